@@ -1,0 +1,172 @@
+#pragma once
+// The engine: scenes, time, input, the systems and the services, and the frame loop.
+//
+// Order of one frame (tick), written down once:
+//   1. time advances (scaled step = real step × time scale); the splash card counts down
+//   2. components created since the last frame get start() (parents before children)
+//   3. systems' preUpdate: touch controls turn raw input into controls
+//   4. UI pointer dispatch (buttons, sticks), then taps on 3D objects (onTap)
+//   5. fixed steps at 60 Hz from an accumulator (max 5 per frame): components'
+//      fixedUpdate, then systems' fixedStep (physics, trigger events)
+//   6. components' update, then due timed waits, then systems' postUpdate (tweens)
+//   7. components' lateUpdate, then systems' lateStep (cameras)
+//   8. deferred effects: destroyed objects leave, a requested scene load happens
+// Nothing is destroyed or loaded in the middle of a walk over the objects.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/app_info.h"
+#include "engine/core/engine_system.h"
+#include "engine/core/input.h"
+#include "engine/core/preferences.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/timers.h"
+#include "engine/render/mesh_data.h"
+#include "engine/render/render_frame.h"
+#include "engine/render/texture_data.h"
+
+namespace engine {
+
+class AudioSystem;
+class Renderer;
+class Splash;
+class UiSystem;
+struct UiDrawList;
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+struct EngineConfig {
+    std::filesystem::path preferencesFile; // empty: in memory only
+    std::uint64_t randomSeed = 20261222;
+    float splashDurationS = 2.0f;
+};
+
+class Engine {
+public:
+    using Config = EngineConfig;
+
+    explicit Engine(Config config = Config());
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this process (documented singleton; null when none exists).
+    static Engine* current();
+
+    Time& time() { return m_time; }
+    Input& input() { return m_input; }
+    PreferenceStore& prefs() { return m_prefs; }
+    AppInfo& app() { return m_app; }
+    Random& random() { return m_random; }
+    Timers& timers() { return m_timers; }
+    AudioSystem& audio() { return *m_audio; }
+    UiSystem& ui() { return *m_ui; }
+    Splash& splash() { return *m_splash; }
+    MeshRegistry& meshes() { return m_meshes; }
+    TextureRegistry& textures() { return m_textures; }
+
+    // Scenes.
+    void registerScene(const std::string& name, SceneBuilder builder);
+    bool hasScene(const std::string& name) const { return m_builders.count(name) > 0; }
+    // Takes effect at the end of the frame; an unknown name is logged and ignored.
+    void loadScene(const std::string& name);
+    // Loads at once (only outside a frame: at boot and in tests).
+    bool loadSceneNow(const std::string& name);
+    Scene* activeScene() const { return m_active.get(); }
+    std::string activeSceneName() const { return m_active ? m_active->name() : std::string(); }
+    Scene& persistentScene() { return *m_persistent; }
+    void dontDestroyOnLoad(GameObject& go);
+    // The object and its children leave at the end of the frame; from now on they get no calls.
+    void destroy(GameObject& go);
+
+    // Search over the persistent scene and the active scene (active objects only).
+    template <class T> T* findObjectOfType() const {
+        if (T* t = m_persistent->findObjectOfType<T>()) return t;
+        return m_active ? m_active->findObjectOfType<T>() : nullptr;
+    }
+    GameObject* findWithTag(std::string_view tag) const;
+    GameObject* find(std::string_view name) const;
+
+    // Systems (owned) and services (borrowed, looked up by type).
+    template <class T> T& addSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        m_systemIndex[typeid(T)] = system.get();
+        m_systems.push_back(std::move(system));
+        return ref;
+    }
+    template <class T> T* system() const {
+        auto it = m_systemIndex.find(typeid(T));
+        return it == m_systemIndex.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T> void setService(T* service) { m_services[typeid(T)] = service; }
+    template <class T> T* service() const {
+        auto it = m_services.find(typeid(T));
+        return it == m_services.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    void setRenderer(Renderer* renderer) { m_renderer = renderer; }
+    Renderer* renderer() const { return m_renderer; }
+
+    // One frame of realDtS seconds (the app passes a fixed 1/60 s when headless).
+    void tick(float realDtS);
+    // Builds what the camera sees and the UI, hands both to the renderer (if any).
+    void render();
+    RenderFrame buildRenderFrame() const;
+    void buildUiDrawList(UiDrawList& out) const;
+
+    void requestQuit() { m_quit = true; }
+    bool quitRequested() const { return m_quit || m_input.quitRequested(); }
+
+    // Called by GameObject when its activation changes.
+    void notifyActiveChanged(GameObject& go);
+    // Awake/start bookkeeping for components added to live objects.
+    void componentAdded(Component& c);
+
+private:
+    void startPending();
+    void forEachComponent(const std::function<void(Component&)>& fn);
+    void dispatchPointers();
+    void runDeferred();
+    void destroyNow(GameObject& go);
+    void awakeObject(GameObject& go);
+    void notifyActiveRecursive(GameObject& go, bool wasActive);
+    void unloadActive();
+
+    Config m_config;
+    Time m_time;
+    Input m_input;
+    PreferenceStore m_prefs;
+    AppInfo m_app;
+    Random m_random;
+    Timers m_timers;
+    MeshRegistry m_meshes;
+    TextureRegistry m_textures;
+    std::unique_ptr<AudioSystem> m_audio;
+    std::unique_ptr<UiSystem> m_ui;
+    std::unique_ptr<Splash> m_splash;
+    Renderer* m_renderer = nullptr;
+
+    std::map<std::string, SceneBuilder> m_builders;
+    std::unique_ptr<Scene> m_persistent;
+    std::unique_ptr<Scene> m_active;
+    std::string m_pendingLoad;
+    std::vector<Ref<GameObject>> m_pendingDestroy;
+    std::vector<Ref<Component>> m_pendingStart;
+    bool m_inFrame = false;
+    bool m_quit = false;
+    float m_fixedAccumulatorS = 0.0f;
+
+    std::vector<std::unique_ptr<EngineSystem>> m_systems;
+    std::unordered_map<std::type_index, EngineSystem*> m_systemIndex;
+    std::unordered_map<std::type_index, void*> m_services;
+};
+
+} // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/core/game_object.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene& scene, std::string name) : m_scene(&scene), m_name(std::move(name)), m_transform(*this) {}
+
+GameObject::~GameObject() {
+    m_token->alive = false;
+    if (m_transform.parent()) m_transform.parent()->detachChild(&m_transform);
+    for (Transform* child : m_transform.children()) child->m_parent = nullptr;
+}
+
+Engine& GameObject::engine() const { return m_scene->engine(); }
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* go = this; go; go = go->parent())
+        if (!go->m_activeSelf) return false;
+    return true;
+}
+
+void GameObject::setActive(bool active) {
+    if (active == m_activeSelf) return;
+    const bool wasActive = activeInHierarchy();
+    m_activeSelf = active;
+    if (wasActive != activeInHierarchy()) engine().notifyActiveChanged(*this);
+}
+
+GameObject* GameObject::parent() const {
+    return m_transform.parent() ? &m_transform.parent()->gameObject() : nullptr;
+}
+
+void GameObject::setParent(GameObject* parent, bool keepWorld) {
+    m_transform.setParent(parent ? &parent->transform() : nullptr, keepWorld);
+}
+
+GameObject* GameObject::findChild(std::string_view name) const {
+    for (Transform* child : m_transform.children()) {
+        GameObject& go = child->gameObject();
+        if (go.name() == name) return &go;
+        if (GameObject* deeper = go.findChild(name)) return deeper;
+    }
+    return nullptr;
+}
+
+void GameObject::attach(std::unique_ptr<Component> comp) {
+    comp->m_owner = this;
+    Component& ref = *comp;
+    m_components.push_back(std::move(comp));
+    engine().componentAdded(ref);
+}
+
+} // namespace engine

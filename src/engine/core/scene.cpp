@@ -1,0 +1,50 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+Scene::Scene(Engine& engine, std::string name) : m_engine(engine), m_name(std::move(name)) {}
+
+Scene::~Scene() {
+    // Children before parents so no object outlives the transform it points at.
+    while (!m_objects.empty()) m_objects.pop_back();
+}
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+    m_objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& go = *m_objects.back();
+    if (parent) go.setParent(parent, false);
+    return go;
+}
+
+GameObject* Scene::find(std::string_view name) const {
+    for (const auto& go : m_objects)
+        if (!go->isDestroyed() && go->name() == name) return go.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::findWithTag(std::string_view tag, bool includeInactive) const {
+    std::vector<GameObject*> out;
+    for (const auto& go : m_objects)
+        if (!go->isDestroyed() && go->compareTag(tag) && (includeInactive || go->activeInHierarchy()))
+            out.push_back(go.get());
+    return out;
+}
+
+std::unique_ptr<GameObject> Scene::release(GameObject& go) {
+    auto it = std::find_if(m_objects.begin(), m_objects.end(), [&](const auto& p) { return p.get() == &go; });
+    if (it == m_objects.end()) return nullptr;
+    std::unique_ptr<GameObject> out = std::move(*it);
+    m_objects.erase(it);
+    return out;
+}
+
+void Scene::adopt(std::unique_ptr<GameObject> go) {
+    go->m_scene = this;
+    m_objects.push_back(std::move(go));
+}
+
+} // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// A loaded scene: owns its GameObjects. The engine keeps the active scene plus one
+// persistent scene for objects marked to survive loads.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+class Engine;
+
+class Scene {
+public:
+    Scene(Engine& engine, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return m_name; }
+    Engine& engine() const { return m_engine; }
+
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // First object with this name (active or not), depth-first over roots.
+    GameObject* find(std::string_view name) const;
+    std::vector<GameObject*> findWithTag(std::string_view tag, bool includeInactive = false) const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }
+
+    template <class T> T* findObjectOfType(bool includeInactive = false) const {
+        for (const auto& go : m_objects) {
+            if (go->isDestroyed() || (!includeInactive && !go->activeInHierarchy())) continue;
+            if (T* t = go->template getComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+
+    bool isBuilding() const { return m_building; }
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    std::unique_ptr<GameObject> release(GameObject& go);
+    void adopt(std::unique_ptr<GameObject> go);
+
+    Engine& m_engine;
+    std::string m_name;
+    bool m_building = false;
+    std::vector<std::unique_ptr<GameObject>> m_objects;
+};
+
+} // namespace engine

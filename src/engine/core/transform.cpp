@@ -1,0 +1,88 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+void Transform::setLocalEulerDeg(const glm::vec3& eulerDeg) {
+    // Unity-like order: roll (z), then pitch (x), then yaw (y).
+    const glm::vec3 r = glm::radians(eulerDeg);
+    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    m_localRotation = glm::normalize(qy * qx * qz);
+}
+
+glm::mat4 Transform::localMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), m_localPosition);
+    m *= glm::mat4_cast(m_localRotation);
+    return glm::scale(m, m_localScale);
+}
+
+glm::mat4 Transform::localToWorld() const {
+    return m_parent ? m_parent->localToWorld() * localMatrix() : localMatrix();
+}
+
+glm::vec3 Transform::position() const {
+    return m_parent ? glm::vec3(m_parent->localToWorld() * glm::vec4(m_localPosition, 1.0f)) : m_localPosition;
+}
+
+glm::quat Transform::rotation() const {
+    return m_parent ? glm::normalize(m_parent->rotation() * m_localRotation) : m_localRotation;
+}
+
+void Transform::setPosition(const glm::vec3& positionWS) {
+    if (!m_parent) {
+        m_localPosition = positionWS;
+        return;
+    }
+    m_localPosition = glm::vec3(glm::inverse(m_parent->localToWorld()) * glm::vec4(positionWS, 1.0f));
+}
+
+void Transform::setRotation(const glm::quat& rotationWS) {
+    m_localRotation = m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * rotationWS)
+                               : glm::normalize(rotationWS);
+}
+
+glm::quat Transform::yawRotation(float yawDeg) { return glm::angleAxis(glm::radians(yawDeg), glm::vec3(0, 1, 0)); }
+
+float Transform::yawOf(const glm::quat& q) {
+    const glm::vec3 f = q * glm::vec3(0, 0, 1);
+    if (std::abs(f.x) < 1e-6f && std::abs(f.z) < 1e-6f) return 0.0f;
+    return glm::degrees(std::atan2(f.x, f.z));
+}
+
+float Transform::yawDeg() const { return yawOf(rotation()); }
+void Transform::setYawDeg(float yawDeg) { setRotation(yawRotation(yawDeg)); }
+void Transform::rotateYawDeg(float deltaDeg) {
+    m_localRotation = glm::normalize(m_localRotation * yawRotation(deltaDeg));
+}
+
+glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+bool Transform::isChildOf(const Transform& other) const {
+    for (const Transform* t = m_parent; t; t = t->m_parent)
+        if (t == &other) return true;
+    return false;
+}
+
+void Transform::detachChild(Transform* child) { std::erase(m_children, child); }
+
+void Transform::setParent(Transform* parent, bool keepWorld) {
+    if (parent == m_parent || parent == this || (parent && parent->isChildOf(*this))) return;
+    const glm::vec3 pos = position();
+    const glm::quat rot = rotation();
+    if (m_parent) m_parent->detachChild(this);
+    m_parent = parent;
+    if (m_parent) m_parent->m_children.push_back(this);
+    if (keepWorld) {
+        setPosition(pos);
+        setRotation(rot);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,146 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/ui/splash.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<UiCanvas*> sortedCanvases(const Engine& engine) {
+    std::vector<UiCanvas*> out;
+    auto gather = [&](const Scene* scene) {
+        if (!scene) return;
+        for (const auto& go : scene->objects())
+            if (!go->isDestroyed() && !go->parent() && go->activeInHierarchy())
+                if (auto* c = go->getComponent<UiCanvas>(); c && c->enabled()) out.push_back(c);
+    };
+    gather(const_cast<Engine&>(engine).activeScene());
+    gather(&const_cast<Engine&>(engine).persistentScene());
+    std::stable_sort(out.begin(), out.end(), [](UiCanvas* a, UiCanvas* b) { return a->sortOrder < b->sortOrder; });
+    return out;
+}
+
+UiBox toPx(const UiBox& ref) {
+    const float s = UiCanvas::scaleFactor();
+    return {ref.min * s, ref.max * s};
+}
+
+} // namespace
+
+UiBox UiSystem::screenBox(const UiRect& rect) { return toPx(rect.canvasBox()); }
+
+void UiSystem::collectFrom(GameObject& go, const UiBox& parentRef, float alpha, std::vector<Element>& out) const {
+    if (go.isDestroyed() || !go.activeSelf()) return;
+    UiBox box = parentRef;
+    if (auto* canvas = go.getComponent<UiCanvas>()) box = canvas->canvasBox();
+    else if (auto* rect = go.getComponent<UiRect>()) {
+        box = rect->layoutIn(parentRef);
+        alpha *= rect->alpha;
+    }
+    (void)alpha;
+    out.push_back({&go, toPx(box)});
+    for (Transform* child : go.transform().children()) collectFrom(child->gameObject(), box, alpha, out);
+}
+
+std::vector<UiSystem::Element> UiSystem::collect() const {
+    std::vector<Element> out;
+    for (UiCanvas* canvas : sortedCanvases(m_engine)) collectFrom(canvas->gameObject(), canvas->canvasBox(), 1.0f, out);
+    return out;
+}
+
+void UiSystem::buildDrawList(UiDrawList& out) const {
+    out.screenSizePx = UiCanvas::screenSize();
+    const float s = UiCanvas::scaleFactor();
+    for (const Element& e : collect()) {
+        GameObject& go = *e.object;
+        auto* rect = go.getComponent<UiRect>();
+        const float alpha = rect ? rect->effectiveAlpha() : 1.0f;
+        if (alpha <= 0.001f) continue;
+        if (auto* img = go.getComponent<UiImage>(); img && img->enabled()) {
+            float tint = 1.0f;
+            if (auto* btn = go.getComponent<UiButton>()) tint = btn->tint();
+            glm::vec4 c = img->color;
+            c = glm::vec4(glm::vec3(c) * tint, c.a * alpha);
+            out.addRect({e.boxPx.min, e.boxPx.max, c, img->cornerRadius * s, img->texture,
+                         rect ? rect->rotationDeg : 0.0f});
+        }
+        if (auto* txt = go.getComponent<UiText>(); txt && txt->enabled() && !txt->text.empty()) {
+            glm::vec4 c = txt->color;
+            c.a *= alpha;
+            out.addText({e.boxPx.min, e.boxPx.max, txt->text, txt->fontSize * s, c, txt->alignH, txt->alignV,
+                         txt->bold});
+        }
+    }
+    const Splash& splash = const_cast<Engine&>(m_engine).splash();
+    if (!splash.finished()) {
+        const glm::vec2 scr = out.screenSizePx;
+        const float fade = std::clamp((1.0f - splash.progress()) * 4.0f, 0.0f, 1.0f);
+        out.addRect({{0, 0}, scr, {0.07f, 0.09f, 0.14f, fade}, 0.0f, {}, 0.0f});
+        const glm::vec2 c = scr * 0.5f;
+        const glm::vec2 card(520.0f * s, 300.0f * s);
+        out.addRect({c - card * 0.5f, c + card * 0.5f, {0.98f, 0.62f, 0.18f, fade}, 40.0f * s, {}, 0.0f});
+        out.addText({c - card * 0.5f, c + glm::vec2(card.x * 0.5f, card.y * 0.1f), "<b>Velmora</b>", 110.0f * s,
+                     {1, 1, 1, fade}, TextAlignH::Center, TextAlignV::Middle, true});
+        out.addText({c + glm::vec2(-card.x * 0.5f, card.y * 0.1f), c + card * 0.5f, "DRIVING SCHOOL", 40.0f * s,
+                     {0.15f, 0.12f, 0.25f, fade}, TextAlignH::Center, TextAlignV::Middle, false});
+    }
+}
+
+GameObject* UiSystem::hitTest(glm::vec2 posPx) const {
+    const std::vector<Element> elements = collect();
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        if (!it->boxPx.contains(posPx)) continue;
+        GameObject& go = *it->object;
+        if (auto* t = go.getComponent<UiPointerTarget>(); t && t->enabled()) return &go;
+        if (auto* img = go.getComponent<UiImage>(); img && img->enabled() && img->raycastTarget) return &go;
+    }
+    return nullptr;
+}
+
+void UiSystem::dispatchPointers() {
+    Input& input = m_engine.input();
+    if (!m_engine.splash().finished()) {
+        for (const Pointer& p : input.pointers())
+            if (p.pressed) {
+                m_engine.splash().skip();
+                input.consumePointer(p.id);
+            }
+        return;
+    }
+    for (const Pointer& p : input.pointers()) {
+        if (p.pressed) {
+            std::erase_if(m_captures, [&](const Capture& c) { return c.pointerId == p.id; });
+            if (GameObject* hit = hitTest(p.downPosPx)) {
+                input.consumePointer(p.id);
+                if (auto* t = hit->getComponent<UiPointerTarget>(); t && t->interactable) {
+                    m_captures.push_back({p.id, t->refAs<UiPointerTarget>()});
+                    t->onPointerDown(p);
+                }
+            }
+        }
+        auto cap = std::find_if(m_captures.begin(), m_captures.end(), [&](const Capture& c) { return c.pointerId == p.id; });
+        if (cap == m_captures.end()) continue;
+        input.consumePointer(p.id);
+        UiPointerTarget* target = cap->target.get();
+        if (!target || !target->isActiveAndEnabled()) {
+            m_captures.erase(cap);
+            continue;
+        }
+        if (p.held) target->onPointerDrag(p);
+        if (p.released) {
+            auto* rect = target->gameObject().getComponent<UiRect>();
+            const bool inside = !rect || screenBox(*rect).contains(p.posPx);
+            m_captures.erase(cap);
+            target->onPointerUp(p, inside);
+        }
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// Lays out every active canvas, turns it into draw commands, and routes pointers to
+// the topmost element under them. Elements draw in hierarchy order, children over
+// parents; canvases by sort order.
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_rect.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class UiPointerTarget;
+
+class UiSystem {
+public:
+    explicit UiSystem(Engine& engine) : m_engine(engine) {}
+
+    void buildDrawList(UiDrawList& out) const;
+    // Routes this frame's pointers; consumes the ones that hit the UI.
+    void dispatchPointers();
+    // Topmost element under a window-pixel point that takes or blocks pointers.
+    GameObject* hitTest(glm::vec2 posPx) const;
+    // Window-pixel rectangle of an element.
+    static UiBox screenBox(const UiRect& rect);
+
+private:
+    struct Element {
+        GameObject* object;
+        UiBox boxPx;
+    };
+    std::vector<Element> collect() const;
+    void collectFrom(GameObject& go, const UiBox& parentRef, float alpha, std::vector<Element>& out) const;
+
+    Engine& m_engine;
+    struct Capture {
+        int pointerId;
+        Ref<UiPointerTarget> target;
+    };
+    std::vector<Capture> m_captures;
+};
+
+} // namespace engine
