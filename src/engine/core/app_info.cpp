@@ -56,7 +56,11 @@ std::string AppInfo::languageFromLocale(const std::string& locale) {
 std::string AppInfo::detectSystemLanguage() {
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
-        if (v && *v && std::string(v) != "C" && std::string(v) != "POSIX") return languageFromLocale(v);
+        if (!v || !*v) continue;
+        const std::string locale(v);
+        // The C locale ("C", "C.UTF-8", "POSIX") names no language.
+        if (locale == "C" || locale.rfind("C.", 0) == 0 || locale == "POSIX") break;
+        return languageFromLocale(locale);
     }
     return "English";
 }

@@ -78,10 +78,13 @@ bool Engine::loadSceneNow(const std::string& name) {
     it->second(*m_active);
     m_active->m_building = false;
     // Awake everything the builder made, in creation order, now that all fields are set.
-    for (std::size_t i = 0; i < m_active->objects().size(); ++i) {
-        GameObject& go = *m_active->objects()[i];
-        if (go.activeInHierarchy()) awakeObject(go);
-    }
+    // A snapshot, because awake may move objects to the persistent scene (or create new ones,
+    // which wake as they are added).
+    std::vector<Ref<GameObject>> built;
+    built.reserve(m_active->objects().size());
+    for (const auto& go : m_active->objects()) built.push_back(go->ref());
+    for (Ref<GameObject>& ref : built)
+        if (GameObject* go = ref.get(); go && go->activeInHierarchy()) awakeObject(*go);
     return true;
 }
 

@@ -1,0 +1,44 @@
+#include "app_options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace Velmora::app {
+
+ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
+    CLI::App cli("Velmora: a driving-school game. Walk the school, book lessons, earn your licence.", "velmora");
+    cli.set_version_flag("--version", VELMORA_VERSION);
+    cli.add_flag("--headless", out.headless, "Run without a window or sound (fixed 1/60 s frames, as fast as possible)");
+    cli.add_option("--frames", out.frames, "Stop after N frames")->check(CLI::PositiveNumber);
+    cli.add_option("--data-dir", out.dataDir,
+                   "Folder for everything the run writes: saves, preferences, analytics log")
+        ->check(CLI::NonexistentPath | CLI::ExistingDirectory);
+    cli.add_option("--lang", out.language, "Device language instead of the locale (Japanese, English, French, ...)")
+        ->check([](const std::string& s) {
+            const bool letters = !s.empty() && s.size() <= 32 &&
+                                 s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_-") ==
+                                     std::string::npos;
+            return letters ? std::string() : std::string("a language name has letters only");
+        });
+    cli.add_option("--remote-config", out.remoteConfig, "Update announcement JSON (default <data dir>/remote-config.json)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--seed", out.seed, "Seed of the game's random numbers");
+
+    ParseResult result;
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        result.exitNow = true;
+        result.message = cli.help();
+    } catch (const CLI::CallForVersion&) {
+        result.exitNow = true;
+        result.message = std::string(VELMORA_VERSION) + "\n";
+    } catch (const CLI::ParseError& e) {
+        result.ok = false;
+        result.exitNow = true;
+        result.exitCode = 2;
+        result.message = std::string("velmora: ") + e.what() + "\nRun velmora --help for the options.\n";
+    }
+    return result;
+}
+
+} // namespace Velmora::app

@@ -1,0 +1,27 @@
+#pragma once
+// What the command line asks of one run of the game.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace Velmora::app {
+
+struct AppOptions {
+    bool headless = false;
+    std::optional<int> frames;                // stop after this many frames
+    std::optional<std::filesystem::path> dataDir; // everything the run writes goes here
+    std::optional<std::string> language;      // "Japanese", "English", ... instead of the locale
+    std::optional<std::filesystem::path> remoteConfig;
+    std::optional<std::uint64_t> seed;
+};
+
+struct ParseResult {
+    bool ok = true;
+    bool exitNow = false; // --help or --version was answered
+    int exitCode = 0;
+    std::string message;  // what to print (usage, version or the error)
+};
+
+ParseResult parseAppOptions(int argc, char** argv, AppOptions& out);
+
+} // namespace Velmora::app

@@ -1,0 +1,43 @@
+#pragma once
+// One run of the game: sets up the engine and the services the game expects (build
+// settings, save store, analytics), registers the scenes and runs the frame loop until
+// the frame budget is spent or the player quits. Everything is flushed on the way out.
+#include <memory>
+
+#include "app_options.h"
+#include "game/scenes/Scene_Init.h"
+
+namespace engine {
+class Engine;
+}
+namespace kit {
+class Analytics;
+struct BuildSettings;
+class SaveStore;
+} // namespace kit
+
+namespace Velmora::app {
+
+class GameApp {
+public:
+    explicit GameApp(AppOptions options);
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
+
+    // Process exit code.
+    int run();
+
+private:
+    bool setUp();
+    void runHeadless();
+
+    AppOptions m_options;
+    std::unique_ptr<kit::BuildSettings> m_build;
+    std::unique_ptr<kit::SaveStore> m_store;
+    std::unique_ptr<kit::Analytics> m_analytics;
+    Scene_Init::Announcement m_announcement;
+    std::unique_ptr<engine::Engine> m_engine;
+};
+
+} // namespace Velmora::app

@@ -1,0 +1,14 @@
+#pragma once
+// Every scene of the game, registered by name with the engine. The app, the scenario
+// tests and the benchmarks all build the game from here, so they see the same world.
+namespace engine {
+class Engine;
+}
+
+namespace Velmora::content {
+
+inline constexpr const char* kBootScene = "Scene_Init";
+
+void registerScenes(engine::Engine& engine);
+
+} // namespace Velmora::content

@@ -1,0 +1,101 @@
+#include "game/audio_ads/Manager_Sounds.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "game/core/SaveData.h"
+
+namespace Velmora {
+
+Manager_Sounds::SoundVolume Manager_Sounds::VolumesFor(int setting) {
+    SoundVolume v;
+    switch (setting) {
+    case 0: // silent
+        v.BGM = 0.0f;
+        v.SE = 0.0f;
+        break;
+    case 1: // effects only
+        v.BGM = 0.0f;
+        v.SE = 1.0f;
+        break;
+    default:
+        v.BGM = 0.5f;
+        v.SE = 1.0f;
+        break;
+    }
+    return v;
+}
+
+void Manager_Sounds::awake() {
+    if (Instance() && Instance() != this) {
+        engine().destroy(gameObject());
+        return;
+    }
+    SetInstance(this);
+    engine().dontDestroyOnLoad(gameObject());
+
+    engine::PreferenceStore& prefs = engine().prefs();
+    if (prefs.hasKey(PrefKey::isSound)) isSound = prefs.getInt(PrefKey::isSound);
+    if (isSound != 0 && isSound != 1 && isSound != 2) {
+        isSound = 2;
+        prefs.setInt(PrefKey::isSound, 2);
+        prefs.flush();
+    }
+    const SoundVolume v = VolumesFor(isSound);
+    volume.BGM = v.BGM;
+    volume.SE = v.SE;
+
+    BGMsource = &gameObject().addComponent<engine::AudioSource>();
+    BGMsource->loop = true;
+    for (auto& src : SEsources) src = &gameObject().addComponent<engine::AudioSource>();
+}
+
+void Manager_Sounds::update() {
+    if (!BGMsource) return;
+    BGMsource->setMute(volume.Mute);
+    BGMsource->setVolume(volume.BGM);
+    for (engine::AudioSource* src : SEsources) {
+        src->setMute(volume.Mute);
+        src->setVolume(volume.SE);
+    }
+}
+
+const std::string& Manager_Sounds::CurrentBGM() const {
+    static const std::string none;
+    return BGMsource ? BGMsource->clip() : none;
+}
+
+void Manager_Sounds::PlayBGM(int index) {
+    if (!BGMsource || index < 0 || index >= static_cast<int>(BGM.size())) return;
+    if (BGMsource->clip() == BGM[index] && BGMsource->isPlaying()) return;
+    BGMsource->stop();
+    BGMsource->setClip(BGM[index]);
+    BGMsource->setVolume(volume.BGM);
+    BGMsource->play();
+}
+
+void Manager_Sounds::StopBGM() {
+    if (!BGMsource) return;
+    BGMsource->stop();
+    BGMsource->setClip({});
+}
+
+void Manager_Sounds::PlaySE(int index) {
+    if (!BGMsource || index < 0 || index >= static_cast<int>(SE.size())) return;
+    for (engine::AudioSource* src : SEsources) {
+        if (src->isPlaying()) continue;
+        src->setClip(SE[index]);
+        src->setVolume(volume.SE);
+        src->play();
+        return;
+    }
+}
+
+void Manager_Sounds::StopSE() {
+    for (engine::AudioSource* src : SEsources)
+        if (src) {
+            src->stop();
+            src->setClip({});
+        }
+}
+
+} // namespace Velmora

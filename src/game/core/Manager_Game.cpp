@@ -1,0 +1,69 @@
+#include "game/core/Manager_Game.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "game/core/SaveData.h"
+#include "kit/build_settings.h"
+#include "kit/save/date_time.h"
+
+namespace Velmora {
+
+std::string Manager_Game::IsDeviceLanguage() {
+    engine::Engine* e = engine::Engine::current();
+    if (e->prefs().getInt(PrefKey::Settings_Debug_Language) == 1) return "English";
+    return e->app().systemLanguage();
+}
+
+void Manager_Game::awake() {
+    isPause = false;
+    isGame = false;
+    isOnAdBoard = false;
+    isDebug = false;
+    interstitial_interval = 1;
+    interstitial_min = 2;
+
+    if (Instance() && Instance() != this) {
+        engine().destroy(gameObject());
+        return;
+    }
+    SetInstance(this);
+    engine().dontDestroyOnLoad(gameObject());
+
+    const kit::BuildSettings* build = engine().service<kit::BuildSettings>();
+    const kit::BuildSettings defaults;
+    spw = build ? build->savePassword : defaults.savePassword;
+    googlePlayURL = build ? build->storePageUrl : defaults.storePageUrl;
+
+    kit::SaveStore& store = SaveData::Store();
+    const kit::SaveSettings ply = SaveData::Settings(SaveFile::Ply);
+
+    kit::DateTime lastLogin;
+    if (auto saved = store.keyExists("Last_Login", ply) ? store.load<kit::DateTime>("Last_Login", ply) : std::nullopt)
+        lastLogin = *saved;
+    else {
+        const engine::LocalDateTime now = engine().app().now();
+        lastLogin = {now.year, now.month, now.day, now.hour, now.minute, now.second};
+        store.save("Last_Login", lastLogin, ply);
+    }
+    engine::Log::info("Last_Login:" + lastLogin.toString());
+
+    auto startUps = store.keyExists("App_StartUp") ? store.load<std::int32_t>("App_StartUp") : std::nullopt;
+    App_StartUp = startUps ? *startUps + 1 : 1;
+    store.save("App_StartUp", static_cast<std::int32_t>(App_StartUp));
+
+    auto chara = store.keyExists("CharaID", ply) ? store.load<std::int32_t>("CharaID", ply) : std::nullopt;
+    if (chara) CharaID = *chara;
+    else {
+        CharaID = 0;
+        store.save("CharaID", std::int32_t{0}, ply);
+    }
+
+    SaveData::Analytics().logEvent("App_StartUp", {{"App_StartUp", App_StartUp}});
+
+    damagedSaves = store.takeDamageNotices();
+    for (const kit::DamagedFile& d : damagedSaves)
+        engine::Log::error("Save file could not be read and was set aside: " + d.path);
+}
+
+} // namespace Velmora

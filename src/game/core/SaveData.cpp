@@ -1,0 +1,48 @@
+#include "game/core/SaveData.h"
+
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/core/Manager_Game.h"
+#include "kit/build_settings.h"
+
+namespace Velmora {
+
+kit::SaveSettings SaveData::Settings(const char* path) {
+    std::string password;
+    if (Manager_Game* gm = Manager_Game::Instance()) password = gm->spw;
+    else if (auto* settings = engine::Engine::current()->service<kit::BuildSettings>()) password = settings->savePassword;
+    else password = kit::BuildSettings{}.savePassword;
+    return kit::gameSaveSettings(path, password);
+}
+
+kit::SaveStore& SaveData::Store() {
+    engine::Engine* e = engine::Engine::current();
+    if (auto* store = e->service<kit::SaveStore>()) return *store;
+    // A run that installed no store (a narrow test) gets one in the app's data folder.
+    static std::unique_ptr<kit::SaveStore> fallback;
+    if (!fallback) {
+        engine::Log::error("No save store installed; using " + e->app().dataDir().string());
+        fallback = std::make_unique<kit::SaveStore>(e->app().dataDir());
+    }
+    e->setService<kit::SaveStore>(fallback.get());
+    return *fallback;
+}
+
+kit::Analytics& SaveData::Analytics() {
+    if (auto* a = engine::Engine::current()->service<kit::Analytics>()) return *a;
+    static kit::Analytics silent; // no sinks: events go nowhere
+    return silent;
+}
+
+void SaveData::DeleteAll() {
+    kit::SaveStore& store = Store();
+    for (const char* path : {SaveFile::Mny, SaveFile::Ply, SaveFile::Tim, SaveFile::Loc, SaveFile::Default})
+        store.deleteFile(path);
+    engine::PreferenceStore& prefs = engine::Engine::current()->prefs();
+    prefs.deleteAll();
+    prefs.flush();
+}
+
+} // namespace Velmora

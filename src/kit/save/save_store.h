@@ -1,0 +1,115 @@
+#pragma once
+// Typed values under string keys, one key space per file, files under one data folder.
+// Reads are served from an in-memory copy (each file is read at most once per run); writes
+// update that copy at once and reach disk behind the caller, atomically, on a writer thread.
+#include "kit/build_settings.h"
+#include "kit/save/save_types.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+namespace kit {
+
+template <typename T>
+concept SaveValue =
+    std::is_same_v<T, std::int32_t> || std::is_same_v<T, bool> || std::is_same_v<T, float> ||
+    std::is_same_v<T, std::string> || std::is_same_v<T, std::optional<std::string>> ||
+    std::is_same_v<T, DateTime> || std::is_same_v<T, glm::vec3> || std::is_same_v<T, StringGrid> ||
+    std::is_same_v<T, TransformRecord>;
+
+struct SaveStoreOptions {
+    // Used by the calls without settings (the file "SaveData.es3", encrypted).
+    std::string defaultPassword = kDefaultSavePassword;
+    // Read-only inspection: no writes, no deletes, damaged files stay where they are.
+    bool inspectOnly = false;
+    // PBKDF2 rounds for files this store creates; existing files keep theirs (it is in the header).
+    std::uint32_t kdfIterations = 50'000;
+};
+
+enum class SaveFileStatus { Ok, Missing, Damaged, Unreadable, Refused };
+
+class SaveStore {
+public:
+    explicit SaveStore(std::filesystem::path dataDir, SaveStoreOptions options = {});
+    ~SaveStore(); // flushes
+    SaveStore(const SaveStore&) = delete;
+    SaveStore& operator=(const SaveStore&) = delete;
+
+    const SaveSettings& defaultSettings() const { return m_defaultSettings; }
+    const std::filesystem::path& dataDir() const { return m_dataDir; }
+
+    // False also when the file does not exist (it is not created).
+    bool keyExists(std::string_view key) { return keyExists(key, m_defaultSettings); }
+    bool keyExists(std::string_view key, const SaveSettings& settings);
+
+    // nullopt (and a logged error naming file and key) when the key is missing or holds another type.
+    template <SaveValue T>
+    std::optional<T> load(std::string_view key) {
+        return load<T>(key, m_defaultSettings);
+    }
+    template <SaveValue T>
+    std::optional<T> load(std::string_view key, const SaveSettings& settings);
+
+    template <SaveValue T>
+    bool save(std::string_view key, const T& value) {
+        return save(key, value, m_defaultSettings);
+    }
+    template <SaveValue T>
+    bool save(std::string_view key, const T& value, const SaveSettings& settings);
+    bool save(std::string_view key, const char* value) { return save(key, std::string(value)); }
+    bool save(std::string_view key, const char* value, const SaveSettings& settings) {
+        return save(key, std::string(value), settings);
+    }
+
+    // A queued write of the same file is dropped first, so the delete always wins.
+    // A missing file is not an error.
+    bool deleteFile(std::string_view path);
+    // Blocks until every write queued so far is on disk (or has failed and been logged).
+    void flush();
+
+    // Every *.es3 file under the data folder (relative, sorted); moved-aside copies are not listed.
+    std::vector<std::string> listFiles() const;
+    // Files found damaged since the last call.
+    std::vector<DamagedFile> takeDamageNotices();
+
+    // Loads the file if needed and says whether it could be read.
+    SaveFileStatus status(const SaveSettings& settings);
+    // The whole file as {key: {"type": ..., "value": ...}}; nullopt unless status() is Ok.
+    std::optional<nlohmann::json> document(const SaveSettings& settings);
+
+private:
+    struct FileState;
+
+    FileState* fileFor(std::string_view path, const SaveSettings& settings, std::string* normalized);
+    void loadFile(const std::string& relPath, FileState& state, const SaveSettings& settings);
+    void reportDamage(const std::string& relPath, FileState& state, const std::string& reason);
+    bool storeValue(std::string_view key, nlohmann::json entry, const SaveSettings& settings);
+    std::optional<nlohmann::json> fetchValue(std::string_view key, const char* typeName,
+                                             const SaveSettings& settings, std::string* file);
+    bool anyPendingLocked() const;
+    void writerLoop();
+
+    std::filesystem::path m_dataDir;
+    SaveStoreOptions m_options;
+    SaveSettings m_defaultSettings;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::map<std::string, std::unique_ptr<FileState>> m_files;
+    std::vector<DamagedFile> m_notices;
+    bool m_stop = false;
+    std::thread m_writer; // last: starts after everything above exists
+};
+
+} // namespace kit

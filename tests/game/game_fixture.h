@@ -1,0 +1,93 @@
+#pragma once
+// A headless engine with the game's services (save store in a temp folder, analytics in
+// memory, a null audio backend that records plays) and the game's scenes registered.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+#include "content/scenes.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/null_audio_backend.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "kit/analytics/analytics.h"
+#include "kit/analytics/memory_analytics_sink.h"
+#include "kit/build_settings.h"
+#include "kit/save/save_store.h"
+
+namespace Velmora::testing {
+
+class GameFixture : public ::testing::Test {
+protected:
+    GameFixture() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = std::filesystem::temp_directory_path() /
+                ("velmora-game-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+    }
+    ~GameFixture() override {
+        stop();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    // Starts a run ("process") on the same data folder; a second call is the next start.
+    engine::Engine& boot(const std::string& language = "English") {
+        stop();
+        engine::EngineConfig config;
+        config.preferencesFile = m_dir / "prefs.json";
+        m_engine = std::make_unique<engine::Engine>(config);
+        m_engine->app().setDataDir(m_dir);
+        m_engine->app().setSystemLanguage(language);
+        m_engine->app().setVersion(appVersion);
+        m_engine->app().setClock([this] { return now; });
+        m_engine->app().setUrlOpener([this](const std::string& url) {
+            openedUrls.push_back(url);
+            return true;
+        });
+        m_audio = std::make_unique<engine::NullAudioBackend>();
+        m_engine->audio().setBackend(m_audio.get());
+        kit::SaveStoreOptions options;
+        options.kdfIterations = 1000; // the format is the same; tests need not pay for strong keys
+        m_store = std::make_unique<kit::SaveStore>(m_dir, options);
+        m_analytics = std::make_unique<kit::Analytics>();
+        events = &m_analytics->addSink(std::make_unique<kit::MemoryAnalyticsSink>());
+        m_engine->setService<kit::BuildSettings>(&build);
+        m_engine->setService<kit::SaveStore>(m_store.get());
+        m_engine->setService<kit::Analytics>(m_analytics.get());
+        content::registerScenes(*m_engine);
+        return *m_engine;
+    }
+
+    void stop() {
+        m_engine.reset();
+        if (m_store) m_store->flush();
+        m_store.reset();
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) m_engine->tick(1.0f / 60.0f);
+    }
+
+    engine::Engine& engine() { return *m_engine; }
+    kit::SaveStore& store() { return *m_store; }
+    engine::NullAudioBackend& audio() { return *m_audio; }
+    const std::filesystem::path& dir() const { return m_dir; }
+
+    kit::BuildSettings build;
+    std::string appVersion = "1.1.5";
+    engine::LocalDateTime now{2026, 12, 22, 9, 30, 0};
+    std::vector<std::string> openedUrls;
+    kit::MemoryAnalyticsSink* events = nullptr;
+
+private:
+    std::filesystem::path m_dir;
+    std::unique_ptr<engine::Engine> m_engine;
+    std::unique_ptr<engine::NullAudioBackend> m_audio;
+    std::unique_ptr<kit::SaveStore> m_store;
+    std::unique_ptr<kit::Analytics> m_analytics;
+};
+
+} // namespace Velmora::testing

@@ -1,0 +1,148 @@
+// The shipped programs, run as a player or a support engineer would: two starts of the
+// game on one data folder, the save inspector, a damaged file, and bad command lines.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output; // stdout and stderr
+};
+
+RunResult run(const std::string& args) {
+    const std::string cmd = "cd " + std::string(VELMORA_BIN_DIR) + " && LANG=C.UTF-8 ./" + args + " 2>&1";
+    RunResult r;
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buf{};
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) r.output.append(buf.data(), n);
+    const int status = ::pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class AppRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("velmora-app-" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    std::string game(const std::string& extra = "", int frames = 120) {
+        return "velmora --headless --frames " + std::to_string(frames) + " --data-dir " + m_dir.string() + " " + extra;
+    }
+    std::string inspector(const std::string& what) { return "velmora-save --data-dir " + m_dir.string() + " " + what; }
+    fs::path m_dir;
+};
+
+TEST_F(AppRunTest, TwoStartsKeepTheFirstLoginCountStartsAndHideKeyNames) {
+    const RunResult first = run(game());
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    std::smatch login;
+    ASSERT_TRUE(std::regex_search(first.output, login, std::regex(R"(Last_Login:(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d))")))
+        << first.output;
+
+    const RunResult second = run(game());
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find("Last_Login:" + login[1].str()), std::string::npos) << second.output;
+
+    const RunResult defaults = run(inspector("dump SaveData.es3"));
+    ASSERT_EQ(defaults.exitCode, 0) << defaults.output;
+    EXPECT_TRUE(std::regex_search(defaults.output, std::regex(R"("App_StartUp":\s*\{\s*"type":\s*"int",\s*"value":\s*2)")))
+        << defaults.output;
+    const RunResult player = run(inspector("dump ud/ply.es3"));
+    ASSERT_EQ(player.exitCode, 0) << player.output;
+    EXPECT_TRUE(std::regex_search(player.output, std::regex(R"("CharaID":\s*\{\s*"type":\s*"int",\s*"value":\s*0)")))
+        << player.output;
+    EXPECT_NE(player.output.find("Last_Login"), std::string::npos);
+
+    for (const auto& entry : fs::recursive_directory_iterator(m_dir / "ud")) {
+        const std::string bytes = readAll(entry.path());
+        for (const char* key : {"CharaID", "Last_Login", "ply", "value", "int"})
+            EXPECT_EQ(bytes.find(key), std::string::npos) << key << " in " << entry.path();
+    }
+}
+
+TEST_F(AppRunTest, AFlippedByteIsNamedByCheckThenSetAsideAndRecreatedByTheGame) {
+    ASSERT_EQ(run(game()).exitCode, 0);
+    const fs::path ply = m_dir / "ud/ply.es3";
+    std::string bytes = readAll(ply);
+    bytes[bytes.size() - 20] = static_cast<char>(bytes[bytes.size() - 20] ^ 0x04);
+    std::ofstream(ply, std::ios::binary | std::ios::trunc) << bytes;
+
+    const RunResult check = run(inspector("check"));
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_NE(check.output.find("ud/ply.es3"), std::string::npos) << check.output;
+    EXPECT_TRUE(fs::exists(ply)) << "checking changes nothing";
+
+    const RunResult again = run(game());
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_NE(again.output.find("ud/ply.es3 is damaged"), std::string::npos) << again.output;
+    bool setAside = false;
+    for (const auto& entry : fs::directory_iterator(m_dir / "ud"))
+        setAside |= entry.path().filename().string().rfind("ply.es3.damaged-", 0) == 0;
+    EXPECT_TRUE(setAside);
+    const RunResult player = run(inspector("dump ud/ply.es3"));
+    EXPECT_TRUE(std::regex_search(player.output, std::regex(R"("CharaID":\s*\{\s*"type":\s*"int",\s*"value":\s*0)")))
+        << player.output;
+    EXPECT_EQ(run(inspector("check")).exitCode, 0);
+}
+
+TEST_F(AppRunTest, TheRemoteAnnouncementOpensTheGateOrIsIgnoredWhenBroken) {
+    const fs::path config = m_dir / "announce.json";
+    std::ofstream(config) << R"({"isNeedUpdate": "1", "latestVer": "1.9.0"})";
+    const RunResult prompted = run(game("--lang Japanese --remote-config " + config.string(), 200));
+    ASSERT_EQ(prompted.exitCode, 0) << prompted.output;
+    EXPECT_NE(prompted.output.find("IsNeedUpdate:True"), std::string::npos) << prompted.output;
+    EXPECT_NE(prompted.output.find("frames in Scene_Init"), std::string::npos) << "the prompt holds the title";
+
+    const char* broken[] = {R"({"isNeedUpdate": "1", "latestVer": 12})", R"({"isNeedUpdate": "1")",
+                            R"({"isNeedUpdate": "1", "latestVer": "1.9999.0"})", "[]"};
+    for (const char* text : broken) {
+        std::ofstream(config, std::ios::trunc) << text;
+        const RunResult r = run(game("--lang Japanese --remote-config " + config.string(), 200));
+        EXPECT_EQ(r.exitCode, 0) << text;
+        EXPECT_NE(r.output.find("Remote config:"), std::string::npos) << text;
+        EXPECT_NE(r.output.find("frames in Scene_Start"), std::string::npos) << text << "\n" << r.output;
+    }
+}
+
+TEST_F(AppRunTest, BadCommandLinesFailWithAMessage) {
+    const std::string cases[] = {
+        "velmora --frames -3 --headless",
+        "velmora --frames lots --headless",
+        "velmora --no-such-flag",
+        "velmora --headless --lang 'ja;rm'",
+        "velmora --headless --data-dir /etc/passwd",
+        "velmora-save",
+        "velmora-save --data-dir /nonexistent-velmora dump",
+    };
+    for (const std::string& c : cases) {
+        const RunResult r = run(c);
+        EXPECT_NE(r.exitCode, 0) << c;
+        EXPECT_FALSE(r.output.empty()) << c;
+    }
+    const RunResult help = run("velmora --help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("--data-dir"), std::string::npos);
+}
+
+} // namespace

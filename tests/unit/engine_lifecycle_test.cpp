@@ -1,0 +1,232 @@
+// The lifecycle contract components rely on: who is called, in which order, how often,
+// and what deferred destruction and scene loads guarantee.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/singleton.h"
+
+namespace {
+
+using engine::Engine;
+using engine::GameObject;
+using engine::Scene;
+
+std::vector<std::string>& calls() {
+    static std::vector<std::string> c;
+    return c;
+}
+
+class Probe : public engine::Component {
+public:
+    explicit Probe(std::string id) : m_id(std::move(id)) {}
+    void awake() override { record("awake"); }
+    void start() override { record("start"); }
+    void update() override { record("update"); }
+    void lateUpdate() override { record("late"); }
+    void fixedUpdate() override { record("fixed"); }
+    void onEnable() override { record("enable"); }
+    void onDisable() override { record("disable"); }
+    void onDestroy() override { record("destroy"); }
+
+private:
+    void record(const char* what) { calls().push_back(m_id + ":" + what); }
+    std::string m_id;
+};
+
+int countOf(const std::string& entry) {
+    int n = 0;
+    for (const auto& c : calls()) n += c == entry;
+    return n;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { calls().clear(); }
+    Engine engine;
+};
+
+TEST_F(EngineTest, AwakeAtBuildThenStartOnceBeforeTheFirstUpdateParentsFirst) {
+    engine.registerScene("A", [](Scene& s) {
+        GameObject& parent = s.createObject("parent");
+        parent.addComponent<Probe>("p");
+        s.createObject("child", &parent).addComponent<Probe>("c");
+    });
+    ASSERT_TRUE(engine.loadSceneNow("A"));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"p:awake", "p:enable", "c:awake", "c:enable"}));
+
+    calls().clear();
+    engine.tick(1.0f / 60.0f);
+    const std::vector<std::string> firstFrame{"p:start", "c:start", "p:fixed", "c:fixed",
+                                              "p:update", "c:update", "p:late", "c:late"};
+    EXPECT_EQ(calls(), firstFrame);
+    engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(countOf("p:start"), 1);
+    EXPECT_EQ(countOf("p:update"), 2);
+}
+
+TEST_F(EngineTest, FixedStepsFollowScaledTimeAndStopAtTimeScaleZero) {
+    engine.registerScene("A", [](Scene& s) { s.createObject("o").addComponent<Probe>("o"); });
+    engine.loadSceneNow("A");
+    engine.tick(1.0f / 30.0f);
+    EXPECT_EQ(countOf("o:fixed"), 2);
+    engine.time().setTimeScale(0.0f);
+    for (int i = 0; i < 10; ++i) engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(countOf("o:fixed"), 2);
+    EXPECT_EQ(countOf("o:update"), 11) << "frames still run while paused";
+    EXPECT_FLOAT_EQ(engine.time().deltaTime(), 0.0f);
+    EXPECT_FLOAT_EQ(engine.time().unscaledDeltaTime(), 1.0f / 60.0f);
+}
+
+TEST_F(EngineTest, InactiveObjectsGetNoCallsAndAwakeWhenFirstActivated) {
+    GameObject* hidden = nullptr;
+    engine.registerScene("A", [&](Scene& s) {
+        hidden = &s.createObject("hidden");
+        hidden->setActive(false);
+        hidden->addComponent<Probe>("h");
+    });
+    engine.loadSceneNow("A");
+    engine.tick(1.0f / 60.0f);
+    EXPECT_TRUE(calls().empty());
+
+    hidden->setActive(true);
+    engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(countOf("h:awake"), 1);
+    EXPECT_EQ(countOf("h:start"), 1);
+    EXPECT_EQ(countOf("h:update"), 1);
+    hidden->setActive(false);
+    engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(countOf("h:disable"), 1);
+    EXPECT_EQ(countOf("h:update"), 1);
+}
+
+class SelfDestroyer : public engine::Component {
+public:
+    int updates = 0;
+    void update() override {
+        ++updates;
+        engine().destroy(gameObject());
+    }
+};
+
+TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoNull) {
+    engine::Ref<GameObject> victim;
+    engine.registerScene("A", [&](Scene& s) {
+        GameObject& go = s.createObject("victim");
+        go.addComponent<SelfDestroyer>();
+        s.createObject("child", &go).addComponent<Probe>("child");
+        victim = go.ref();
+    });
+    engine.loadSceneNow("A");
+    engine.tick(1.0f / 60.0f);
+    EXPECT_FALSE(victim) << "gone after the frame";
+    EXPECT_EQ(engine.find("child"), nullptr);
+    EXPECT_EQ(countOf("child:destroy"), 1);
+    // Destroyed in the parent's update, before the child's turn: the child is not called again.
+    EXPECT_EQ(countOf("child:update"), 0);
+}
+
+class Keeper : public engine::Component {
+public:
+    void awake() override { engine().dontDestroyOnLoad(gameObject()); }
+};
+
+TEST_F(EngineTest, SceneLoadsAreDeferredAndPersistentObjectsSurvive) {
+    engine.registerScene("A", [](Scene& s) {
+        s.createObject("keeper").addComponent<Keeper>();
+        s.createObject("local").addComponent<Probe>("local");
+    });
+    engine.registerScene("B", [](Scene& s) { s.createObject("b"); });
+    engine.loadSceneNow("A");
+    engine.tick(1.0f / 60.0f);
+
+    engine.loadScene("B");
+    EXPECT_EQ(engine.activeSceneName(), "A") << "not in the middle of a frame";
+    engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(engine.activeSceneName(), "B");
+    EXPECT_NE(engine.find("keeper"), nullptr);
+    EXPECT_EQ(engine.find("local"), nullptr);
+    EXPECT_EQ(countOf("local:destroy"), 1);
+
+    engine::ScopedLogCapture log;
+    engine.loadScene("Nowhere");
+    engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(engine.activeSceneName(), "B");
+    EXPECT_TRUE(log.sink.contains("Scene not found: Nowhere"));
+}
+
+class Lonely : public engine::Component, public engine::SceneSingleton<Lonely> {};
+
+TEST_F(EngineTest, SearchingSingletonFindsStoresOrLogsItsClassName) {
+    engine.registerScene("Empty", [](Scene& s) { s.createObject("nothing"); });
+    engine.registerScene("WithOne", [](Scene& s) { s.createObject("one").addComponent<Lonely>(); });
+    engine.loadSceneNow("Empty");
+    {
+        engine::ScopedLogCapture log;
+        EXPECT_EQ(Lonely::Instance(), nullptr);
+        EXPECT_EQ(log.sink.count("Lonely Instance Error"), 1);
+    }
+    engine.loadSceneNow("WithOne");
+    engine::ScopedLogCapture log;
+    Lonely* found = Lonely::Instance();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(Lonely::Instance(), found);
+    EXPECT_TRUE(log.sink.lines().empty());
+    engine.loadSceneNow("Empty");
+    EXPECT_EQ(Lonely::TryInstance(), nullptr) << "the stored instance died with its scene";
+}
+
+class Waiter : public engine::Component {
+public:
+    std::vector<std::string> fired;
+    void start() override {
+        after(1.0f, [this] { fired.push_back("scaled"); });
+        after(1.0f, [this] { fired.push_back("unscaled"); }, true);
+    }
+};
+
+TEST_F(EngineTest, TimedWaitsUseScaledTimeAndDieWithTheirOwner) {
+    Waiter* waiter = nullptr;
+    engine.registerScene("A", [&](Scene& s) { waiter = &s.createObject("w").addComponent<Waiter>(); });
+    engine.loadSceneNow("A");
+    engine.time().setTimeScale(0.5f);
+    for (int i = 0; i < 61; ++i) engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(waiter->fired, std::vector<std::string>{"unscaled"});
+    for (int i = 0; i < 60; ++i) engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(waiter->fired, (std::vector<std::string>{"unscaled", "scaled"}));
+
+    // A wait whose owner is destroyed never runs.
+    bool ran = false;
+    waiter->after(0.1f, [&] { ran = true; });
+    engine.destroy(waiter->gameObject());
+    for (int i = 0; i < 30; ++i) engine.tick(1.0f / 60.0f);
+    EXPECT_FALSE(ran);
+}
+
+TEST(TransformTest, ChildrenFollowTheirParentAndReparentingKeepsTheWorldPose) {
+    Engine engine;
+    engine.registerScene("A", [](Scene&) {});
+    engine.loadSceneNow("A");
+    Scene& s = *engine.activeScene();
+    GameObject& parent = s.createObject("parent");
+    GameObject& child = s.createObject("child", &parent);
+    parent.transform().setPosition({10.0f, 0.0f, 0.0f});
+    parent.transform().setYawDeg(90.0f); // +z of the parent now points along world +x
+    child.transform().setLocalPosition({0.0f, 0.0f, 2.0f});
+    const glm::vec3 p = child.transform().position();
+    EXPECT_NEAR(p.x, 12.0f, 1e-4f);
+    EXPECT_NEAR(p.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(child.transform().yawDeg(), 90.0f, 1e-3f);
+
+    child.setParent(nullptr, true);
+    EXPECT_NEAR(child.transform().position().x, 12.0f, 1e-4f);
+    EXPECT_NEAR(child.transform().yawDeg(), 90.0f, 1e-3f);
+}
+
+} // namespace
