@@ -2,6 +2,8 @@
 // their transform: the base cost the game's own components pay per frame.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
@@ -25,7 +27,12 @@ public:
 template <class C> void frameWith1000(benchmark::State& state) {
     engine::Engine e;
     e.registerScene("Bench", [](engine::Scene& s) {
-        for (int i = 0; i < 1000; ++i) s.createObject("o" + std::to_string(i)).addComponent<C>();
+        // Appending (not "o" + to_string) sidesteps a false -Wrestrict of GCC 12 at -O3.
+        for (int i = 0; i < 1000; ++i) {
+            std::string name = "o";
+            name += std::to_string(i);
+            s.createObject(std::move(name)).addComponent<C>();
+        }
     });
     e.loadSceneNow("Bench");
     e.tick(1.0f / 60.0f);

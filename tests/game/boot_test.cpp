@@ -132,7 +132,13 @@ TEST_P(SoundSettingTest, TheStoredSettingGivesTheVolumesAtStart) {
 INSTANTIATE_TEST_SUITE_P(Settings, SoundSettingTest,
                          ::testing::Values(SoundCase{kNoKey, 0.5f, 1.0f, kNoKey}, SoundCase{0, 0.0f, 0.0f, 0},
                                            SoundCase{1, 0.0f, 1.0f, 1}, SoundCase{2, 0.5f, 1.0f, 2},
-                                           SoundCase{7, 0.5f, 1.0f, 2}, SoundCase{-3, 0.5f, 1.0f, 2}));
+                                           SoundCase{7, 0.5f, 1.0f, 2}, SoundCase{-3, 0.5f, 1.0f, 2}),
+                         [](const auto& info) {
+                             const int stored = info.param.stored;
+                             return stored == kNoKey ? std::string("NothingStored")
+                                                     : "Stored" + std::string(stored < 0 ? "Minus" : "") +
+                                                           std::to_string(stored < 0 ? -stored : stored);
+                         });
 
 class SoundTest : public GameFixture {
 protected:
