@@ -1,5 +1,7 @@
 #include "app_options.h"
 
+#include <cstdio>
+
 #include <CLI/CLI.hpp>
 
 namespace Velmora::app {
@@ -22,10 +24,27 @@ ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
     cli.add_option("--remote-config", out.remoteConfig, "Update announcement JSON (default <data dir>/remote-config.json)")
         ->check(CLI::ExistingFile);
     cli.add_option("--seed", out.seed, "Seed of the game's random numbers");
+    std::string ads = "on";
+    cli.add_option("--ads", ads, "House ads: on or off")->check(CLI::IsMember({"on", "off"}));
+    cli.add_flag("--autostart", out.autostart, "Press Start on the title screen by itself");
+    std::string window;
+    cli.add_option("--window", window, "Window size WxH, e.g. 1600x900")
+        ->check([](const std::string& s) {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            const int n = std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &rest);
+            return n == 3 && (x == 'x' || x == 'X') && w >= 320 && h >= 240 && w <= 16384 && h <= 16384
+                       ? std::string()
+                       : std::string("expected WxH with W >= 320 and H >= 240, e.g. 1280x720");
+        });
+    cli.add_flag("--fullscreen", out.fullscreen, "Start in fullscreen");
+    cli.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame to FILE at the end of the run");
 
     ParseResult result;
     try {
         cli.parse(argc, argv);
+        out.ads = ads == "on";
+        if (!window.empty()) std::sscanf(window.c_str(), "%d%*c%d", &out.windowWidth, &out.windowHeight);
     } catch (const CLI::CallForHelp&) {
         result.exitNow = true;
         result.message = cli.help();

@@ -13,6 +13,12 @@ struct AppOptions {
     std::optional<std::string> language;      // "Japanese", "English", ... instead of the locale
     std::optional<std::filesystem::path> remoteConfig;
     std::optional<std::uint64_t> seed;
+    bool ads = true;        // house ads; --ads off switches them off
+    bool autostart = false; // press Start on the title by itself (demos, headless runs)
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool fullscreen = false;
+    std::optional<std::filesystem::path> screenshot; // PNG of the last frame, written at the end
 };
 
 struct ParseResult {

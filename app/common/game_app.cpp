@@ -1,14 +1,28 @@
 #include "game_app.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <csignal>
 #include <system_error>
 
+#include "backend/audio/sdl_audio_backend.h"
+#include "backend/gl_renderer.h"
+#include "backend/sdl_platform.h"
 #include "content/scenes.h"
+#include "engine/audio/audio_system.h"
+#include "engine/physics/physics_system.h"
+#include "engine/render/renderer.h"
+#include "kit/controls/touch_controls.h"
+#include "kit/tween/tweens.h"
+#include "kit/vehicle/player_vehicle.h"
 #include "remote_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/scenes/Scene_Start.h"
+#include "kit/ads/house_ads.h"
+#include "kit/ads/no_ads.h"
 #include "kit/analytics/analytics.h"
 #include "kit/analytics/jsonl_analytics_sink.h"
 #include "kit/build_settings.h"
@@ -43,8 +57,42 @@ GameApp::GameApp(AppOptions options) : m_options(std::move(options)) {}
 
 GameApp::~GameApp() {
     // The engine goes first: its components may still write saves while they are torn down.
+    if (m_engine) {
+        m_engine->setRenderer(nullptr);
+        m_engine->audio().setBackend(nullptr);
+    }
     m_engine.reset();
+    m_renderer.reset();
+    m_audio.reset();
+    m_platform.reset();
     if (m_store) m_store->flush();
+}
+
+void GameApp::installSystems() {
+    // Order matters only within a phase; each system documents the phase it works in.
+    kit::TouchControls::install(*m_engine);
+    m_engine->addSystem(std::make_unique<engine::PhysicsSystem>());
+    kit::Tweens::install(*m_engine);
+    kit::PlayerVehicle::of(*m_engine);
+}
+
+bool GameApp::openWindow() {
+    backend::PlatformOptions options;
+    options.widthPx = m_options.windowWidth;
+    options.heightPx = m_options.windowHeight;
+    options.fullscreen = m_options.fullscreen;
+    m_platform = backend::SdlPlatform::create(options);
+    if (!m_platform) return false;
+    m_renderer = backend::GlRenderer::create(*m_platform);
+    if (!m_renderer) {
+        m_platform.reset();
+        return false;
+    }
+    m_engine->setRenderer(m_renderer.get());
+    m_engine->app().setUrlOpener([](const std::string& url) { return backend::SdlPlatform::openUrl(url); });
+    m_audio = backend::SdlAudioBackend::create();
+    if (m_audio) m_engine->audio().setBackend(m_audio.get());
+    return true;
 }
 
 bool GameApp::setUp() {
@@ -74,12 +122,18 @@ bool GameApp::setUp() {
     m_analytics = std::make_unique<kit::Analytics>();
     m_analytics->addSink(std::make_unique<kit::JsonlAnalyticsSink>(kit::JsonlAnalyticsSink::defaultPath(dataDir)));
 
+    if (m_options.ads)
+        kit::Ads::install(*m_engine, std::make_unique<kit::HouseAds>(*m_engine, app.systemLanguage() == "Japanese"));
+    else
+        kit::Ads::install(*m_engine, std::make_unique<kit::NoAds>());
+
     m_engine->setService<kit::BuildSettings>(m_build.get());
     m_engine->setService<kit::SaveStore>(m_store.get());
     m_engine->setService<kit::Analytics>(m_analytics.get());
 
     engine::Log::info("velmora " + app.version() + ": data in " + dataDir.string() + ", language " +
                       app.systemLanguage());
+    installSystems();
     const bool explicitConfig = m_options.remoteConfig.has_value();
     m_announcement = loadRemoteConfig(m_options.remoteConfig.value_or(dataDir / "remote-config.json"), explicitConfig);
     m_engine->setService<Scene_Init::Announcement>(&m_announcement);
@@ -91,8 +145,63 @@ int GameApp::run() {
     if (!setUp()) return 1;
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
-    runHeadless();
+    if (!m_options.headless && openWindow()) {
+        runWindowed();
+    } else {
+        if (!m_options.headless) engine::Log::info("No display could be opened: running headless");
+        runHeadless();
+    }
+    saveScreenshot();
     return 0;
+}
+
+void GameApp::autostartStep() {
+    if (!m_options.autostart || m_autostarted) return;
+    if (m_engine->activeSceneName() != "Scene_Start") {
+        m_titleFrames = 0;
+        return;
+    }
+    // A second on the title, as a player would look at it, then Start.
+    if (++m_titleFrames < 60) return;
+    if (Scene_Start* title = Scene_Start::TryInstance()) {
+        engine::Log::info("Autostart: pressing Start");
+        title->onTap_Btn_Start(false);
+        m_autostarted = true;
+    }
+}
+
+void GameApp::runWindowed() {
+    using Clock = std::chrono::steady_clock;
+    const int frames = m_options.frames.value_or(-1);
+    auto last = Clock::now();
+    std::string scene = m_engine->activeSceneName();
+    int done = 0;
+    for (; (frames < 0 || done < frames) && !m_engine->quitRequested() && !g_stopRequested; ++done) {
+        const auto now = Clock::now();
+        // A long stall (window dragged, debugger) must not turn into a jump of the world.
+        const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+        last = now;
+        m_engine->input().beginFrame();
+        m_platform->pumpEvents(m_engine->input());
+        m_engine->tick(frames >= 0 ? engine::Time::kFixedDeltaS : dt);
+        autostartStep();
+        m_engine->render();
+        if (m_engine->activeSceneName() != scene) {
+            scene = m_engine->activeSceneName();
+            engine::Log::info("Scene: " + scene);
+        }
+    }
+    engine::Log::info("Stopped after " + std::to_string(done) + " frames in " + scene);
+}
+
+void GameApp::saveScreenshot() {
+    if (!m_options.screenshot) return;
+    if (!m_renderer) {
+        engine::Log::error("--screenshot needs a window; none was open in this run");
+        return;
+    }
+    if (m_renderer->saveScreenshot(m_options.screenshot->string()))
+        engine::Log::info("Screenshot: " + m_options.screenshot->string());
 }
 
 void GameApp::runHeadless() {
@@ -101,7 +210,9 @@ void GameApp::runHeadless() {
     std::string scene = m_engine->activeSceneName();
     int done = 0;
     for (; done < frames && !m_engine->quitRequested() && !g_stopRequested; ++done) {
+        m_engine->input().beginFrame();
         m_engine->tick(engine::Time::kFixedDeltaS);
+        autostartStep();
         if (m_engine->activeSceneName() != scene) {
             scene = m_engine->activeSceneName();
             engine::Log::info("Scene: " + scene);

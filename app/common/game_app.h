@@ -10,6 +10,11 @@
 namespace engine {
 class Engine;
 }
+namespace backend {
+class GlRenderer;
+class SdlAudioBackend;
+class SdlPlatform;
+} // namespace backend
 namespace kit {
 class Analytics;
 struct BuildSettings;
@@ -31,13 +36,25 @@ public:
 private:
     bool setUp();
     void runHeadless();
+    // False when no window could be opened (the run then goes on headless).
+    bool openWindow();
+    void runWindowed();
+    void installSystems();
+    void saveScreenshot();
+    void autostartStep();
 
     AppOptions m_options;
     std::unique_ptr<kit::BuildSettings> m_build;
     std::unique_ptr<kit::SaveStore> m_store;
     std::unique_ptr<kit::Analytics> m_analytics;
     Scene_Init::Announcement m_announcement;
+    int m_titleFrames = 0;
+    bool m_autostarted = false;
     std::unique_ptr<engine::Engine> m_engine;
+    // Declared after the engine so they are torn down first.
+    std::unique_ptr<backend::SdlPlatform> m_platform;
+    std::unique_ptr<backend::GlRenderer> m_renderer;
+    std::unique_ptr<backend::SdlAudioBackend> m_audio;
 };
 
 } // namespace Velmora::app

@@ -8,5 +8,6 @@ namespace Velmora::content {
 
 void buildSceneInit(engine::Scene& scene);
 void buildSceneStart(engine::Scene& scene);
+void buildSceneGame(engine::Scene& scene);
 
 } // namespace Velmora::content

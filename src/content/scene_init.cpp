@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_text.h"
+#include "game/audio_ads/Controller_AdMob.h"
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
 #include "game/scenes/Scene_Init.h"
@@ -54,6 +55,8 @@ void buildUpdater(engine::GameObject& canvas, Scene_Init& gate) {
 void buildSceneInit(engine::Scene& scene) {
     scene.createObject("Manager_Game").addComponent<Manager_Game>();
     buildSoundManager(scene);
+    // Ads are requested here so the game scene's first frame finds an interstitial loaded.
+    scene.createObject("Controller_AdMob").addComponent<Controller_AdMob>();
 
     engine::GameObject& canvas = makeCanvas(scene, "Canvas_Init", 10);
     auto& gate = scene.createObject("Scene_Init").addComponent<Scene_Init>();

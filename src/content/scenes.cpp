@@ -8,6 +8,7 @@ namespace Velmora::content {
 void registerScenes(engine::Engine& engine) {
     engine.registerScene(kBootScene, buildSceneInit);
     engine.registerScene("Scene_Start", buildSceneStart);
+    engine.registerScene("Scene_Game", buildSceneGame);
 }
 
 } // namespace Velmora::content

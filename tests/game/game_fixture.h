@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "kit/analytics/analytics.h"
+#include "kit/ads/fake_ads.h"
 #include "kit/analytics/memory_analytics_sink.h"
 #include "kit/build_settings.h"
 #include "kit/save/save_store.h"
@@ -57,6 +58,7 @@ protected:
         m_engine->setService<kit::BuildSettings>(&build);
         m_engine->setService<kit::SaveStore>(m_store.get());
         m_engine->setService<kit::Analytics>(m_analytics.get());
+        ads = static_cast<kit::FakeAds*>(&kit::Ads::install(*m_engine, std::make_unique<kit::FakeAds>()));
         content::registerScenes(*m_engine);
         return *m_engine;
     }
@@ -81,6 +83,7 @@ protected:
     engine::LocalDateTime now{2026, 12, 22, 9, 30, 0};
     std::vector<std::string> openedUrls;
     kit::MemoryAnalyticsSink* events = nullptr;
+    kit::FakeAds* ads = nullptr; // scripted: loads succeed unless told otherwise
 
 private:
     std::filesystem::path m_dir;

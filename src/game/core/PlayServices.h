@@ -1,8 +1,7 @@
 #pragma once
-// Calls from the catalogues into the game scene's hub and its popups. The game scene
-// and the under popup register themselves here when they are created; while they are
-// missing (boot and title scenes, narrow tests) a call logs the accessor's error line
-// and play goes on.
+// Calls the catalogues make into the rest of the game scene, gathered in one place so
+// the catalogues stay usable in the boot and title scenes and in narrow tests: when the
+// receiving component is missing, its accessor logs "<Class> Instance Error" and play goes on.
 #include <functional>
 #include <string>
 
@@ -10,14 +9,14 @@ namespace Velmora {
 
 class PlayServices {
 public:
-    using MedalDisplay = std::function<void(int)>;
     using UnderPopup = std::function<void(const std::string& type, const std::string& id)>;
-
-    static void SetMedalDisplay(MedalDisplay fn);
+    // The under popup registers itself while it lives.
     static void SetUnderPopup(UnderPopup fn);
 
-    static void ShowMedals(int medal);                                // Scene_Game.DispMedalTxt
+    static void ShowMedals(int medal);                                          // Scene_Game.DispMedalTxt
     static void AnnounceUnder(const std::string& type, const std::string& id); // Controller_UI_PopupUnder.Show
+    // The car class of the booked lesson, as the driving manager keeps it.
+    static int LessonCarNum();
 };
 
 } // namespace Velmora

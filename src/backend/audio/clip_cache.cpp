@@ -1,0 +1,105 @@
+#include "backend/audio/clip_cache.h"
+
+#include "backend/audio/synth.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+namespace backend {
+namespace {
+
+constexpr char kMagic[4] = {'V', 'C', 'L', 'P'};
+constexpr size_t kHeaderBytes = 4 + 8 + 4 + 4;
+
+void putU32(std::vector<char>& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>(v >> (8 * i)));
+}
+void putU64(std::vector<char>& out, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<char>(v >> (8 * i)));
+}
+std::uint64_t getLE(const unsigned char* p, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+    return v;
+}
+
+} // namespace
+
+std::filesystem::path ClipCache::defaultDir() {
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x)
+        return std::filesystem::path(x) / "velmora" / "audio";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : ".") / ".cache" / "velmora" / "audio";
+}
+
+std::uint64_t ClipCache::keyOf(std::string_view recipeText) {
+    // FNV-1a over the synthesiser's version and the recipe: either changing makes a new key.
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&](unsigned char c) { h = (h ^ c) * 1099511628211ull; };
+    for (int i = 0; i < 4; ++i)
+        mix(static_cast<unsigned char>(Synth::kVersion >> (8 * i)));
+    for (char c : recipeText)
+        mix(static_cast<unsigned char>(c));
+    return h;
+}
+
+std::optional<PcmClip> ClipCache::load(const std::string& name, std::uint64_t key) const {
+    std::ifstream in(pathOf(name), std::ios::binary);
+    if (!in) return std::nullopt;
+    unsigned char header[kHeaderBytes];
+    if (!in.read(reinterpret_cast<char*>(header), kHeaderBytes)) return std::nullopt;
+    if (std::memcmp(header, kMagic, 4) != 0 || getLE(header + 4, 8) != key) return std::nullopt;
+    const auto channels = static_cast<int>(getLE(header + 12, 4));
+    const auto frames = static_cast<size_t>(getLE(header + 16, 4));
+    if (channels < 1 || channels > 2 || frames == 0 || frames > 600u * PcmClip::kSampleRateHz)
+        return std::nullopt;
+    const size_t count = frames * static_cast<size_t>(channels);
+    std::vector<unsigned char> raw(count * 2);
+    if (!in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size())))
+        return std::nullopt;
+    if (in.peek() != std::ifstream::traits_type::eof()) return std::nullopt; // longer than it says
+    PcmClip clip(name, channels, frames);
+    for (size_t i = 0; i < count; ++i) {
+        const auto v =
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(raw[2 * i] | raw[2 * i + 1] << 8));
+        clip.samples()[i] = static_cast<float>(v) / 32767.0f;
+    }
+    return clip;
+}
+
+bool ClipCache::store(const PcmClip& clip, std::uint64_t key) const {
+    std::error_code ec;
+    std::filesystem::create_directories(m_dir, ec);
+    if (ec) return false;
+    std::vector<char> out(kMagic, kMagic + 4);
+    putU64(out, key);
+    putU32(out, static_cast<std::uint32_t>(clip.channels()));
+    putU32(out, static_cast<std::uint32_t>(clip.frames()));
+    const std::vector<std::int16_t> pcm = clip.toInt16();
+    out.reserve(out.size() + pcm.size() * 2);
+    for (std::int16_t s : pcm) {
+        const auto u = static_cast<std::uint16_t>(s);
+        out.push_back(static_cast<char>(u & 0xff));
+        out.push_back(static_cast<char>(u >> 8));
+    }
+    const std::filesystem::path target = pathOf(clip.name());
+    const std::filesystem::path temp = target.string() + ".tmp";
+    {
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        if (!f.write(out.data(), static_cast<std::streamsize>(out.size()))) {
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(temp, target, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+    return !ec;
+}
+
+} // namespace backend

@@ -1,0 +1,153 @@
+#include "backend/audio/sdl_audio_backend.h"
+
+#include "engine/core/log.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace backend {
+namespace {
+
+// The mixer is process-wide; two backends would fight over its channels.
+bool g_deviceOpen = false;
+
+int toMixerVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+} // namespace
+
+bool SdlAudioBackend::openDevice(int& rateHz) {
+    auto fail = [](const std::string& reason) {
+        engine::Log::info("No sound device available (" + reason + "): sound is off");
+        return false;
+    };
+    if (g_deviceOpen) return fail("the mixer is already in use");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail(SDL_GetError());
+    if (Mix_OpenAudio(PcmClip::kSampleRateHz, AUDIO_S16SYS, 2, 1024) != 0) {
+        const std::string reason = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return fail(reason);
+    }
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&rateHz, &format, &channels);
+    Mix_AllocateChannels(kChannels);
+    g_deviceOpen = true;
+    return true;
+}
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create() {
+    int rateHz = 0;
+    if (!openDevice(rateHz)) return nullptr;
+    // Synthesised only once the device is ours: without one nobody would hear them.
+    const ClipCache cache(ClipCache::defaultDir());
+    return withOpenDevice(SoundBank::load(SoundBank::defaultDir(), &cache), rateHz);
+}
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create(const SoundBank& bank) {
+    int rateHz = 0;
+    if (!openDevice(rateHz)) return nullptr;
+    return withOpenDevice(bank, rateHz);
+}
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::withOpenDevice(const SoundBank& bank, int rateHz) {
+    std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
+    b->m_deviceRateHz = rateHz;
+    for (const std::string& e : bank.errors())
+        engine::Log::error("Sound recipe rejected: " + e);
+    for (const PcmClip& clip : bank.clips()) {
+        const std::vector<std::uint8_t> wav = clip.toWav();
+        // The mixer converts the WAV into its own buffer, so the image can go right after.
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        if (!chunk) {
+            engine::Log::error("Sound clip " + clip.name() + " not loaded: " + Mix_GetError());
+            continue;
+        }
+        b->m_clips.push_back({clip.name(), clip.lengthS(), chunk});
+    }
+    const long ms = std::lround(bank.renderMs());
+    const char* driver = SDL_GetCurrentAudioDriver();
+    engine::Log::info("Sound on (" + std::string(driver ? driver : "unknown driver") + ", " +
+                      std::to_string(rateHz) + " Hz): " + std::to_string(b->m_clips.size()) +
+                      " clips ready in " + std::to_string(ms) + " ms, " + std::to_string(bank.cachedCount()) +
+                      " from cache");
+    return b;
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+    Mix_HaltChannel(-1);
+    for (Clip& c : m_clips)
+        Mix_FreeChunk(c.chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    g_deviceOpen = false;
+}
+
+std::vector<engine::ClipInfo> SdlAudioBackend::clips() const {
+    std::vector<engine::ClipInfo> out;
+    out.reserve(m_clips.size());
+    for (const Clip& c : m_clips)
+        out.push_back({c.name, c.lengthS});
+    return out;
+}
+
+engine::VoiceId SdlAudioBackend::play(const std::string& clip, float volume, bool loop) {
+    const auto it =
+        std::find_if(m_clips.begin(), m_clips.end(), [&](const Clip& c) { return c.name == clip; });
+    if (it == m_clips.end()) return engine::kNoVoice;
+    for (int ch = 0; ch < kChannels; ++ch) {
+        if (Mix_Playing(ch)) continue;
+        // Volume first, so the first mixed block is already at the right level.
+        m_channels[ch].volume = std::clamp(volume, 0.0f, 1.0f);
+        applyVolume(ch);
+        if (Mix_PlayChannel(ch, it->chunk, loop ? -1 : 0) != ch) return engine::kNoVoice;
+        m_serial = m_serial >= std::numeric_limits<std::int32_t>::max() / kChannels - 1 ? 0 : m_serial + 1;
+        m_channels[ch].voice = m_serial * kChannels + ch;
+        return m_channels[ch].voice;
+    }
+    return engine::kNoVoice;
+}
+
+bool SdlAudioBackend::ownsChannel(engine::VoiceId voice) const {
+    return voice >= 0 && m_channels[voice % kChannels].voice == voice;
+}
+
+void SdlAudioBackend::applyVolume(int channel) const {
+    Mix_Volume(channel, toMixerVolume(m_channels[channel].volume * m_master));
+}
+
+void SdlAudioBackend::stop(engine::VoiceId voice) {
+    if (!ownsChannel(voice)) return;
+    const int ch = voice % kChannels;
+    Mix_HaltChannel(ch);
+    m_channels[ch].voice = engine::kNoVoice;
+}
+
+void SdlAudioBackend::setVolume(engine::VoiceId voice, float volume) {
+    if (!ownsChannel(voice)) return;
+    const int ch = voice % kChannels;
+    m_channels[ch].volume = std::clamp(volume, 0.0f, 1.0f);
+    applyVolume(ch);
+}
+
+bool SdlAudioBackend::isPlaying(engine::VoiceId voice) const {
+    return ownsChannel(voice) && Mix_Playing(voice % kChannels) != 0;
+}
+
+void SdlAudioBackend::setMasterVolume(float volume) {
+    m_master = std::clamp(volume, 0.0f, 1.0f);
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (m_channels[ch].voice != engine::kNoVoice) applyVolume(ch);
+}
+
+int SdlAudioBackend::mixerVolume(engine::VoiceId voice) const {
+    return ownsChannel(voice) ? Mix_Volume(voice % kChannels, -1) : 0;
+}
+
+} // namespace backend

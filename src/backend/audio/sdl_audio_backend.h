@@ -1,0 +1,72 @@
+#pragma once
+// engine::AudioBackend over SDL2_mixer, playing the clips the game synthesises at start.
+// Every voice, music included, is a mixer channel: one mechanism gives looping, per-voice
+// volume and "still playing?", and a looped chunk repeats sample-exactly.
+#include "backend/audio/sound_bank.h"
+#include "engine/audio/audio_backend.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+
+namespace backend {
+
+class SdlAudioBackend : public engine::AudioBackend {
+  public:
+    // 14 effects overlap in the game's pool, plus music and headroom for stray sources.
+    static constexpr int kChannels = 24;
+
+    // Opens the default device, then synthesises the clips of SoundBank::defaultDir().
+    // Returns null after one log line when no device can be opened (no sound card, no
+    // driver): the caller keeps the engine's null backend and the game runs silent.
+    static std::unique_ptr<SdlAudioBackend> create();
+    // The same with clips already rendered (tests, tools).
+    static std::unique_ptr<SdlAudioBackend> create(const SoundBank& bank);
+
+    SdlAudioBackend(const SdlAudioBackend&) = delete;
+    SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
+    ~SdlAudioBackend() override;
+
+    std::vector<engine::ClipInfo> clips() const override;
+    // kNoVoice for an unknown clip or when every channel is busy (nothing already playing is cut).
+    engine::VoiceId play(const std::string& clip, float volume, bool loop) override;
+    void stop(engine::VoiceId voice) override;
+    void setVolume(engine::VoiceId voice, float volume) override;
+    bool isPlaying(engine::VoiceId voice) const override;
+    void setMasterVolume(float volume) override;
+
+    float masterVolume() const { return m_master; }
+    // The mixer's own volume of the voice's channel (0..128): what is really heard.
+    int mixerVolume(engine::VoiceId voice) const;
+    // Frequency the device was opened at (the dummy driver may differ from the clips' rate).
+    int deviceRateHz() const { return m_deviceRateHz; }
+
+  private:
+    struct Clip {
+        std::string name;
+        float lengthS = 0.0f;
+        Mix_Chunk* chunk = nullptr;
+    };
+    struct Channel {
+        engine::VoiceId voice = engine::kNoVoice;
+        float volume = 1.0f;
+    };
+
+    SdlAudioBackend() = default;
+    static bool openDevice(int& rateHz);
+    static std::unique_ptr<SdlAudioBackend> withOpenDevice(const SoundBank& bank, int rateHz);
+    bool ownsChannel(engine::VoiceId voice) const;
+    void applyVolume(int channel) const;
+
+    std::vector<Clip> m_clips;
+    std::array<Channel, kChannels> m_channels{};
+    std::int32_t m_serial = 0;
+    float m_master = 1.0f;
+    int m_deviceRateHz = 0;
+};
+
+} // namespace backend

@@ -1,0 +1,88 @@
+#include "backend/audio/sound_bank.h"
+
+#include "backend/audio/recipe_json.h"
+#include "backend/audio/synth.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <system_error>
+
+namespace backend {
+
+std::filesystem::path SoundBank::defaultDir() {
+    return std::filesystem::path(VELMORA_ASSETS_DIR) / "audio";
+}
+
+SoundBank SoundBank::load(const std::filesystem::path& dir, const ClipCache* cache) {
+    SoundBank bank;
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") files.push_back(it->path());
+    if (ec) {
+        bank.m_errors.push_back("sound recipes folder " + dir.string() + ": " + ec.message());
+        return bank;
+    }
+    std::sort(files.begin(), files.end());
+
+    struct Job {
+        RecipeParseResult recipe;
+        std::uint64_t key = 0;
+    };
+    std::vector<Job> jobs;
+    for (const auto& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            bank.m_errors.push_back(path.string() + ": cannot be read");
+            continue;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        Job job{RecipeJson::parse(path.stem().string(), text.str()), ClipCache::keyOf(text.str())};
+        if (job.recipe.ok())
+            jobs.push_back(std::move(job));
+        else
+            bank.m_errors.push_back(job.recipe.error);
+    }
+
+    const auto t0 = std::chrono::steady_clock::now();
+    // Clips are independent, so they are produced side by side.
+    const Synth synth;
+    std::vector<std::future<std::pair<PcmClip, bool>>> work;
+    for (const Job& job : jobs) {
+        auto produce = [&synth, &job, cache] {
+            const std::string& name = job.recipe.music ? job.recipe.music->name : job.recipe.effect->name;
+            if (cache)
+                if (auto hit = cache->load(name, job.key)) return std::make_pair(std::move(*hit), true);
+            PcmClip clip = job.recipe.music ? synth.renderMusic(*job.recipe.music)
+                                            : synth.renderEffect(*job.recipe.effect);
+            // A cache that cannot be written (read-only home, full disk) only costs the next start time.
+            if (cache) cache->store(clip, job.key);
+            return std::make_pair(std::move(clip), false);
+        };
+        try {
+            work.push_back(std::async(std::launch::async, produce));
+        } catch (const std::system_error&) {
+            work.push_back(std::async(std::launch::deferred, produce)); // no thread to spare: run on get()
+        }
+    }
+    for (auto& w : work) {
+        auto [clip, cached] = w.get();
+        bank.m_cached += cached ? 1 : 0;
+        bank.m_clips.push_back(std::move(clip));
+    }
+    bank.m_renderMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    return bank;
+}
+
+const PcmClip* SoundBank::find(std::string_view name) const {
+    for (const auto& c : m_clips)
+        if (c.name() == name) return &c;
+    return nullptr;
+}
+
+} // namespace backend

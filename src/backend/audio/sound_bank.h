@@ -1,0 +1,37 @@
+#pragma once
+// The game's clips, synthesised at start from the recipes in one folder (one <clip>.json
+// each). A bad recipe costs only its own clip and is reported by name.
+#include "backend/audio/clip_cache.h"
+#include "backend/audio/pcm_clip.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace backend {
+
+class SoundBank {
+  public:
+    // assets/audio of this build.
+    static std::filesystem::path defaultDir();
+    // Reads and renders every *.json in dir, in name order. With a cache, clips whose recipe is
+    // unchanged since they were stored are read back instead of rendered.
+    static SoundBank load(const std::filesystem::path& dir, const ClipCache* cache = nullptr);
+
+    const std::vector<PcmClip>& clips() const { return m_clips; }
+    const PcmClip* find(std::string_view name) const;
+    // One line per file that could not be read or parsed, or a missing folder.
+    const std::vector<std::string>& errors() const { return m_errors; }
+    // Wall time spent producing the clips: synthesis and cache reads (parsing excluded).
+    double renderMs() const { return m_renderMs; }
+    int cachedCount() const { return m_cached; }
+
+  private:
+    std::vector<PcmClip> m_clips;
+    std::vector<std::string> m_errors;
+    double m_renderMs = 0.0;
+    int m_cached = 0;
+};
+
+} // namespace backend

@@ -1,0 +1,74 @@
+#pragma once
+// The 3D part of a frame: sky gradient, an optional sun shadow map, and forward-lit meshes
+// (lambert sun + hemisphere ambient + fog toward the far plane). Items sharing mesh and
+// material are drawn as one instanced call; meshes are uploaded the first time they are seen.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "backend/gl_api.h"
+#include "backend/gl_program.h"
+#include "engine/render/renderer.h"
+
+namespace backend {
+
+struct ScenePassOptions {
+    bool shadows = true;
+    int shadowMapSizePx = 1024;
+    float shadowDistanceM = 70.0f; // shadows cover roughly this far in front of the camera
+};
+
+class GlScenePass {
+  public:
+    static std::unique_ptr<GlScenePass> create(const GlApi& gl, bool gles, const ScenePassOptions& options);
+    ~GlScenePass();
+    GlScenePass(const GlScenePass&) = delete;
+    GlScenePass& operator=(const GlScenePass&) = delete;
+
+    // Draws into targetFbo (already cleared, viewport sizePx); adds to stats.
+    void draw(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes, glm::ivec2 sizePx,
+              GLuint targetFbo, engine::RenderStats& stats);
+
+  private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei indexCount = 0;
+        // Which registry entry this was built from: a registry rebuilt in the same place
+        // (a new engine in the same process) must not reuse another mesh's buffers.
+        const engine::MeshData* source = nullptr;
+        glm::vec3 centre{0.0f};
+        float radius = 0.0f;
+    };
+    struct Batch {
+        const GpuMesh* mesh = nullptr;
+        engine::Material material;
+        std::size_t firstInstance = 0;
+        std::size_t count = 0;
+    };
+
+    explicit GlScenePass(const GlApi& gl) : m_gl(gl) {}
+    const GpuMesh* mesh(engine::MeshId id, const engine::MeshRegistry& meshes);
+    void buildBatches(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes);
+    void bindInstances(std::size_t firstInstance);
+    bool ensureShadowMap();
+    glm::mat4 shadowMatrix(const engine::RenderFrame& frame) const;
+    void drawShadows(const glm::mat4& lightViewProj, engine::RenderStats& stats);
+    void drawSky(const engine::RenderFrame& frame, const glm::mat4& viewProj);
+    void releaseMeshes();
+
+    const GlApi& m_gl;
+    ScenePassOptions m_options;
+    std::unique_ptr<GlProgram> m_lit, m_depth, m_sky;
+    GLuint m_emptyVao = 0;
+    GLuint m_instanceVbo = 0;
+    std::size_t m_instanceCapacity = 0;
+    GLuint m_shadowFbo = 0, m_shadowTex = 0;
+    bool m_shadowsBroken = false;
+
+    const engine::MeshRegistry* m_registry = nullptr; // ids are only unique within one registry
+    std::unordered_map<engine::MeshId, GpuMesh> m_meshes;
+    std::vector<glm::mat4> m_instances;
+    std::vector<Batch> m_batches;
+};
+
+} // namespace backend

@@ -1,0 +1,69 @@
+#pragma once
+// The desktop window: SDL video, an OpenGL 3.3 core context, and the event pump that turns
+// keyboard, mouse, touch and game-controller events into engine::Input. create() returns
+// null when no display can be opened, and the app then runs headless.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/input.h"
+
+struct SDL_Window;
+struct _SDL_GameController;
+
+namespace backend {
+
+struct PlatformOptions {
+    int widthPx = 1280;
+    int heightPx = 720;
+    bool fullscreen = false;
+    bool hidden = false; // tests and benchmarks draw into an invisible window
+    bool vsync = true;
+    bool preferGles = false; // try an OpenGL ES 3.0 context first (what phones speak)
+    std::string title = "Velmora";
+};
+
+class SdlPlatform {
+  public:
+    static std::unique_ptr<SdlPlatform> create(const PlatformOptions& options = {});
+    ~SdlPlatform();
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    // Drains SDL's queue into input; call after input.beginFrame().
+    void pumpEvents(engine::Input& input);
+    void swapWindow();
+
+    // Window size in window units (not applied while fullscreen).
+    void setWindowSize(glm::ivec2 size);
+    // False (and a logged error) when the mode cannot be changed.
+    bool setFullscreen(bool fullscreen);
+    bool isFullscreen() const;
+
+    glm::ivec2 windowSize() const;
+    glm::ivec2 drawableSize() const;
+    SDL_Window* window() const { return m_window; }
+    // GLSL dialect the context speaks: "#version 330 core" or "#version 300 es".
+    bool isGles() const { return m_gles; }
+
+    // http/https only, through SDL_OpenURL (never a shell); anything else is refused and logged.
+    static bool openUrl(std::string_view url);
+
+  private:
+    SdlPlatform() = default;
+    int touchPointerId(std::int64_t fingerId, bool allocate);
+    void releaseTouch(std::int64_t fingerId);
+
+    SDL_Window* m_window = nullptr;
+    void* m_glContext = nullptr;
+    bool m_gles = false;
+    std::vector<std::pair<int, _SDL_GameController*>> m_controllers; // joystick instance id
+    std::vector<std::int64_t> m_fingers;                             // slot i is pointer id i + 1
+};
+
+} // namespace backend

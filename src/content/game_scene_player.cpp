@@ -1,0 +1,103 @@
+// The player on foot: one rigged body per character, the on-foot camera, and the walking screen.
+#include <glm/gtc/quaternion.hpp>
+
+#include "content/game_scene_parts.h"
+#include "content/model_library.h"
+#include "content/ui_factory.h"
+#include "content/world/world_plan.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_rect.h"
+#include "game/scenes/Scene_Game.h"
+#include "game/ui/Controller_UI_PopupAlert.h"
+#include "game/world/Btn_Pause.h"
+#include "game/world/Controller_Camera.h"
+#include "game/world/Controller_Player.h"
+#include "kit/controls/steering_wheel.h"
+#include "kit/controls/touch_button.h"
+#include "kit/controls/virtual_joystick.h"
+#include "kit/rig/follow_camera.h"
+#include "kit/rig/player_rig.h"
+
+namespace Velmora::content {
+
+engine::GameObject& buildPlayerAndCamera(engine::Scene& scene, Scene_Game& game) {
+    ModelLibrary& models = ModelLibrary::of(scene.engine());
+    const world::Place* home = world::worldPlan().place("Pos_Init");
+    const glm::vec3 homeWS = home ? home->positionWS : glm::vec3(0, world::kGroundY + 0.2f, 0);
+
+    for (int id = 0; id < ModelLibrary::kCharacterCount; ++id) {
+        engine::GameObject& body = scene.createObject("Player_" + std::to_string(id));
+        body.transform().setPosition(homeWS);
+        body.setLayer(1);
+        body.addComponent<kit::PlayerRig>();
+        engine::GameObject& model = scene.createObject("Model", &body);
+        model.addComponent<engine::MeshRenderer>(models.character(id), engine::Material{});
+        game.Players.push_back(&body);
+    }
+
+    engine::GameObject& cam = scene.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    auto& camera = cam.addComponent<engine::Camera>();
+    camera.farClip = 1800.0f;
+    camera.fovYDeg = 55.0f;
+    cam.transform().setPosition(homeWS + glm::vec3(0, 3, -5));
+    auto& follow = cam.addComponent<kit::FollowCamera>();
+    follow.distanceM = 5.0f;
+    follow.pitchDeg = 14.0f;
+    follow.obstacleMask = ~engine::layerBit(1) & ~engine::layerBit(world::layers::kTriggers);
+    // Small props go first; the school's details and people follow the rules of the map.
+    auto& culling = cam.addComponent<Controller_Camera>();
+    culling.layerDistances[world::layers::kProps] = 150.0f;
+
+    auto& player = scene.createObject("Controller_Player").addComponent<Controller_Player>();
+    player.ViewCamera = &cam;
+    return cam;
+}
+
+WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game) {
+    engine::GameObject& walking = canvas.scene().createObject("UI_CF2", &canvas);
+    walking.addComponent<engine::UiRect>().stretch();
+    game.UI_CF2 = &walking;
+
+    kit::VirtualJoystick& stick = kit::VirtualJoystick::create(walking, "Move", {0.0f, 1.0f}, {250, -250}, 140);
+    game.UI_CF2_Joystick = &stick.gameObject();
+    kit::SteeringWheel& wheel = kit::SteeringWheel::create(walking, "Steer", {0.0f, 1.0f}, {260, -260}, 340);
+    game.UI_CF2_WheelHandle = &wheel.gameObject();
+    wheel.gameObject().setActive(false);
+    kit::TouchButton::create(walking, "Fire3", "X", {1.0f, 1.0f}, {-420, -150}, 150);
+    kit::TouchButton::create(walking, "Fire1", "Y", {1.0f, 1.0f}, {-230, -300}, 150);
+
+    WalkingScreen screen;
+    ButtonParts pause = makeButton(canvas, "Btn_Pause", {0.0f, 0.0f}, {90, 90}, {110, 110}, "II",
+                                   {0.10f, 0.12f, 0.18f, 0.72f}, {}, 44);
+    auto& pauseBtn = pause.object->addComponent<Btn_Pause>();
+    pause.button->onClick = [b = &pauseBtn] { b->OnPress(); };
+    screen.pauseButton = pause.object;
+
+    ButtonParts home = makeButton(canvas, "Btn_GoHome", {0.0f, 0.0f}, {230, 90}, {110, 110}, "HOME",
+                                  {0.10f, 0.12f, 0.18f, 0.72f},
+                                  [] {
+                                      if (Controller_UI_PopupAlert* alert = Controller_UI_PopupAlert::Instance())
+                                          alert->Show_GoHome();
+                                  },
+                                  26);
+    (void)home;
+    return screen;
+}
+
+void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
+    engine::GameObject& pause = makeFill(canvas, "UI_Pause", Palette::Shade);
+    engine::GameObject& card = makePanel(pause, "Pause_Card", {0.5f, 0.5f}, {0, 0}, {760, 520}, Palette::Panel, 40);
+    makeLabel(card, "Pause_Title", {0.5f, 0.0f}, {0, 110}, {700, 100}, "PAUSE", 72);
+    Scene_Game* g = &game;
+    makeButton(card, "Btn_Resume", {0.5f, 1.0f}, {0, -120}, {420, 110}, "▶", Palette::Primary,
+               [g] { g->SetPause(); }, 56);
+    game.UI_Pause = &pause;
+    pause.setActive(false);
+}
+
+} // namespace Velmora::content

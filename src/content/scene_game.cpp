@@ -1,0 +1,85 @@
+// The game scene: the hub controller and catalogues, the school grounds, the player on
+// foot, the cars, and the screens (HUD, walking and driving controls, popups, hints, pause).
+#include "content/game_scene_parts.h"
+#include "content/game_ui/game_ui.h"
+#include "content/model_library.h"
+#include "content/scene_builders.h"
+#include "content/ui_factory.h"
+#include "content/world/world_plan.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
+#include "game/lessons/Manager_Lesson.h"
+#include "game/scenes/Scene_Game.h"
+#include "game/world/Manager_Mission.h"
+
+namespace Velmora::content {
+
+namespace {
+
+void buildMarkers(engine::Scene& scene, Scene_Game& game) {
+    for (const char* name : {"Pos_Init", "Pos_StartLesson"}) {
+        engine::GameObject& marker = scene.createObject(name);
+        if (const world::Place* p = world::worldPlan().place(name)) {
+            marker.transform().setPosition(p->positionWS);
+            marker.transform().setYawDeg(p->yawDeg);
+        }
+        (std::string(name) == "Pos_Init" ? game.Pos_Init : game.Pos_StartLesson) = &marker;
+    }
+}
+
+void buildGroundStandIn(engine::Scene& scene) {
+    // Flat ground under the whole central area until the school grounds are built here.
+    ModelLibrary& models = ModelLibrary::of(scene.engine());
+    engine::GameObject& ground = scene.createObject("Ground");
+    ground.addComponent<engine::MeshRenderer>(models.unitBox(), engine::Material{{0.46f, 0.72f, 0.38f, 1}});
+    ground.transform().setPosition({0, world::kGroundY - 0.5f, 0});
+    ground.transform().setLocalScale({200, 1, 200});
+    ground.addComponent<engine::Collider>().setBox(glm::vec3(1.0f));
+    engine::GameObject& sun = scene.createObject("Sun");
+    sun.addComponent<engine::DirectionalLight>().light.directionWS = glm::normalize(glm::vec3(0.35f, -0.8f, -0.6f));
+}
+
+void buildMedalCounter(engine::GameObject& canvas, Scene_Game& game) {
+    engine::GameObject& medals =
+        makePanel(canvas, "Medal_Panel", {1.0f, 0.0f}, {-40, 40}, {340, 90}, {0.10f, 0.12f, 0.18f, 0.72f}, 45);
+    medals.getComponent<engine::UiRect>()->pivot = {1, 0};
+    makePanel(medals, "Medal_Icon", {0.0f, 0.5f}, {50, 0}, {60, 60}, {1.0f, 0.78f, 0.18f, 1}, 30);
+    game.medal_txt = &makeLabel(medals, "medal_txt", {0.5f, 0.5f}, {36, 0}, {230, 80}, "0", 46, Palette::White,
+                                engine::TextAlignH::Right);
+}
+
+void buildCover(engine::GameObject& canvas, Scene_Game& game) {
+    engine::GameObject& blinder = makeFill(canvas, "UI_FirstBlinder", {0.08f, 0.12f, 0.20f, 1.0f});
+    makeLabel(blinder, "Blinder_Txt", {0.5f, 0.5f}, {0, 0}, {800, 100}, "Loading…", 56, Palette::White);
+    game.UI_FirstBlinder = &blinder;
+}
+
+} // namespace
+
+void buildSceneGame(engine::Scene& scene) {
+    auto& game = scene.createObject("Scene_Game").addComponent<Scene_Game>();
+    scene.createObject("Manager_Lesson").addComponent<Manager_Lesson>();
+    scene.createObject("Manager_Mission").addComponent<Manager_Mission>();
+
+    buildGroundStandIn(scene);
+    buildMarkers(scene, game);
+    engine::GameObject& camera = buildPlayerAndCamera(scene, game);
+
+    engine::GameObject& hud = makeCanvas(scene, "Canvas_Game", 0);
+    engine::GameObject& popups = makeCanvas(scene, "Canvas_Popups", 5);
+    engine::GameObject& cover = makeCanvas(scene, "Canvas_Cover", 20);
+    const WalkingScreen walking = buildWalkingScreen(hud, game);
+    buildCarsAndDriving(scene, hud, game, camera);
+    buildMedalCounter(hud, game);
+    buildGameUi(hud, popups, game, walking.pauseButton ? walking.pauseButton->getComponent<engine::UiButton>() : nullptr);
+    buildPauseScreen(popups, game);
+    buildCover(cover, game);
+}
+
+} // namespace Velmora::content

@@ -1,0 +1,196 @@
+#include "content/world/world_plan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Velmora::content::world {
+
+namespace {
+
+constexpr float kLift = kGroundY + kSpawnLiftM;
+
+// The school: a reference point in the middle of the building's footprint, the building
+// facing south over its forecourt to the practice grounds.
+constexpr glm::vec3 kSchoolBase{0.0f, kGroundY, 160.0f};
+constexpr float kFloorHeightM = 3.6f; // twelve 0.3 m steps
+
+std::vector<Place> makePlaces() {
+    using K = PlaceKind;
+    const float f2 = kGroundY + kFloorHeightM, f3 = kGroundY + 2 * kFloorHeightM;
+    std::vector<Place> p = {
+        {"SchoolBuilding_Base", K::Reference, kSchoolBase, 0, {0, 0, 0}, true},
+        {"SchoolBuilding", K::Building, kSchoolBase, 0, {60, 3 * kFloorHeightM + 1.0f, 16}, true},
+        {"SchoolFloor_1F", K::Walkable, {0, kGroundY + 0.05f, 160}, 0, {60, 0, 16}, true},
+        {"SchoolFloor_2F", K::Walkable, {0, f2, 160}, 0, {60, 0, 16}, true},
+        {"SchoolFloor_3F", K::Walkable, {0, f3, 160}, 0, {60, 0, 16}, true},
+        {"Veranda_Lv2", K::Walkable, {-32, f2, 160}, 0, {4, 0, 14}, true},
+        {"Veranda_Lv3", K::Walkable, {-32, f3, 160}, 0, {4, 0, 14}, true},
+        {"Forecourt", K::Walkable, {0, kGroundY, 139.5f}, 0, {68, 0, 23}, true},
+        {"Pos_Init", K::Spawn, {0, kLift, 147}, 0, {0, 0, 0}, true},
+        {"Pos_StartLesson", K::Spawn, {52.5f, kLift, 128}, 180, {0, 0, 0}, true},
+        {"LessonCarPark", K::Walkable, {52.5f, kGroundY, 120}, 0, {35, 0, 30}, true},
+        {"LessonCarSlot_0", K::CarSlot, {47.5f, kLift, 120}, 180, {2.6f, 0, 5}, true},
+        {"LessonCarSlot_1", K::CarSlot, {52.5f, kLift, 120}, 180, {2.6f, 0, 5}, true},
+        {"LessonCarSlot_2", K::CarSlot, {57.5f, kLift, 120}, 180, {2.6f, 0, 5}, true},
+        {"VisitorCarPark", K::Walkable, {-52.5f, kGroundY, 120}, 0, {35, 0, 30}, true},
+        {"ParkedCarSlot_0", K::CarSlot, {-62.5f, kLift, 120}, 0, {2.6f, 0, 5}, true},
+        {"ParkedCarSlot_1", K::CarSlot, {-57.5f, kLift, 120}, 0, {2.6f, 0, 5}, true},
+        {"ParkedCarSlot_2", K::CarSlot, {-47.5f, kLift, 120}, 180, {2.6f, 0, 5}, true},
+        {"ParkedCarSlot_3", K::CarSlot, {-42.5f, kLift, 120}, 180, {2.6f, 0, 5}, true},
+        {"ParkedCarSlot_4", K::CarSlot, {40, kLift, 160}, 180, {2.6f, 0, 5}, true},
+        {"Lv1_EntranceA", K::Building, {0, kGroundY, 152}, 0, {5, 2.6f, 0.3f}, true},
+        {"Lv1_EntranceB", K::Building, {-20, kGroundY, 152}, 0, {5, 2.6f, 0.3f}, true},
+        {"Door_Classroom1F", K::Building, {-10, kGroundY + 0.05f, 156}, 0, {1.5f, 2.1f, 0.1f}, true},
+        {"Door_Classroom2F", K::Building, {-10, f2, 156}, 0, {1.5f, 2.1f, 0.1f}, true},
+        {"Door_Exit_Lv2", K::Building, {-30, f2, 160}, 0, {0.1f, 2.1f, 1.0f}, true},
+        {"Door_Exit_Lv3", K::Building, {-30, f3, 160}, 0, {0.1f, 2.1f, 1.0f}, true},
+        {"StairsGate_Lv2", K::Trigger, {24, f2 + 1.0f, 161.6f}, 0, {2.8f, 2.0f, 1.4f}, true},
+        {"StairsGate_Lv3", K::Trigger, {28, f3 + 1.0f, 161.6f}, 0, {2.8f, 2.0f, 1.4f}, true},
+        {"VerandaGate_Lv2", K::Trigger, {-32, f2 + 1.0f, 160}, 0, {3.0f, 2.0f, 3.0f}, true},
+        {"VerandaGate_Lv3", K::Trigger, {-32, f3 + 1.0f, 160}, 0, {3.0f, 2.0f, 3.0f}, true},
+        {"Reception", K::Building, {6, kGroundY + 0.05f, 155.5f}, 180, {2.0f, 1.4f, 0.8f}, true},
+        {"Reception_Trigger", K::Trigger, {6, kGroundY + 1.1f, 154.3f}, 0, {2.2f, 2.2f, 1.4f}, true},
+        {"Board_Manual", K::Building, {-6, kGroundY, 144}, 90, {2.4f, 2.2f, 0.2f}, true},
+        {"Board_Map", K::Building, {6, kGroundY, 144}, -90, {2.4f, 2.2f, 0.2f}, true},
+        {"GateHouse", K::Building, {14, kGroundY, 101}, 0, {4, 3, 3.5f}, true},
+        {"GateHouse_Roof", K::Walkable, {14, kGroundY + 3.0f, 101}, 0, {4, 0, 3.5f}, true},
+    };
+    const float plantX[6] = {-27, -15, -8, 9, 16, 26};
+    static constexpr std::string_view kPlantNames[6] = {"SchoolPlant_0", "SchoolPlant_1", "SchoolPlant_2",
+                                                        "SchoolPlant_3", "SchoolPlant_4", "SchoolPlant_5"};
+    for (int i = 0; i < 6; ++i)
+        p.push_back({kPlantNames[i], K::Building, {plantX[i], kGroundY, 149.6f}, 0, {0.9f, 1.4f, 0.9f}, true});
+    return p;
+}
+
+// Elevated starts sit on a 16 m platform at 54 m, reached by a 30 m ramp from the cross road.
+constexpr float kPlatformY = 54.0f;
+
+std::vector<CoursePlan> makeCourses() {
+    std::vector<CoursePlan> c;
+    auto ground = [](float x, float z) { return glm::vec3(x, kLift, z); };
+    auto high = [](float x, float z) { return glm::vec3(x, kPlatformY + kSpawnLiftM, z); };
+    c.push_back({"Crank", "013", "スーパークランク", "SUPER CRANK", {-290, -170, -50, 55}, kGroundY, false,
+                 ground(-230, 45), 180, {-230, kGroundY, 36}, std::nullopt, 0, {10, 12}, 0});
+    c.push_back({"Curves", "014", "連続カーブ", "CURVES", {-150, -20, -55, 55}, kGroundY, false, ground(-90, -45), 0,
+                 {-90, kGroundY, -36}, std::nullopt, 0, {10, 12}, 0});
+    c.push_back({"GoAround", "012", "外周コース", "OUTER CIRCUIT", {-305, 305, -210, 70}, kGroundY, false,
+                 ground(-150, -205), 90, {-138, kGroundY, -205}, std::nullopt, 0, {9, 12}, 0});
+    c.push_back({"Waves", "015", "ウェーブ", "WAVES", {30, 290, -55, -15}, kPlatformY, true, high(38, -35), 90,
+                 {50, kPlatformY, -35}, std::nullopt, 0, {16, 16}, 180});
+    c.push_back({"Canyon", "016", "キャニオン", "CANYON", {-290, -130, -190, -80}, kPlatformY, true,
+                 high(-152, -113), -90, {-164, kPlatformY, -113}, std::nullopt, 0, {16, 16}, 180});
+    c.push_back({"CstCanyon", "019", "連続キャニオン", "CONSECUTIVE CANYON", {-120, -20, -190, -80}, kPlatformY,
+                 true, high(-40, -113), 180, {-40, kPlatformY, -125}, high(-85, -170), -60.0f, {16, 16}, 180});
+    c.push_back({"Mountain", "018", "マウンテン", "MOUNTAIN", {185, 292, -195, -80}, kPlatformY, true,
+                 high(195, -113), 180, {195, kPlatformY, -125}, std::nullopt, 0, {16, 16}, 180});
+    c.push_back({"Spring", "017", "スプリング", "SPRING", {20, 175, -135, -80}, kPlatformY, true, high(28, -113), 90,
+                 {40, kPlatformY, -113}, std::nullopt, 0, {16, 16}, 180});
+    c.push_back({"DoubleLoop", "020", "ダブルループ", "DOUBLE LOOP", {20, 175, -195, -145}, kGroundY, false,
+                 ground(30, -170), 90, {42, kGroundY, -170}, std::nullopt, 0, {10, 12}, 0});
+    return c;
+}
+
+// Rounded rectangle, corners of radius r, listed anticlockwise seen from above.
+std::vector<glm::vec3> roundedRect(float minX, float maxX, float minZ, float maxZ, float r, int cornerSteps) {
+    std::vector<glm::vec3> pts;
+    const glm::vec2 centres[4] = {{maxX - r, minZ + r}, {maxX - r, maxZ - r}, {minX + r, maxZ - r}, {minX + r, minZ + r}};
+    const float startDeg[4] = {-90, 0, 90, 180};
+    for (int c = 0; c < 4; ++c)
+        for (int s = 0; s <= cornerSteps; ++s) {
+            const float a = glm::radians(startDeg[c] + 90.0f * static_cast<float>(s) / static_cast<float>(cornerSteps));
+            pts.emplace_back(centres[c].x + r * std::cos(a), kGroundY, centres[c].y + r * std::sin(a));
+        }
+    return pts;
+}
+
+std::vector<RoadPlan> makeRoads() {
+    const float y = kGroundY;
+    return {
+        {"Road_SchoolFront", {{-75, y, 95}, {75, y, 95}}, 8.0f, false},
+        {"Road_Main", {{0, y, 95}, {0, y, -228}}, 8.0f, false},
+        {"Road_LessonCarPark", {{52.5f, y, 105}, {52.5f, y, 99}}, 7.0f, false},
+        {"Road_VisitorCarPark", {{-52.5f, y, 105}, {-52.5f, y, 99}}, 7.0f, false},
+        {"Road_Cross", {{-300, y, -70}, {300, y, -70}}, 8.0f, false},
+        {"Road_Underpass", {{120, y, 8}, {120, y, 65}}, 7.0f, false},
+        {"Road_OuterCircuit", roundedRect(-300, 300, -205, 65, 25, 6), 9.0f, true},
+    };
+}
+
+} // namespace
+
+float OverpassPlan::surfaceY(float x) const {
+    auto smooth = [](float t) {
+        t = std::clamp(t, 0.0f, 1.0f);
+        return t * t * (3.0f - 2.0f * t);
+    };
+    if (x <= startX || x >= endX) return kGroundY;
+    if (x < rampEndX) return kGroundY + (deckY - kGroundY) * smooth((x - startX) / (rampEndX - startX));
+    if (x <= deckEndX) return deckY;
+    return kGroundY + (deckY - kGroundY) * smooth((endX - x) / (endX - deckEndX));
+}
+
+const Place* WorldPlan::place(std::string_view name) const {
+    for (const Place& p : places)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+const CoursePlan* WorldPlan::course(std::string_view key) const {
+    for (const CoursePlan& c : courses)
+        if (c.key == key) return &c;
+    return nullptr;
+}
+
+const RoadPlan* WorldPlan::road(std::string_view name) const {
+    for (const RoadPlan& r : roads)
+        if (r.name == name) return &r;
+    return nullptr;
+}
+
+const WorldPlan& worldPlan() {
+    static const WorldPlan plan = [] {
+        WorldPlan w;
+        w.places = makePlaces();
+        w.courses = makeCourses();
+        w.roads = makeRoads();
+        // A kilometre at ground level along the south edge; its run-up and run-off reach
+        // past the central area into the flat corridor of the west and east tiles.
+        w.speedStraight = {{-500, kGroundY, -238}, {500, kGroundY, -238}, 14.0f};
+        OverpassPlan& o = w.overpass;
+        o.z = 30;
+        o.startX = 30;
+        o.rampEndX = 90;
+        o.deckEndX = 150;
+        o.endX = 210;
+        o.deckY = 56;
+        o.widthM = 9;
+        const float gateX[5] = {35, 65, 120, 175, 205};
+        for (int i = 0; i < 5; ++i) o.gatesWS[i] = {gateX[i], o.surfaceY(gateX[i]), o.z};
+        w.crossroads = {"Crossroads_Trigger", PlaceKind::Trigger, {0, kGroundY + 2.0f, -70}, 0, {12, 4, 12}, false};
+        w.practiceGrounds = {-300, 300, -205, 65};
+        const AreaXZ& c = kCentralArea;
+        const float far = 700.0f;
+        w.terrains = {{
+            {"Terrain_0", {c.minX - far, c.minX, c.maxZ, c.maxZ + far}, "hills"},
+            {"Terrain_1", {c.minX, c.maxX, c.maxZ, c.maxZ + far}, "hills"},
+            {"Terrain_2", {c.maxX, c.maxX + far, c.maxZ, c.maxZ + far}, "hills"},
+            {"Terrain_3", {c.minX - far, c.minX, c.minZ, c.maxZ}, "fields"},
+            {"Terrain_4", {c.maxX, c.maxX + far, c.minZ, c.maxZ}, "town"},
+            {"Terrain_5", {c.minX - far, c.minX, c.minZ - far, c.minZ}, "coast"},
+            {"Terrain_6", {c.minX, c.maxX, c.minZ - far, c.minZ}, "coast"},
+            {"Terrain_7", {c.maxX, c.maxX + far, c.minZ - far, c.minZ}, "coast"},
+        }};
+        w.sea = {c.minX - far, c.maxX + far, c.minZ - far, c.minZ - 18.0f};
+        return w;
+    }();
+    return plan;
+}
+
+std::array<bool, 8> terrainTilesWanted(glm::vec2 xz) {
+    const AreaXZ& c = kCentralArea;
+    const bool west = xz.x < c.minX, east = xz.x > c.maxX, north = xz.y > c.maxZ, south = xz.y < c.minZ;
+    return {west && north, north, east && north, west, east, west && south, south, east && south};
+}
+
+} // namespace Velmora::content::world

@@ -1,0 +1,117 @@
+#include "game/audio_ads/Controller_AdMob.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/core/SaveData.h"
+#include "game/scenes/Scene_Game.h"
+#include "kit/ads/ads.h"
+#include "kit/build_settings.h"
+
+namespace Velmora {
+
+namespace {
+
+Scene_Game* activeGameScene(engine::Engine& e) {
+    return e.activeSceneName() == "Scene_Game" ? Scene_Game::Instance() : nullptr;
+}
+
+} // namespace
+
+bool Controller_AdMob::IsInterstitialDue(int count, int interval, int minimum) {
+    // An interval of 0 leaves the remainder equal to the count: never due.
+    const int remainder = interval == 0 ? count : count % interval;
+    return remainder == 0 && count > minimum;
+}
+
+kit::Ads* Controller_AdMob::ads() const { return engine().system<kit::Ads>(); }
+
+void Controller_AdMob::awake() {
+    if (Controller_AdMob* other = TryInstance(); other && other != this) {
+        engine().destroy(gameObject());
+        return;
+    }
+    SetInstance(this);
+    engine().dontDestroyOnLoad(gameObject());
+    const kit::BuildSettings* build = engine().service<kit::BuildSettings>();
+    const kit::BuildSettings defaults;
+    adUnitId_Banner = build ? build->bannerAdUnit : defaults.bannerAdUnit;
+    adUnitId_Inter = build ? build->interstitialAdUnit : defaults.interstitialAdUnit;
+    isLoaded_Interstial = false;
+    if (kit::Ads* a = ads()) {
+        a->setListener([this](const kit::AdEvent& e) { OnAdEvent(e); });
+        a->init();
+    } else {
+        engine::Log::info("Ads: none in this run");
+    }
+}
+
+void Controller_AdMob::start() {
+    RequestInterstitial();
+    RequestBanner();
+}
+
+void Controller_AdMob::RequestInterstitial() {
+    if (kit::Ads* a = ads()) a->loadInterstitial(adUnitId_Inter);
+}
+
+void Controller_AdMob::RequestBanner() {
+    if (kit::Ads* a = ads()) {
+        a->loadBanner(adUnitId_Banner, kit::BannerPosition::Bottom);
+        a->hideBanner();
+    }
+    bannerWanted = false;
+}
+
+void Controller_AdMob::ShowInterstitial(const std::string& PLACE) {
+    interstitial_place = PLACE;
+    if (kit::Ads* a = ads()) a->showInterstitial();
+}
+
+void Controller_AdMob::ShowBanner() {
+    bannerWanted = true;
+    if (kit::Ads* a = ads()) a->showBanner();
+}
+
+void Controller_AdMob::HideBanner() {
+    bannerWanted = false;
+    if (kit::Ads* a = ads()) a->hideBanner();
+}
+
+bool Controller_AdMob::IsBannerShown() const { return bannerWanted; }
+
+void Controller_AdMob::OnAdEvent(const kit::AdEvent& e) {
+    if (e.format != kit::AdFormat::Interstitial) return;
+    kit::Analytics& analytics = SaveData::Analytics();
+    switch (e.type) {
+    case kit::AdEventType::Loaded:
+        isLoaded_Interstial = true;
+        analytics.logEvent("Ctr_AdMob_SC_Interstitial_" + interstitial_place);
+        break;
+    case kit::AdEventType::FailedToLoad:
+        isLoaded_Interstial = false;
+        if (Scene_Game* game = activeGameScene(engine())) game->StartBGM();
+        analytics.logEvent("Ctr_AdMob_FL_Interstitial_" + interstitial_place, {{"Reason", e.message}});
+        break;
+    case kit::AdEventType::Opened:
+        if (Scene_Game* game = activeGameScene(engine())) game->StopBGM();
+        analytics.logEvent("Ctr_AdMob_OP_Interstitial_" + interstitial_place);
+        break;
+    case kit::AdEventType::Closed:
+        isLoaded_Interstial = false;
+        if (Scene_Game* game = activeGameScene(engine())) game->StartBGM();
+        analytics.logEvent("Ctr_AdMob_CL_Interstitial_" + interstitial_place);
+        break;
+    case kit::AdEventType::Clicked:
+        analytics.logEvent("Ctr_AdMob_CK_Interstitial_" + interstitial_place);
+        break;
+    case kit::AdEventType::FailedToShow:
+        // Nothing was shown: make sure the opening cover does not wait for a close that never comes.
+        isLoaded_Interstial = false;
+        engine::Log::info("Ads: interstitial not shown (" + e.message + ")");
+        if (Scene_Game* game = activeGameScene(engine())) game->StartBGM();
+        break;
+    case kit::AdEventType::Paid: break;
+    }
+}
+
+} // namespace Velmora

@@ -1,0 +1,36 @@
+#pragma once
+// Turns the player's controls into the driven car's pedals and steering, by the control mode:
+// 0 the walking stick, 1 the steering wheel, 2 on-screen left/right buttons, 3 a driving
+// stick. Keyboard and gamepad feed the same named controls, so every mode also answers them.
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "kit/vehicle/car_controls.h"
+
+namespace engine {
+class GameObject;
+}
+namespace kit {
+class TouchControls;
+}
+
+namespace Velmora {
+
+class Btn_GetOff;
+
+class Controller_DriveInput : public engine::Component {
+public:
+    // The HUD's pedal buttons; their first presses in a lesson complete lessons.
+    engine::GameObject* BrakeButton = nullptr;
+    engine::GameObject* GasButton = nullptr;
+    engine::Ref<Btn_GetOff> GetOffButton;
+
+    // What the player asks of the car this frame in a given mode.
+    static kit::CarControls Read(const kit::TouchControls& controls, int mode);
+
+    void update() override;
+
+private:
+    bool m_wasDriving = false; // at the end of the previous frame
+};
+
+} // namespace Velmora

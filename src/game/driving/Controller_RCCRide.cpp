@@ -1,0 +1,153 @@
+#include "game/driving/Controller_RCCRide.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "game/core/Manager_Game.h"
+#include "game/core/SaveData.h"
+#include "game/driving/Manager_Driving.h"
+#include "game/world/Controller_Player.h"
+#include "kit/vehicle/vehicle_controller.h"
+
+namespace Velmora {
+
+namespace {
+
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool plausible(glm::vec3 p) {
+    return finite(p) && glm::length(p) < Controller_RCCRide::kMaxPlausibleDistanceM;
+}
+
+} // namespace
+
+std::string Controller_RCCRide::Key(const char* suffix) const { return gameObject().name() + suffix; }
+
+void Controller_RCCRide::awake() {
+    ply_settings = SaveData::Settings(SaveFile::Ply);
+    loc_settings = SaveData::Settings(SaveFile::Loc);
+    gameObject().setTag("RCC_Ride");
+    myRCC = gameObject().getComponent<kit::VehicleController>();
+
+    kit::SaveStore& store = SaveData::Store();
+    const std::string drivingKey = Key("_isDriving");
+    if (store.keyExists(drivingKey)) isDriving = store.load<bool>(drivingKey).value_or(false);
+    else store.save(drivingKey, false);
+
+    const std::string posKey = Key("_initPos"), rotKey = Key("_initRotY");
+    std::optional<glm::vec3> savedPos = store.keyExists(posKey) ? store.load<glm::vec3>(posKey) : std::nullopt;
+    std::optional<float> savedRot = store.keyExists(rotKey) ? store.load<float>(rotKey) : std::nullopt;
+    if (savedPos && savedRot && plausible(*savedPos) && std::isfinite(*savedRot)) {
+        initPos = *savedPos;
+        initRotY = *savedRot;
+    } else {
+        if (savedPos || savedRot)
+            engine::Log::error("Controller_RCCRide: reset point of " + gameObject().name() +
+                               " is unusable; using the scene placement");
+        initPos = transform().position();
+        initRotY = transform().yawDeg();
+        // Unity-style Euler y lies in [0, 360).
+        if (initRotY < 0.0f) initRotY += 360.0f;
+        store.save(posKey, initPos);
+        store.save(rotKey, initRotY);
+    }
+
+    for (engine::GameObject* d : Drivers)
+        if (d) d->setActive(false);
+    const int chara = Manager_Game::Instance() ? Manager_Game::Instance()->CharaID : 0;
+    Driver = chara >= 0 && chara < static_cast<int>(Drivers.size()) ? Drivers[static_cast<std::size_t>(chara)] : nullptr;
+}
+
+void Controller_RCCRide::start() {
+    kit::SaveStore& store = SaveData::Store();
+    if (!isLessonCar && myRCC) {
+        const std::string fuelKey = Key("_fuel");
+        std::optional<float> fuel = store.keyExists(fuelKey, loc_settings) ? store.load<float>(fuelKey, loc_settings)
+                                                                           : std::nullopt;
+        if (fuel && std::isfinite(*fuel) && *fuel >= 0.0f) myRCC->setFuel(std::min(*fuel, myRCC->fuelCapacity()));
+        else store.save(fuelKey, myRCC->fuel(), loc_settings);
+    }
+    LoadTransformAndPut();
+}
+
+void Controller_RCCRide::Place(glm::vec3 position, float yawDeg) {
+    const glm::quat rotation = engine::Transform::yawRotation(yawDeg);
+    if (myRCC) myRCC->teleport(position, rotation);
+    else {
+        transform().setPosition(position);
+        transform().setRotation(rotation);
+    }
+}
+
+void Controller_RCCRide::LoadTransformAndPut() {
+    kit::SaveStore& store = SaveData::Store();
+    const std::string key = Key("_saveTrf");
+    if (!store.keyExists(key, loc_settings)) return;
+    std::optional<kit::TransformRecord> saved = store.load<kit::TransformRecord>(key, loc_settings);
+    if (!saved) return;
+    const float yaw = saved->yawDeg();
+    if (!plausible(saved->position) || !std::isfinite(yaw)) {
+        engine::Log::error("Controller_RCCRide: saved place of " + gameObject().name() +
+                           " is unusable; the car stays at its scene placement");
+        return;
+    }
+    Place(saved->position + glm::vec3(0.0f, 0.1f, 0.0f), yaw);
+}
+
+void Controller_RCCRide::ResetPos() {
+    // The reset turns the car to minus its recorded yaw; cars are parked at 0 or 180 so that
+    // this is the heading they were parked with.
+    Place(initPos + glm::vec3(0.0f, 0.1f, 0.0f), -initRotY);
+    if (myRCC) {
+        myRCC->stopMotion();
+        const Controller_Player* player = Controller_Player::TryInstance();
+        myRCC->setKinematic(!(player && player->isDriving));
+        if (!isLessonCar) myRCC->setFuel(myRCC->fuelCapacity());
+    }
+    DoSave();
+}
+
+void Controller_RCCRide::DoSave() {
+    kit::SaveStore& store = SaveData::Store();
+    store.save(Key("_isDriving"), isDriving);
+    kit::TransformRecord record;
+    record.position = transform().position();
+    record.rotation = transform().rotation();
+    record.scale = transform().localScale();
+    store.save(Key("_saveTrf"), record, loc_settings);
+    if (!isLessonCar && myRCC) store.save(Key("_fuel"), myRCC->fuel(), loc_settings);
+}
+
+void Controller_RCCRide::GetOn() {
+    isDriving = true;
+    if (Driver) Driver->setActive(true);
+    gameObject().setTag("RCC_Player");
+    DoSave();
+}
+
+void Controller_RCCRide::GetOff() {
+    isDriving = false;
+    if (Driver) Driver->setActive(false);
+    gameObject().setTag("RCC_Ride");
+    DoSave();
+}
+
+void Controller_RCCRide::SwitchCstCanyon(engine::GameObject* tmpCstCanyonStart) {
+    const Manager_Driving* driving = Manager_Driving::TryInstance();
+    if (driving && driving->isDebugCstCanyon) {
+        if (tmpCstCanyonStart) initPos = tmpCstCanyonStart->transform().position();
+        initRotY = 60.0f;
+        return;
+    }
+    kit::SaveStore& store = SaveData::Store();
+    const std::string posKey = Key("_initPos"), rotKey = Key("_initRotY");
+    if (!store.keyExists(posKey)) return;
+    if (auto p = store.load<glm::vec3>(posKey)) initPos = *p;
+    if (store.keyExists(rotKey))
+        if (auto r = store.load<float>(rotKey)) initRotY = *r;
+}
+
+} // namespace Velmora

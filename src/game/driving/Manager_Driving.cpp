@@ -1,0 +1,267 @@
+#include "game/driving/Manager_Driving.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "game/audio_ads/Manager_Sounds.h"
+#include "game/core/SaveData.h"
+#include "game/driving/Controller_RCCRide.h"
+#include "game/driving/Controller_UI_RCC.h"
+#include "game/lessons/Manager_Lesson.h"
+#include "game/scenes/Scene_Game.h"
+#include "game/ui/Controller_UI_ToolTip.h"
+#include "game/world/Controller_Player.h"
+#include "kit/camera/vehicle_camera.h"
+#include "kit/rig/follow_camera.h"
+#include "kit/vehicle/player_vehicle.h"
+#include "kit/vehicle/vehicle_controller.h"
+
+namespace Velmora {
+
+namespace {
+
+void setActive(engine::GameObject* go, bool active) {
+    if (go) go->setActive(active);
+}
+
+void showTip(const char* id) {
+    if (Controller_UI_ToolTip* tip = Controller_UI_ToolTip::Instance()) tip->Show(id);
+}
+
+} // namespace
+
+void Manager_Driving::awake() {
+    SetInstance(this);
+    isDebugCstCanyon = false;
+    settings = SaveData::Settings(SaveFile::Ply);
+    kit::SaveStore& store = SaveData::Store();
+    if (store.keyExists("isDriving")) isDriving = store.load<bool>("isDriving").value_or(false);
+    else {
+        isDriving = false;
+        store.save("isDriving", false);
+    }
+    if (store.keyExists("DrivingCar_Name", settings)) {
+        DrivingCar_Name = store.load<std::optional<std::string>>("DrivingCar_Name", settings).value_or(std::nullopt);
+    } else {
+        DrivingCar_Name.reset();
+        store.save("DrivingCar_Name", std::optional<std::string>(), settings);
+    }
+    if (store.keyExists("LessonCarNum", settings)) {
+        const int saved = store.load<std::int32_t>("LessonCarNum", settings).value_or(0);
+        if (saved >= 0 && saved < static_cast<int>(Cars.size()))
+            LessonCarNum = saved;
+        else
+            engine::Log::error("Manager_Driving: saved LessonCarNum " + std::to_string(saved) + " is not a car class; using 0");
+    }
+    vehicleCamera = RCC_Camera ? RCC_Camera->getComponent<kit::VehicleCamera>() : nullptr;
+    if (vehicleCamera) vehicleCamera->setEnabled(false);
+    if (Scene_Game* game = Scene_Game::TryInstance()) Player = game->Player;
+}
+
+void Manager_Driving::start() {
+    setActive(UI_RCC, true);
+    CarCCs.clear();
+    for (engine::GameObject* car : Cars) CarCCs.push_back(car ? car->getComponent<kit::VehicleController>() : nullptr);
+    for (kit::VehicleController* car : CarCCs)
+        if (car) car->setKinematic(true);
+    for (engine::GameObject* car : ParkedCars)
+        if (auto* cc = car ? car->getComponent<kit::VehicleController>() : nullptr) cc->setKinematic(true);
+    setActive(UI_RCC, false);
+    camControl = MainCamera ? MainCamera->getComponent<kit::FollowCamera>() : nullptr;
+
+    const Scene_Game* game = Scene_Game::TryInstance();
+    if (game && game->isLesson && LessonCarNum < static_cast<int>(Cars.size()) && Cars[static_cast<std::size_t>(LessonCarNum)]) {
+        const std::string booked = Cars[static_cast<std::size_t>(LessonCarNum)]->name();
+        for (engine::GameObject* car : Cars) {
+            if (!car) continue;
+            const bool isBooked = car->name() == booked;
+            car->setActive(isBooked);
+            if (isBooked && isDriving) GetOnCar(booked);
+        }
+    } else {
+        if (isDriving && DrivingCar_Name) {
+            if (FindCar(*DrivingCar_Name)) {
+                GetOnCar(*DrivingCar_Name);
+            } else {
+                // The saved car is gone from the scene: the player walks from where they stood.
+                engine::Log::error("Manager_Driving: the saved car \"" + *DrivingCar_Name + "\" does not exist");
+                isDriving = false;
+                DrivingCar_Name.reset();
+                SaveFlags();
+                setActive(Player, true);
+                if (Controller_Player* player = Controller_Player::TryInstance()) player->isDriving = false;
+            }
+        }
+        if (!isDriving)
+            for (engine::GameObject* car : Cars) setActive(car, false);
+    }
+    setActive(CstCanyon_Starter, true);
+    setActive(CstCanyon_Starter_Debug, false);
+}
+
+kit::VehicleController* Manager_Driving::FindCar(const std::string& carName) const {
+    for (kit::VehicleController* car : CarCCs)
+        if (car && car->gameObject().name() == carName) return car;
+    for (engine::GameObject* car : ParkedCars)
+        if (car && car->name() == carName) return car->getComponent<kit::VehicleController>();
+    return nullptr;
+}
+
+Controller_RCCRide* Manager_Driving::RideOf(kit::VehicleController* car) const {
+    return car ? car->gameObject().getComponent<Controller_RCCRide>() : nullptr;
+}
+
+void Manager_Driving::SaveFlags() {
+    kit::SaveStore& store = SaveData::Store();
+    store.save("isDriving", isDriving);
+    store.save("DrivingCar_Name", DrivingCar_Name, settings);
+}
+
+void Manager_Driving::GetOnCar(const std::string& carName) {
+    if (isDriving && CarCC) return; // already in a car: a second press changes nothing
+    kit::VehicleController* car = FindCar(carName);
+    if (!car) {
+        engine::Log::error("Manager_Driving: no car named \"" + carName + "\"");
+        return;
+    }
+    CarCC = car;
+    Controller_RCCRide* ride = RideOf(car);
+    Scene_Game* game = Scene_Game::Instance();
+    const bool lesson = game && game->isLesson;
+    if (ride && ride->isLessonCar && !lesson) {
+        if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlaySE(4);
+        showTip("002");
+        return;
+    }
+
+    if (camControl) camControl->setEnabled(false);
+    if (MainCamera && RCC_Camera) {
+        if (engine::GameObject* pivot = RCC_Camera->findChild("Pivot")) MainCamera->setParent(pivot, true);
+        // The chase rig starts behind the car; the camera glides in from where it was.
+        MainCamera->transform().setLocalPosition(glm::vec3(0.0f));
+        MainCamera->transform().setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    }
+    if (Controller_Player* player = Controller_Player::Instance()) player->GetOnCar();
+    setActive(Player, false);
+
+    car->startEngine();
+    car->setKinematic(false);
+    if (vehicleCamera) {
+        vehicleCamera->target = car->gameObject().ref();
+        vehicleCamera->snap();
+        vehicleCamera->setEnabled(true);
+    }
+    kit::PlayerVehicle::of(engine()).registerVehicle(*car);
+
+    isDriving = true;
+    DrivingCar_Name = carName;
+    SaveFlags();
+    if (ride) ride->GetOn();
+    setActive(UI_RCC, true);
+    SwitchDriveController();
+    if (lesson) {
+        if (Controller_UI_RCC* hud = Controller_UI_RCC::Instance()) hud->DisplayFuelMeter(false);
+        if (Manager_Lesson* lessons = Manager_Lesson::Instance()) lessons->SetDoneLesson("000");
+    }
+}
+
+void Manager_Driving::LeaveCar(bool stopCar, bool sendHome) {
+    if (vehicleCamera) vehicleCamera->setEnabled(false);
+    if (MainCamera) MainCamera->setParent(nullptr, true);
+    if (CarCC) {
+        CarCC->stopEngine();
+        if (Controller_RCCRide* ride = RideOf(CarCC)) ride->GetOff();
+        if (stopCar) CarCC->stopMotion();
+    }
+    kit::PlayerVehicle::of(engine()).unregister();
+    setActive(Player, true);
+    Controller_Player* player = Controller_Player::Instance();
+    if (player) player->GetOffCar();
+    if (sendHome && player) player->ResetPos();
+    if (camControl) {
+        camControl->setEnabled(true);
+        camControl->snap();
+    }
+    setActive(UI_RCC, false);
+    if (Scene_Game* game = Scene_Game::Instance()) {
+        setActive(game->UI_CF2_Joystick, true);
+        setActive(game->UI_CF2_WheelHandle, false);
+    }
+    isDriving = false;
+    DrivingCar_Name.reset();
+    SaveFlags();
+}
+
+void Manager_Driving::GetOffCar() {
+    if (!isDriving) return; // nothing to leave: a stray press while walking
+    LeaveCar(false, false);
+}
+
+void Manager_Driving::Finish_Lesson() {
+    if (Scene_Game* game = Scene_Game::Instance()) {
+        game->isLesson = false;
+        SaveData::Store().save("isLesson", false, settings);
+    }
+    if (!isDriving) return;
+    LeaveCar(true, false);
+}
+
+void Manager_Driving::Abort_Lesson() {
+    if (Scene_Game* game = Scene_Game::Instance()) {
+        game->isLesson = false;
+        SaveData::Store().save("isLesson", false, settings);
+    }
+    if (!isDriving) return;
+    LeaveCar(true, true);
+}
+
+void Manager_Driving::Start_Lesson(int CarNumber) {
+    if (CarNumber < 0 || CarNumber >= static_cast<int>(Cars.size())) {
+        engine::Log::error("Manager_Driving: no lesson car of class " + std::to_string(CarNumber));
+        return;
+    }
+    setActive(Cars[static_cast<std::size_t>(CarNumber)], true);
+    LessonCarNum = CarNumber;
+    SaveData::Store().save("LessonCarNum", static_cast<std::int32_t>(LessonCarNum), settings);
+}
+
+void Manager_Driving::ResetPos() {
+    if (Controller_RCCRide* ride = RideOf(CarCC)) ride->ResetPos();
+}
+
+void Manager_Driving::DoSave() {
+    if (!isDriving || !DrivingCar_Name) return;
+    if (Controller_RCCRide* ride = RideOf(CarCC)) ride->DoSave();
+}
+
+void Manager_Driving::ResetAllLessonCarPos() {
+    for (kit::VehicleController* car : CarCCs) {
+        if (!car) continue;
+        Controller_RCCRide* ride = RideOf(car);
+        if (ride) ride->ResetPos();
+        car->repair();
+        if (ride) ride->DoSave();
+        car->gameObject().setActive(false);
+    }
+}
+
+void Manager_Driving::SwitchDriveController() {
+    Scene_Game* game = Scene_Game::Instance();
+    if (!game) return;
+    const int mode = game->ControlDriveMode;
+    setActive(game->UI_CF2_Joystick, mode == 0);
+    setActive(game->UI_CF2_WheelHandle, mode != 0 && mode != 2 && mode != 3);
+    setActive(game->UI_RCC_Buttons, mode == 2);
+    setActive(game->UI_RCC_JoyStick, mode == 3);
+}
+
+void Manager_Driving::SwitchCstCanyon() {
+    if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlaySE(9);
+    isDebugCstCanyon = !isDebugCstCanyon;
+    setActive(CstCanyon_Starter, !isDebugCstCanyon);
+    setActive(CstCanyon_Starter_Debug, isDebugCstCanyon);
+    if (Controller_RCCRide* ride = RideOf(CarCC)) ride->SwitchCstCanyon(tmpCstCanyonStart);
+}
+
+} // namespace Velmora

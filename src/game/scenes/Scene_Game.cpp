@@ -1,0 +1,334 @@
+#include "game/scenes/Scene_Game.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/ui/ui_text.h"
+#include "game/audio_ads/Controller_AdMob.h"
+#include "game/audio_ads/Manager_Sounds.h"
+#include "game/core/Manager_Game.h"
+#include "game/core/SaveData.h"
+#include "game/driving/Manager_Driving.h"
+#include "game/ui/Controller_UI_ToolTip.h"
+#include "game/world/Controller_Player.h"
+#include "game/world/Manager_Mission.h"
+
+namespace Velmora {
+
+namespace {
+
+void setActive(engine::GameObject* go, bool active) {
+    if (go) go->setActive(active);
+}
+
+void playSE(int index) {
+    if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlaySE(index);
+}
+
+template <class T>
+T loadOrCreate(kit::SaveStore& store, const char* key, const kit::SaveSettings& settings, const T& fallback) {
+    if (store.keyExists(key, settings))
+        if (std::optional<T> v = store.load<T>(key, settings)) return *v;
+    store.save(key, fallback, settings);
+    return fallback;
+}
+
+} // namespace
+
+Scene_Game::Scene_Game()
+    : RewardMedalList{
+          {"013", "8000", "スーパークランクを通過", "Pass the super crank course", "中国語"},
+          {"014", "8000", "連続カーブを通過", "Pass the continuous curve", "中国語"},
+          {"018", "13000", "マウンテンを通過", "Pass the mountain course", "中国語"},
+          {"019", "20000", "連続キャニオンを通過", "Pass the consecutive canyon", "中国語"},
+          {"020", "15000", "ダブルループを通過", "Pass the double loop", "中国語"},
+      } {}
+
+std::string Scene_Game::FormatClock(float seconds) {
+    const int minutes = static_cast<int>(std::fmod(seconds / 60.0f, 60.0f));
+    const int secs = static_cast<int>(std::fmod(seconds, 60.0f));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, secs);
+    return buf;
+}
+
+int Scene_Game::FindDoneLessonNum(const std::string& ID) const {
+    int found = -1;
+    for (std::size_t i = 0; i < RewardMedalList.size(); ++i)
+        if (!RewardMedalList[i].empty() && RewardMedalList[i][0] == ID) found = static_cast<int>(i);
+    return found;
+}
+
+bool Scene_Game::IsDriving() const {
+    if (const Manager_Driving* driving = Manager_Driving::TryInstance()) return driving->isDriving;
+    // Before the driving manager exists (scene creation), the saved flag is its state.
+    kit::SaveStore& store = SaveData::Store();
+    if (!store.keyExists("isDriving")) return false;
+    return store.load<bool>("isDriving").value_or(false);
+}
+
+void Scene_Game::awake() {
+    SetInstance(this);
+    SaveData::Analytics().logLevelStart("Scene_Game");
+    setActive(UI_FirstBlinder, true);
+
+    ply_settings = SaveData::Settings(SaveFile::Ply);
+    mny_settings = SaveData::Settings(SaveFile::Mny);
+    tim_settings = SaveData::Settings(SaveFile::Tim);
+    loc_settings = SaveData::Settings(SaveFile::Loc);
+
+    engine::PreferenceStore& prefs = engine().prefs();
+    interstitial_count = prefs.getInt(PrefKey::InterstitialCount);
+    if (prefs.hasKey(PrefKey::ControlDriveMode)) {
+        ControlDriveMode = prefs.getInt(PrefKey::ControlDriveMode);
+    } else {
+        ControlDriveMode = interstitial_count == 0 ? 1 : 0;
+        prefs.setInt(PrefKey::ControlDriveMode, ControlDriveMode);
+        prefs.flush();
+    }
+    if (prefs.hasKey(PrefKey::TipsDisplay)) {
+        TipsDisplay = prefs.getInt(PrefKey::TipsDisplay);
+    } else {
+        TipsDisplay = 1;
+        prefs.setInt(PrefKey::TipsDisplay, 1);
+        prefs.flush();
+    }
+
+    kit::SaveStore& store = SaveData::Store();
+    const int medal = loadOrCreate<std::int32_t>(store, "medal", mny_settings, 5000);
+    DispMedalTxt(medal);
+    engine::Log::info("medal:" + std::to_string(medal));
+
+    const float step = engine().time().deltaTime();
+    isLesson = loadOrCreate<bool>(store, "isLesson", ply_settings, false);
+    LessonTime = loadOrCreate<float>(store, "LessonTime", tim_settings, step);
+    isCourse = loadOrCreate<bool>(store, "isCourse", ply_settings, false);
+    curCourseName = loadOrCreate<std::string>(store, "curCourseName", ply_settings, std::string());
+    CourseTime = loadOrCreate<float>(store, "CourseTime", tim_settings, step);
+    engine::Log::info("isLesson:" + std::string(isLesson ? "True" : "False") + " LessonTime:" + FormatClock(LessonTime));
+
+    engine().time().setTimeScale(1.0f);
+    for (engine::GameObject* hidden : {UI_Pause, UI_Reception, UI_ResultLesson, UI_Talk}) setActive(hidden, false);
+    for (engine::GameObject* shown : {UI_PopupUnder, UI_PopupCenter, UI_PopupAlert, UI_ToolTip, UI_CF2})
+        setActive(shown, true);
+    ShowControls(IsDriving());
+
+    const int chara = Manager_Game::Instance() ? Manager_Game::Instance()->CharaID : 0;
+    Player = nullptr;
+    for (std::size_t i = 0; i < Players.size(); ++i) {
+        if (!Players[i]) continue;
+        Players[i]->setTag("Player");
+        const bool chosen = static_cast<int>(i) == chara;
+        Players[i]->setActive(chosen);
+        if (chosen) Player = Players[i];
+    }
+    isLesson004 = false;
+}
+
+void Scene_Game::ShowControls(bool isDriving) {
+    if (!isDriving) {
+        setActive(UI_RCC, false);
+        setActive(UI_CF2_Joystick, true);
+        setActive(UI_CF2_WheelHandle, false);
+        return;
+    }
+    setActive(UI_RCC, true);
+    setActive(UI_CF2_Joystick, ControlDriveMode == 0);
+    setActive(UI_RCC_Buttons, ControlDriveMode == 2);
+    setActive(UI_RCC_JoyStick, ControlDriveMode == 3);
+    // Mode 1, and any value the setting should not hold, steer with the wheel.
+    setActive(UI_CF2_WheelHandle, ControlDriveMode != 0 && ControlDriveMode != 2 && ControlDriveMode != 3);
+}
+
+void Scene_Game::start() {
+    ++interstitial_count;
+    ApplyStartInterstitial();
+    engine::PreferenceStore& prefs = engine().prefs();
+    prefs.setInt(PrefKey::InterstitialCount, interstitial_count);
+    prefs.flush();
+
+    setActive(FPS_CNT, false);
+    if (Manager_Game* gm = Manager_Game::Instance()) {
+        gm->isGame = false;
+        gm->isPause = false;
+    }
+    if (Controller_UI_ToolTip* tip = Controller_UI_ToolTip::Instance()) tip->Show(isLesson ? "000" : "005");
+    const Manager_Mission* missions = Manager_Mission::TryInstance();
+    isMissionDone_0000 = missions && missions->CheckDoneMission("0000");
+}
+
+void Scene_Game::ApplyStartInterstitial() {
+    const Manager_Game* gm = Manager_Game::Instance();
+    const int interval = gm ? gm->interstitial_interval : 1;
+    const int minimum = gm ? gm->interstitial_min : 2;
+    const bool due = Controller_AdMob::IsInterstitialDue(interstitial_count, interval, minimum);
+    Controller_AdMob* ads = Controller_AdMob::TryInstance();
+    const bool loaded = ads && ads->isLoaded_Interstial;
+    engine::Log::info(std::string("Interstitial at start: count ") + std::to_string(interstitial_count) +
+                      (due ? (loaded ? ", due and loaded" : ", due but none loaded") : ", not due"));
+    if (due && loaded) {
+        engine::Log::info("SHOW INTERSTITIAL");
+        ads->ShowInterstitial("Start");
+    } else {
+        StartBGM();
+    }
+    if (due)
+        SaveData::Analytics().logEvent("Scene_Start_Interstitial", {{"Type", std::string("AD")},
+                                                                    {"SDK", std::string("AdMob")},
+                                                                    {"isLoaded", loaded},
+                                                                    {"interstitial_count", interstitial_count}});
+}
+
+void Scene_Game::update() {
+    if (const Manager_Game* gm = Manager_Game::Instance(); gm && gm->isPause) return;
+    const float dt = engine().time().deltaTime();
+    if (isLesson) {
+        RunLessonCountdown(dt);
+        if (isCourse) RunCourseCountdown(dt);
+    }
+    RunSaveCycle(dt);
+}
+
+void Scene_Game::RunLessonCountdown(float dt) {
+    LessonTime -= dt - LessonStartTime;
+    if (LessonTime_Txt) LessonTime_Txt->setText(FormatClock(LessonTime));
+    if (LessonTime <= 0.0f) {
+        // The lesson's end (result screen, lesson "004", licence) belongs to the lesson life cycle.
+        isLesson = false;
+        LessonTime = 0.0f;
+        SaveData::Store().save("isLesson", false, ply_settings);
+        engine::Log::info("Lesson time is over");
+    }
+}
+
+void Scene_Game::RunCourseCountdown(float dt) {
+    CourseTime -= dt;
+    if (CourseTime_Txt) CourseTime_Txt->setText(FormatClock(CourseTime));
+    if (CourseTime <= 0.0f) {
+        isCourse = false;
+        SaveData::Store().save("isCourse", false, ply_settings);
+        engine::Log::info("Course time is over: " + curCourseName);
+    }
+}
+
+void Scene_Game::RunSaveCycle(float dt) {
+    timeElapsed += dt;
+    if (timeElapsed < timeOut) return;
+    if (!isLessonTime) {
+        if (Manager_Driving* driving = Manager_Driving::Instance()) driving->DoSave();
+        if (Controller_Player* player = Controller_Player::Instance()) player->DoSave();
+    } else {
+        timeElapsed = 0.0f;
+        kit::SaveStore& store = SaveData::Store();
+        if (isLesson) {
+            store.save("LessonTime", LessonTime, tim_settings);
+            if (isCourse) store.save("CourseTime", CourseTime, tim_settings);
+        }
+    }
+    isLessonTime = !isLessonTime;
+}
+
+void Scene_Game::DoSave() {
+    if (Controller_Player* player = Controller_Player::Instance()) player->DoSave();
+    if (Manager_Driving* driving = Manager_Driving::Instance()) driving->DoSave();
+    SaveData::Store().save("LessonTime", LessonTime, tim_settings);
+}
+
+void Scene_Game::DispMedalTxt(int MEDAL) {
+    if (medal_txt) medal_txt->setText(std::to_string(MEDAL));
+}
+
+void Scene_Game::SetPause() {
+    Manager_Game* gm = Manager_Game::Instance();
+    if (!gm) return;
+    const bool driving = IsDriving();
+    Controller_AdMob* ads = Controller_AdMob::TryInstance();
+    if (gm->isPause) {
+        engine().time().setTimeScale(1.0f);
+        engine().audio().setMasterVolume(1.0f);
+        gm->isGame = true;
+        setActive(driving ? UI_RCC : UI_CF2, true);
+        if (ads) ads->HideBanner();
+        if (!isMissionDone_0000)
+            if (Manager_Mission* missions = Manager_Mission::Instance()) missions->SetDoneMission("0000");
+        setActive(UI_Pause, false);
+    } else {
+        engine().time().setTimeScale(0.0f);
+        engine().audio().setMasterVolume(0.5f);
+        gm->isGame = false;
+        setActive(driving ? UI_RCC : UI_CF2, false);
+        setActive(UI_Pause, true);
+        if (ads) ads->ShowBanner();
+        DoSave();
+        SaveData::Analytics().logEvent("Open_Pause", {{"Type", std::string("Button")}, {"isLesson", isLesson}});
+    }
+    if (engine::GameObject* tagged = engine().findWithTag("Player")) Player = tagged;
+    gm->isPause = !gm->isPause;
+}
+
+void Scene_Game::MuteSounds(bool STATUS) { engine().audio().setMasterVolume(STATUS ? 0.5f : 1.0f); }
+
+void Scene_Game::setFPS_CNT(bool STATUS) { setActive(FPS_CNT, STATUS); }
+
+void Scene_Game::Reset_PlayerPos() {
+    playSE(3);
+    const bool driving = IsDriving();
+    SaveData::Analytics().logEvent("Reset_PlayerPos", {{"isDriving", driving}, {"isLesson", isLesson}});
+    if (isCourse) {
+        // Ending the run (no time-out) belongs to the course runs; the flag is the hub's.
+        isCourse = false;
+        SaveData::Store().save("isCourse", false, ply_settings);
+    }
+    Manager_Driving* drivingManager = Manager_Driving::Instance();
+    Controller_Player* player = Controller_Player::Instance();
+    if (driving) {
+        if (drivingManager) drivingManager->ResetPos();
+    } else if (isLesson) {
+        if (drivingManager) drivingManager->ResetPos();
+        if (player) player->JumpToPark();
+    } else if (player) {
+        player->ResetPos();
+    }
+}
+
+void Scene_Game::Set_Talk_UI(bool STATUS) {
+    if (STATUS) {
+        setActive(UI_CF2, false);
+        setActive(UI_CF2_Joystick, false);
+        setActive(UI_ToolTip, false);
+        setActive(UI_Talk, true);
+        return;
+    }
+    setActive(UI_Talk, false);
+    setActive(UI_ToolTip, true);
+    after(0.3f, [this] {
+        setActive(UI_CF2, true);
+        setActive(UI_CF2_Joystick, true);
+    });
+}
+
+void Scene_Game::StartBGM() {
+    setActive(UI_FirstBlinder, false);
+    if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlayBGM(0);
+}
+
+void Scene_Game::StopBGM() {
+    if (Manager_Sounds* s = Manager_Sounds::Instance()) s->StopBGM();
+}
+
+void Scene_Game::Delete_ES3() {
+    playSE(3);
+    SaveData::DeleteAll();
+}
+
+void Scene_Game::ShuffleIntArray(std::vector<int>& deck) {
+    const int n = static_cast<int>(deck.size());
+    for (int i = 0; i < n; ++i) std::swap(deck[static_cast<std::size_t>(i)],
+                                          deck[static_cast<std::size_t>(engine().random().range(0, n))]);
+}
+
+} // namespace Velmora

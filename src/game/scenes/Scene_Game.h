@@ -1,0 +1,100 @@
+#pragma once
+// Controller of the game scene, the hub of play: loads the play state (medals, lesson and
+// course run with their clocks), shows the driving or walking controls, picks the player
+// model, runs the lesson and course countdowns, saves positions and clocks on a two-second
+// cycle, and freezes and resumes the scene for the pause menu.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/singleton.h"
+#include "kit/save/save_types.h"
+
+namespace engine {
+class GameObject;
+class UiText;
+} // namespace engine
+
+namespace Velmora {
+
+class Scene_Game : public engine::Component, public engine::SceneSingleton<Scene_Game> {
+public:
+    Scene_Game();
+
+    engine::GameObject* UI_FirstBlinder = nullptr;
+    engine::GameObject* UI_CF2 = nullptr;
+    engine::GameObject* UI_CF2_Joystick = nullptr;
+    engine::GameObject* UI_CF2_WheelHandle = nullptr;
+    engine::GameObject* UI_RCC_Buttons = nullptr;
+    engine::GameObject* UI_RCC_JoyStick = nullptr;
+    engine::GameObject* UI_RCC = nullptr;
+    engine::GameObject* UI_Pause = nullptr;
+    engine::GameObject* UI_Reception = nullptr;
+    engine::GameObject* UI_ResultLesson = nullptr;
+    engine::GameObject* UI_PopupUnder = nullptr;
+    engine::GameObject* UI_PopupCenter = nullptr;
+    engine::GameObject* UI_PopupAlert = nullptr;
+    engine::GameObject* UI_ToolTip = nullptr;
+    engine::GameObject* UI_Talk = nullptr;
+    engine::UiText* medal_txt = nullptr;
+    engine::GameObject* Pos_StartLesson = nullptr;
+    engine::GameObject* Pos_Init = nullptr;
+    std::vector<engine::GameObject*> Players;
+    engine::GameObject* Player = nullptr;
+
+    bool isLesson = false;
+    bool isCourse = false;
+    std::string curCourseName;
+    float LessonTime = 0.0f;
+    float LessonStartTime = 0.0f;
+    engine::UiText* LessonTime_Txt = nullptr;
+    float CourseTime = 0.0f;
+    engine::UiText* CourseTime_Txt = nullptr;
+    engine::GameObject* FPS_CNT = nullptr;
+    int ControlDriveMode = 0;
+    int TipsDisplay = 1;
+    // Repeat rewards by course: ID, medals, Japanese name, English name, third-language slot.
+    kit::StringGrid RewardMedalList;
+
+    void DispMedalTxt(int MEDAL);
+    void DoSave();
+    void SetPause();
+    void MuteSounds(bool STATUS);
+    void setFPS_CNT(bool STATUS);
+    void Reset_PlayerPos();
+    void Set_Talk_UI(bool STATUS);
+    void StartBGM();
+    void StopBGM();
+    void Delete_ES3();
+    void ShuffleIntArray(std::vector<int>& deck);
+    int FindDoneLessonNum(const std::string& ID) const;
+
+    // "mm:ss" of a countdown: whole minutes and seconds, truncated toward zero.
+    static std::string FormatClock(float seconds);
+    // The controls the table of driving and walking states asks for.
+    void ShowControls(bool isDriving);
+
+    int InterstitialCount() const { return interstitial_count; }
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+private:
+    void RunLessonCountdown(float dt);
+    void RunCourseCountdown(float dt);
+    void RunSaveCycle(float dt);
+    void ApplyStartInterstitial();
+    bool IsDriving() const;
+
+    bool isTmpCourseLessonDone = false;
+    bool isLesson004 = false;
+    bool isMissionDone_0000 = false;
+    int interstitial_count = 0;
+    kit::SaveSettings ply_settings, mny_settings, tim_settings, loc_settings;
+    float timeOut = 2.0f;
+    bool isLessonTime = false;
+    float timeElapsed = 0.0f;
+};
+
+} // namespace Velmora

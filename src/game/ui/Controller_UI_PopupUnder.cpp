@@ -1,0 +1,122 @@
+#include "game/ui/Controller_UI_PopupUnder.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/ui/ui_text.h"
+#include "game/core/Manager_Game.h"
+#include "game/core/PlayServices.h"
+#include "game/core/ProgressTable.h"
+#include "game/lessons/Manager_Lesson.h"
+#include "game/scenes/Scene_Game.h"
+#include "game/world/Manager_Mission.h"
+
+namespace Velmora {
+
+void Controller_UI_PopupUnder::awake() {
+    SetInstance(this);
+    // The catalogues announce through PlayServices; a dead popup turns into the accessor's error line.
+    PlayServices::SetUnderPopup(
+        [self = refAs<Controller_UI_PopupUnder>()](const std::string& type, const std::string& id) {
+            if (Controller_UI_PopupUnder* popup = self.get())
+                popup->Show(type, id);
+            else
+                engine::Log::error("Controller_UI_PopupUnder Instance Error");
+        });
+}
+
+void Controller_UI_PopupUnder::start() {
+    if (Popup) Popup->setActive(false);
+}
+
+bool Controller_UI_PopupUnder::IsAnimating() const {
+    return Popup && Popup->activeSelf() && sequence.isActive();
+}
+
+void Controller_UI_PopupUnder::Show(const std::string& TYPE, const std::string& ID) {
+    const bool japanese = Manager_Game::IsDeviceLanguage() == "Japanese";
+    const bool isLesson = TYPE == "Lesson";
+    const kit::StringGrid* table = nullptr;
+    int row = -1;
+    if (isLesson) {
+        if (const Manager_Lesson* lessons = Manager_Lesson::Instance()) {
+            table = &lessons->LessonList;
+            row = lessons->FindLessonNum(ID);
+        }
+    } else if (const Manager_Mission* missions = Manager_Mission::Instance()) {
+        table = &missions->MissionList;
+        row = missions->FindMissionNum(ID);
+    }
+    if (!table || row < 0 || (*table)[static_cast<std::size_t>(row)].size() <= ProgressTable::NameEn) {
+        engine::Log::error("Controller_UI_PopupUnder: nothing to announce for " + TYPE + " " + ID);
+        return;
+    }
+    const std::vector<std::string>& r = (*table)[static_cast<std::size_t>(row)];
+    const std::string& reward = r[ProgressTable::Reward];
+    std::string message;
+    if (japanese)
+        message = (isLesson ? "教習「" : "ミッション「") + r[ProgressTable::NameJa] + "」クリア\n" + reward +
+                  "メダル ゲット!";
+    else
+        message = (isLesson ? "Lesson [" : "Mission [") + r[ProgressTable::NameEn] + "] cleared.\nGot " +
+                  reward + "medals!";
+    Announce({std::move(message), isLesson});
+}
+
+void Controller_UI_PopupUnder::ShowDoneLesson(const std::string& ID, int Medal) {
+    const Scene_Game* game = Scene_Game::Instance();
+    const int row = game ? game->FindDoneLessonNum(ID) : -1;
+    if (row < 0 || game->RewardMedalList[static_cast<std::size_t>(row)].size() <= 3) {
+        engine::Log::error("Controller_UI_PopupUnder: no repeat reward row for " + ID);
+        return;
+    }
+    const std::vector<std::string>& r = game->RewardMedalList[static_cast<std::size_t>(row)];
+    const std::string medal = std::to_string(Medal);
+    std::string message = Manager_Game::IsDeviceLanguage() == "Japanese"
+                              ? "「" + r[2] + "」再クリア\n" + medal + "メダル ゲット!"
+                              : " [" + r[3] + "] re-cleared.\n" + medal + "medals!";
+    Announce({std::move(message), false});
+}
+
+void Controller_UI_PopupUnder::Announce(Announcement a) {
+    if (!IsAnimating()) {
+        Play(a);
+        return;
+    }
+    if (pending.size() >= kMaxPending) {
+        engine::Log::info("Controller_UI_PopupUnder: too many announcements waiting, dropped: " +
+                          pending.front().message);
+        pending.pop_front();
+    }
+    pending.push_back(std::move(a));
+}
+
+void Controller_UI_PopupUnder::Play(const Announcement& a) {
+    if (!Popup || !Popup_Img || !Popup_txt) {
+        engine::Log::error("Controller_UI_PopupUnder: panel not wired");
+        return;
+    }
+    Popup->setActive(true);
+    sequence.kill(false);
+    Popup_txt->setText(a.message);
+    rText = Popup_txt;
+    Popup_Img->setSprite(a.isLesson ? pLesson : pMission);
+    const PopupSequences s =
+        PlayPopupAnimation(*this, *Popup, *Popup_Img, *rText, kTimings, [this] { Close(); });
+    fadeInSequence = s.fadeIn;
+    fadeOutSequence = s.fadeOut;
+    sequence = s.whole;
+}
+
+void Controller_UI_PopupUnder::Close() {
+    sequence.kill(false);
+    ResetPopupLook(Popup, Popup_Img, rText);
+    if (Popup) Popup->setActive(false);
+    if (pending.empty()) return;
+    // The next announcement starts from the resting look, on the same panel.
+    const Announcement next = std::move(pending.front());
+    pending.pop_front();
+    Play(next);
+}
+
+} // namespace Velmora

@@ -1,0 +1,15 @@
+#include "game/world/Btn_Pause.h"
+
+#include "game/audio_ads/Manager_Sounds.h"
+#include "game/scenes/Scene_Game.h"
+
+namespace Velmora {
+
+void Btn_Pause::onTap() { OnPress(); }
+
+void Btn_Pause::OnPress() {
+    if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlaySE(13);
+    if (Scene_Game* game = Scene_Game::Instance()) game->SetPause();
+}
+
+} // namespace Velmora

@@ -1,0 +1,14 @@
+#pragma once
+// The pause button of the walking screen.
+#include "engine/core/component.h"
+
+namespace Velmora {
+
+class Btn_Pause : public engine::Component {
+public:
+    void onTap() override;
+    // The screen button calls this.
+    void OnPress();
+};
+
+} // namespace Velmora

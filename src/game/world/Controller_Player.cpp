@@ -1,0 +1,167 @@
+#include "game/world/Controller_Player.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "game/core/Manager_Game.h"
+#include "game/core/SaveData.h"
+#include "game/driving/Controller_RCCRide.h"
+#include "game/driving/Manager_Driving.h"
+#include "game/scenes/Scene_Game.h"
+#include "game/ui/Controller_UI_ToolTip.h"
+#include "kit/controls/touch_controls.h"
+#include "kit/rig/follow_camera.h"
+#include "kit/rig/player_rig.h"
+#include "kit/vehicle/vehicle_controller.h"
+
+namespace Velmora {
+
+namespace {
+
+void showTip(const char* id) {
+    if (Controller_UI_ToolTip* tip = Controller_UI_ToolTip::Instance()) tip->Show(id);
+}
+
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+} // namespace
+
+engine::GameObject* Controller_Player::Body() const {
+    const Scene_Game* game = Scene_Game::TryInstance();
+    return game ? game->Player : nullptr;
+}
+
+void Controller_Player::awake() {
+    SetInstance(this);
+    loc_settings = SaveData::Settings(SaveFile::Loc);
+    kit::SaveStore& store = SaveData::Store();
+    isDriving = store.keyExists("isDriving") && store.load<bool>("isDriving").value_or(false);
+}
+
+void Controller_Player::start() {
+    kit::SaveStore& store = SaveData::Store();
+    if (store.keyExists("player_pos", loc_settings)) {
+        if (std::optional<kit::TransformRecord> saved = store.load<kit::TransformRecord>("player_pos", loc_settings)) {
+            // A damaged or far-away record would put the player in the void: keep the scene's place.
+            if (finite(saved->position) && glm::length(saved->position) < Controller_RCCRide::kMaxPlausibleDistanceM &&
+                std::isfinite(saved->yawDeg()))
+                Place(saved->position + glm::vec3(0.0f, 0.1f, 0.0f), saved->yawDeg());
+            else
+                engine::Log::error("Controller_Player: saved position is unusable; starting at the scene's place");
+        }
+    }
+    if (auto* follow = ViewCamera ? ViewCamera->getComponent<kit::FollowCamera>() : nullptr) {
+        follow->setTarget(Body());
+        follow->snap();
+    }
+    RidableCars = engine().activeScene() ? engine().activeScene()->findWithTag("RCC_Ride", true)
+                                         : std::vector<engine::GameObject*>{};
+}
+
+void Controller_Player::Place(glm::vec3 position, float yawDeg) {
+    engine::GameObject* body = Body();
+    if (!body) return;
+    if (auto* rig = body->getComponent<kit::PlayerRig>()) rig->teleport(position, yawDeg);
+    else {
+        body->transform().setPosition(position);
+        body->transform().setYawDeg(yawDeg);
+    }
+}
+
+void Controller_Player::FeedRig() {
+    engine::GameObject* body = Body();
+    kit::TouchControls* controls = engine().system<kit::TouchControls>();
+    auto* rig = body ? body->getComponent<kit::PlayerRig>() : nullptr;
+    if (!rig || !controls) return;
+    kit::RigControls c;
+    c.move = controls->stick("Move");
+    c.run = glm::length(c.move) > 0.92f;
+    c.jump = controls->pressed("Fire3");
+    rig->setControls(c);
+    if (c.jump) rig->requestJump();
+    if (ViewCamera) rig->setViewObject(ViewCamera);
+}
+
+void Controller_Player::update() {
+    // The press that got the player out of a car is not also a ride.
+    const bool wasDriving = m_wasDriving;
+    m_wasDriving = isDriving;
+    engine::GameObject* body = Body();
+    if (!body || !body->activeInHierarchy()) return;
+    const Manager_Game* gm = Manager_Game::Instance();
+    const bool paused = gm && gm->isPause;
+    if (!isDriving && !paused) FeedRig();
+
+    if (!isDriving || paused) {
+        kit::TouchControls* controls = engine().system<kit::TouchControls>();
+        const bool ridePressed = controls && controls->pressed("Fire1") && !wasDriving;
+        if (ridePressed) {
+            const glm::vec3 at = body->transform().position();
+            for (engine::GameObject* car : RidableCars) {
+                if (!car || car->isDestroyed() || !car->activeInHierarchy()) continue;
+                if (glm::distance(car->transform().position(), at) < kRideDistance) {
+                    if (Manager_Driving* driving = Manager_Driving::Instance()) driving->GetOnCar(car->name());
+                    break;
+                }
+            }
+        }
+    }
+
+    const glm::vec3 p = body->transform().position();
+    if (p.y < kFallGuardY) Place({p.x, kFallResetY, p.z}, body->transform().yawDeg());
+}
+
+void Controller_Player::GetOnCar() {
+    isDriving = true;
+    showTip("001");
+    if (engine::GameObject* body = Body()) body->setActive(false);
+}
+
+void Controller_Player::GetOffCar() {
+    engine::GameObject* body = Body();
+    const Manager_Driving* driving = Manager_Driving::TryInstance();
+    const Controller_RCCRide* ride =
+        driving && driving->CarCC ? driving->CarCC->gameObject().getComponent<Controller_RCCRide>() : nullptr;
+    if (body) {
+        body->setParent(nullptr, true);
+        if (ride && ride->GetOutPos) Place(ride->GetOutPos->position(), ride->GetOutPos->yawDeg());
+        body->transform().setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    }
+    isDriving = false;
+    showTip("000");
+    DoSave();
+}
+
+void Controller_Player::DoSave() {
+    if (isDriving) return;
+    engine::GameObject* body = Body();
+    if (!body) return;
+    kit::TransformRecord record;
+    record.position = body->transform().position();
+    record.rotation = body->transform().rotation();
+    record.scale = body->transform().localScale();
+    SaveData::Store().save("player_pos", record, loc_settings);
+}
+
+void Controller_Player::JumpToPark() {
+    const Scene_Game* game = Scene_Game::Instance();
+    if (!game || !game->Pos_StartLesson) return;
+    Place(game->Pos_StartLesson->transform().position(), 180.0f);
+    DoSave();
+}
+
+void Controller_Player::ResetPos() {
+    const Scene_Game* game = Scene_Game::Instance();
+    if (!game || !game->Pos_Init) return;
+    Place(game->Pos_Init->transform().position(), 0.0f);
+    DoSave();
+}
+
+void Controller_Player::StartTalk() {
+    // Conversations arrive with the people of the school; until then there is no talker to face.
+}
+
+} // namespace Velmora

@@ -1,0 +1,83 @@
+#include "kit/rig/follow_camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
+
+namespace kit {
+
+namespace {
+float shortestDeltaDeg(float fromDeg, float toDeg) {
+    float d = std::fmod(toDeg - fromDeg, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d < -180.0f) d += 360.0f;
+    return d;
+}
+
+glm::quat lookRotation(glm::vec3 forward) {
+    const glm::vec3 f = glm::normalize(forward);
+    glm::vec3 r = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), f);
+    if (glm::dot(r, r) < 1e-8f) r = glm::vec3(1.0f, 0.0f, 0.0f);
+    r = glm::normalize(r);
+    const glm::vec3 u = glm::cross(f, r);
+    return glm::quat_cast(glm::mat3(r, u, f));
+}
+} // namespace
+
+void FollowCamera::setTarget(engine::GameObject* target) {
+    m_target = target ? target->ref() : engine::Ref<engine::GameObject>();
+    if (target) m_yawDeg = target->transform().yawDeg();
+    m_currentDistanceM = -1.0f;
+}
+
+void FollowCamera::snap() {
+    place(0.0f, true);
+}
+
+void FollowCamera::start() {
+    snap();
+}
+
+void FollowCamera::lateUpdate() {
+    place(engine().time().deltaTime(), m_currentDistanceM < 0.0f);
+}
+
+void FollowCamera::place(float dtS, bool immediate) {
+    engine::GameObject* target = m_target.get();
+    if (!target || target->isDestroyed()) return;
+    const engine::Transform& tt = target->transform();
+    const glm::vec3 pivot = tt.position() + glm::vec3(0.0f, pivotHeightM, 0.0f);
+
+    if (yawFollowRate > 0.0f) {
+        const float k = immediate ? 1.0f : 1.0f - std::exp(-yawFollowRate * dtS);
+        m_yawDeg += shortestDeltaDeg(m_yawDeg, tt.yawDeg()) * k;
+    }
+    const float yaw = glm::radians(m_yawDeg);
+    const float pitch = glm::radians(pitchDeg);
+    // From the pivot backwards (against the view) and up.
+    const glm::vec3 back(-std::sin(yaw) * std::cos(pitch), std::sin(pitch), -std::cos(yaw) * std::cos(pitch));
+
+    float allowed = distanceM;
+    if (auto* sys = engine().system<engine::PhysicsSystem>()) {
+        engine::RaycastFilter filter;
+        filter.mask = obstacleMask;
+        if (auto* col = target->getComponent<engine::Collider>()) filter.ignore = col->bodyId();
+        if (auto hit = sys->world().raycast(pivot, pivot + back * distanceM, filter))
+            allowed = std::max(minDistanceM, hit->fraction * distanceM - wallMarginM);
+    }
+    // Pull in at once (never through the wall), ease back out.
+    if (immediate || m_currentDistanceM < 0.0f || allowed < m_currentDistanceM)
+        m_currentDistanceM = allowed;
+    else
+        m_currentDistanceM += (allowed - m_currentDistanceM) * (1.0f - std::exp(-positionRate * dtS));
+
+    engine::Transform& t = transform();
+    t.setPosition(pivot + back * m_currentDistanceM);
+    t.setRotation(lookRotation(-back));
+}
+
+} // namespace kit

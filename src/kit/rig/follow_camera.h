@@ -1,0 +1,51 @@
+#pragma once
+// Third-person camera on foot: trails a target from behind and above, looks at it, and pulls
+// in when a wall comes between them. Switched off (setEnabled(false)) while driving, when
+// another camera takes over.
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/physics/physics_types.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace kit {
+
+class FollowCamera : public engine::Component {
+public:
+    float distanceM = 4.5f;
+    float pivotHeightM = 1.5f; // looked-at point above the target's origin
+    float pitchDeg = 15.0f;    // positive looks down
+    float wallMarginM = 0.25f;
+    float minDistanceM = 0.4f;
+    // How quickly the camera swings behind a turning target and catches up (1/s); 0 = never.
+    float yawFollowRate = 3.0f;
+    float positionRate = 12.0f;
+    // Layers that block the view (the target's own bodies are always skipped).
+    std::uint32_t obstacleMask = engine::kAllLayers;
+
+    void setTarget(engine::GameObject* target);
+    engine::GameObject* target() const { return m_target.get(); }
+    float yawDeg() const { return m_yawDeg; }
+    void setYawDeg(float yawDeg) { m_yawDeg = yawDeg; }
+    void addYawDeg(float deltaDeg) { m_yawDeg += deltaDeg; }
+    // Jumps to the resting spot at once (after teleports, scene starts).
+    void snap();
+
+    void start() override;
+    void lateUpdate() override;
+
+private:
+    void place(float dtS, bool immediate);
+
+    engine::Ref<engine::GameObject> m_target;
+    float m_yawDeg = 0.0f;
+    float m_currentDistanceM = -1.0f;
+};
+
+} // namespace kit

@@ -1,0 +1,192 @@
+// The SDL2_mixer backend on SDL's dummy driver: it opens, lists the game's clips, plays,
+// loops, stops and sets volumes per voice and overall; and without a usable driver it gives
+// up with one log line so the game can run silent.
+#include "backend/audio/sdl_audio_backend.h"
+#include "engine/core/log.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using backend::SdlAudioBackend;
+using engine::kNoVoice;
+using engine::VoiceId;
+
+// Polls instead of sleeping a fixed time: the dummy device drains clips in real time.
+bool becomesSilent(const SdlAudioBackend& audio, VoiceId voice, double withinS) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(withinS);
+    while (std::chrono::steady_clock::now() < until) {
+        if (!audio.isPlaying(voice)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return !audio.isPlaying(voice);
+}
+
+class SdlAudio : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        s_bank =
+            std::make_unique<backend::SoundBank>(backend::SoundBank::load(backend::SoundBank::defaultDir()));
+        s_audio = SdlAudioBackend::create(*s_bank);
+    }
+    static void TearDownTestSuite() {
+        s_audio.reset();
+        s_bank.reset();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(s_audio) << "the dummy driver should always open";
+        s_audio->setMasterVolume(1.0f);
+    }
+    static std::unique_ptr<backend::SoundBank> s_bank;
+    static std::unique_ptr<SdlAudioBackend> s_audio;
+};
+std::unique_ptr<backend::SoundBank> SdlAudio::s_bank;
+std::unique_ptr<SdlAudioBackend> SdlAudio::s_audio;
+
+TEST_F(SdlAudio, ListsEveryGeneratedClipWithItsLength) {
+    const auto clips = s_audio->clips();
+    ASSERT_EQ(clips.size(), 20u);
+    std::set<std::string> names;
+    for (const auto& c : clips) {
+        names.insert(c.name);
+        const auto* source = s_bank->find(c.name);
+        ASSERT_TRUE(source) << c.name;
+        EXPECT_FLOAT_EQ(c.lengthS, source->lengthS()) << c.name;
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(names.count("bgm" + std::to_string(i)));
+    for (int i = 0; i < 17; ++i)
+        EXPECT_TRUE(names.count("se" + std::to_string(i)));
+}
+
+TEST_F(SdlAudio, AnEffectPlaysOnceAndEnds) {
+    const VoiceId tap = s_audio->play("se13", 1.0f, false);
+    ASSERT_NE(tap, kNoVoice);
+    EXPECT_TRUE(s_audio->isPlaying(tap));
+    EXPECT_TRUE(becomesSilent(*s_audio, tap, 3.0));
+}
+
+TEST_F(SdlAudio, ALoopKeepsPlayingUntilStopped) {
+    const VoiceId loop = s_audio->play("se13", 1.0f, true);
+    ASSERT_NE(loop, kNoVoice);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400)); // several times the clip's length
+    EXPECT_TRUE(s_audio->isPlaying(loop));
+    s_audio->stop(loop);
+    EXPECT_FALSE(s_audio->isPlaying(loop));
+}
+
+TEST_F(SdlAudio, AStaleVoiceNeverControlsTheSoundThatReusedItsChannel) {
+    const VoiceId old = s_audio->play("se13", 1.0f, false);
+    ASSERT_TRUE(becomesSilent(*s_audio, old, 3.0));
+    const VoiceId music = s_audio->play("bgm0", 0.5f, true); // takes the first free channel again
+    ASSERT_NE(music, kNoVoice);
+    EXPECT_NE(music, old);
+    s_audio->stop(old);
+    s_audio->setVolume(old, 0.0f);
+    EXPECT_TRUE(s_audio->isPlaying(music));
+    EXPECT_EQ(s_audio->mixerVolume(music), 64);
+    s_audio->stop(music);
+}
+
+TEST_F(SdlAudio, VoiceAndMasterVolumesMultiply) {
+    const VoiceId v = s_audio->play("bgm1", 0.5f, true);
+    ASSERT_NE(v, kNoVoice);
+    EXPECT_EQ(s_audio->mixerVolume(v), 64);
+    s_audio->setMasterVolume(0.5f);
+    EXPECT_EQ(s_audio->mixerVolume(v), 32);
+    s_audio->setVolume(v, 1.0f);
+    EXPECT_EQ(s_audio->mixerVolume(v), 64);
+    s_audio->setMasterVolume(2.0f); // clamped, like every volume
+    EXPECT_FLOAT_EQ(s_audio->masterVolume(), 1.0f);
+    EXPECT_EQ(s_audio->mixerVolume(v), 128);
+    s_audio->setVolume(v, 0.0f);
+    EXPECT_EQ(s_audio->mixerVolume(v), 0);
+    EXPECT_TRUE(s_audio->isPlaying(v)); // silent is not stopped
+    s_audio->stop(v);
+    // A voice started while the master is down starts down.
+    s_audio->setMasterVolume(0.25f);
+    const VoiceId w = s_audio->play("se7", 1.0f, false);
+    EXPECT_EQ(s_audio->mixerVolume(w), 32);
+    s_audio->stop(w);
+}
+
+TEST_F(SdlAudio, FullChannelsDropNewSoundsWithoutCuttingOldOnes) {
+    std::vector<VoiceId> voices;
+    for (int i = 0; i < SdlAudioBackend::kChannels; ++i) {
+        const VoiceId v = s_audio->play(i == 0 ? "bgm0" : "se" + std::to_string(i % 17), 0.1f, true);
+        ASSERT_NE(v, kNoVoice) << "channel " << i;
+        voices.push_back(v);
+    }
+    EXPECT_GE(voices.size(), 15u); // the game's 14 effects and its music at once
+    EXPECT_EQ(s_audio->play("se1", 1.0f, false), kNoVoice);
+    for (VoiceId v : voices)
+        EXPECT_TRUE(s_audio->isPlaying(v));
+    for (VoiceId v : voices)
+        s_audio->stop(v);
+    for (VoiceId v : voices)
+        EXPECT_FALSE(s_audio->isPlaying(v));
+    EXPECT_NE(s_audio->play("se1", 1.0f, false), kNoVoice);
+}
+
+TEST_F(SdlAudio, UnknownClipsAndVoicesAreHarmless) {
+    EXPECT_EQ(s_audio->play("se17", 1.0f, false), kNoVoice);
+    EXPECT_EQ(s_audio->play("", 1.0f, true), kNoVoice);
+    s_audio->stop(kNoVoice);
+    s_audio->setVolume(kNoVoice, 1.0f);
+    s_audio->stop(123456);
+    EXPECT_FALSE(s_audio->isPlaying(kNoVoice));
+    EXPECT_FALSE(s_audio->isPlaying(123456));
+    EXPECT_EQ(s_audio->mixerVolume(kNoVoice), 0);
+}
+
+TEST(SdlAudioDevice, NoUsableDriverMeansNullAndOneLogLine) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    engine::ScopedLogCapture log;
+    const auto audio = SdlAudioBackend::create();
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_FALSE(audio);
+    ASSERT_EQ(log.sink.lines().size(), 1u);
+    EXPECT_NE(log.sink.lines()[0].find("No sound device available"), std::string::npos)
+        << log.sink.lines()[0];
+    EXPECT_TRUE(log.sink.errors().empty()); // running silent is a supported setup, not a failure
+}
+
+TEST(SdlAudioDevice, OpensOnTheDummyDriverAndSaysSoOnce) {
+    const auto cacheHome =
+        std::filesystem::temp_directory_path() / ("velmora-audio-xdg-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(cacheHome);
+    ::setenv("XDG_CACHE_HOME", cacheHome.c_str(), 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        engine::ScopedLogCapture log;
+        auto audio = SdlAudioBackend::create();
+        ASSERT_TRUE(audio);
+        EXPECT_EQ(audio->clips().size(), 20u);
+        ASSERT_EQ(log.sink.lines().size(), 1u);
+        EXPECT_NE(log.sink.lines()[0].find("Sound on (dummy"), std::string::npos) << log.sink.lines()[0];
+        EXPECT_NE(log.sink.lines()[0].find("20 clips ready"), std::string::npos) << log.sink.lines()[0];
+        EXPECT_NE(log.sink.lines()[0].find(", 0 from cache"), std::string::npos) << log.sink.lines()[0];
+        // The mixer is process-wide: a second backend is refused while the first lives.
+        EXPECT_FALSE(SdlAudioBackend::create(backend::SoundBank()));
+    }
+    {
+        engine::ScopedLogCapture log;
+        auto again = SdlAudioBackend::create(); // the next start reads what the first one rendered
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->clips().size(), 20u);
+        ASSERT_EQ(log.sink.lines().size(), 1u);
+        EXPECT_NE(log.sink.lines()[0].find(", 20 from cache"), std::string::npos) << log.sink.lines()[0];
+    }
+    ::unsetenv("XDG_CACHE_HOME");
+    std::filesystem::remove_all(cacheHome);
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// The game scene's hub: what a fresh install and a resumed run look like, the clocks,
+// the save cycle, pausing, the controls table, and the interstitial pacing at its start.
+#include "game_fixture.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/ui/ui_text.h"
+#include "game/audio_ads/Controller_AdMob.h"
+#include "game/audio_ads/Manager_Sounds.h"
+#include "game/core/Manager_Game.h"
+#include "game/core/SaveData.h"
+#include "game/scenes/Scene_Game.h"
+
+namespace Velmora {
+namespace {
+
+class GameSceneTest : public testing::GameFixture {
+protected:
+    // Boot scene (managers, ads), a few frames for the ad to load, then the game scene.
+    Scene_Game& enterGame(int framesAfter = 1) {
+        engine().loadSceneNow("Scene_Init");
+        frames(2);
+        engine().loadSceneNow("Scene_Game");
+        frames(framesAfter);
+        return *Scene_Game::Instance();
+    }
+    kit::SaveSettings ply() { return SaveData::Settings(SaveFile::Ply); }
+    kit::SaveSettings tim() { return SaveData::Settings(SaveFile::Tim); }
+};
+
+TEST_F(GameSceneTest, FreshInstallGivesMedalsWalkingControlsModeOneAndCountsAStart) {
+    boot();
+    engine::ScopedLogCapture log;
+    Scene_Game& game = enterGame();
+    EXPECT_TRUE(log.sink.contains("medal:5000"));
+    EXPECT_EQ(game.medal_txt->text, "5000");
+    EXPECT_EQ(game.ControlDriveMode, 1);
+    EXPECT_EQ(game.TipsDisplay, 1);
+    EXPECT_FALSE(game.isLesson);
+    EXPECT_EQ(engine().prefs().getInt("InterstitialCount"), 1);
+    EXPECT_FALSE(game.UI_FirstBlinder->activeSelf()) << "no ad due: the cover lifts and the music starts";
+    EXPECT_EQ(Manager_Sounds::Instance()->CurrentBGM(), "bgm0");
+}
+
+TEST_F(GameSceneTest, TheChosenCharacterIsThePlayerAndTheOtherIsHidden) {
+    boot();
+    engine().loadSceneNow("Scene_Init");
+    Manager_Game::Instance()->CharaID = 1;
+    engine().loadSceneNow("Scene_Game");
+    Scene_Game& game = *Scene_Game::Instance();
+    ASSERT_EQ(game.Players.size(), 2u);
+    EXPECT_EQ(game.Player, game.Players[1]);
+    EXPECT_TRUE(game.Players[1]->activeSelf());
+    EXPECT_FALSE(game.Players[0]->activeSelf());
+    EXPECT_EQ(game.Players[0]->tag(), "Player");
+}
+
+TEST_F(GameSceneTest, ALessonResumesWithItsClockAtMostOneSaveCycleBehind) {
+    boot();
+    store().save("isLesson", true, ply());
+    store().save("LessonTime", 12.0f * 60.0f + 40.0f + 0.5f, tim());
+    Scene_Game& game = enterGame();
+    EXPECT_TRUE(game.isLesson);
+    EXPECT_EQ(game.LessonTime_Txt->text, "12:40");
+
+    frames(60 * 5); // five seconds of play, then the process dies without a goodbye
+    const float before = game.LessonTime;
+    stop();
+    boot();
+    Scene_Game& resumed = enterGame(0);
+    EXPECT_LE(resumed.LessonTime - before, 2.1f);
+    EXPECT_GE(resumed.LessonTime, before);
+}
+
+TEST_F(GameSceneTest, PausingFreezesClocksAndTheSaveCycleAndResumingLetsThemGo) {
+    boot();
+    store().save("isLesson", true, ply());
+    store().save("LessonTime", 600.0f, tim());
+    Scene_Game& game = enterGame();
+    game.SetPause();
+    EXPECT_TRUE(Manager_Game::Instance()->isPause);
+    EXPECT_FLOAT_EQ(engine().time().timeScale(), 0.0f);
+    EXPECT_TRUE(ads->isBannerVisible() || Controller_AdMob::Instance()->IsBannerShown());
+    const float frozen = game.LessonTime;
+    const std::string label = game.LessonTime_Txt->text;
+    frames(600);
+    EXPECT_FLOAT_EQ(game.LessonTime, frozen);
+    EXPECT_EQ(game.LessonTime_Txt->text, label);
+    EXPECT_EQ(events->count("Open_Pause"), 1);
+
+    game.SetPause();
+    EXPECT_FALSE(Manager_Game::Instance()->isPause);
+    EXPECT_FLOAT_EQ(engine().time().timeScale(), 1.0f);
+    frames(60);
+    EXPECT_NEAR(game.LessonTime, frozen - 1.0f, 0.05f);
+}
+
+TEST_F(GameSceneTest, TheControlsTableByDrivingStateAndMode) {
+    struct Case {
+        bool driving;
+        int mode;
+        bool rcc, joystick, wheel, buttons, rccJoystick;
+    };
+    const Case cases[] = {
+        {true, 0, true, true, false, false, false},  {true, 1, true, false, true, false, false},
+        {true, 2, true, false, false, true, false},  {true, 3, true, false, false, false, true},
+        {true, 7, true, false, true, false, false},  {false, 2, false, true, false, false, false},
+    };
+    boot();
+    Scene_Game& game = enterGame();
+    engine::Scene& s = *engine().activeScene();
+    for (engine::GameObject** slot : {&game.UI_RCC, &game.UI_CF2_Joystick, &game.UI_CF2_WheelHandle,
+                                      &game.UI_RCC_Buttons, &game.UI_RCC_JoyStick})
+        *slot = &s.createObject("control");
+    for (const Case& c : cases) {
+        game.UI_RCC_Buttons->setActive(false);
+        game.UI_RCC_JoyStick->setActive(false);
+        game.ControlDriveMode = c.mode;
+        game.ShowControls(c.driving);
+        EXPECT_EQ(game.UI_RCC->activeSelf(), c.rcc) << c.driving << c.mode;
+        EXPECT_EQ(game.UI_CF2_Joystick->activeSelf(), c.joystick) << c.driving << c.mode;
+        EXPECT_EQ(game.UI_CF2_WheelHandle->activeSelf(), c.wheel) << c.driving << c.mode;
+        EXPECT_EQ(game.UI_RCC_Buttons->activeSelf(), c.buttons) << c.driving << c.mode;
+        EXPECT_EQ(game.UI_RCC_JoyStick->activeSelf(), c.rccJoystick) << c.driving << c.mode;
+    }
+}
+
+TEST(GameClockTest, MinutesAndSecondsTruncated) {
+    const std::pair<float, const char*> cases[] = {
+        {1799.5f, "29:59"}, {760.0f, "12:40"}, {59.99f, "00:59"}, {0.0f, "00:00"}, {3600.0f, "00:00"}, {3725.0f, "02:05"},
+    };
+    for (const auto& [s, text] : cases) EXPECT_EQ(Scene_Game::FormatClock(s), text) << s;
+}
+
+TEST(InterstitialPacingTest, DueByIntervalAndMinimum) {
+    struct Case {
+        int interval, minimum;
+        std::vector<int> dueCounts; // among 1..9
+    };
+    const Case cases[] = {
+        {1, 2, {3, 4, 5, 6, 7, 8, 9}}, {3, 2, {3, 6, 9}}, {0, 2, {}}, {-1, 2, {3, 4, 5, 6, 7, 8, 9}}, {2, 0, {2, 4, 6, 8}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> due;
+        for (int n = 1; n <= 9; ++n)
+            if (Controller_AdMob::IsInterstitialDue(n, c.interval, c.minimum)) due.push_back(n);
+        EXPECT_EQ(due, c.dueCounts) << c.interval << "/" << c.minimum;
+    }
+}
+
+TEST_F(GameSceneTest, TheThirdStartShowsALoadedInterstitialAndTheCoverWaitsForItsClose) {
+    boot();
+    engine().prefs().setInt("InterstitialCount", 2);
+    engine::ScopedLogCapture log;
+    Scene_Game& game = enterGame(2);
+    EXPECT_TRUE(log.sink.contains("SHOW INTERSTITIAL"));
+    EXPECT_TRUE(game.UI_FirstBlinder->activeSelf()) << "the cover stays while the ad is up";
+    EXPECT_EQ(events->count("Scene_Start_Interstitial"), 1);
+    ads->simulateClose();
+    frames(2);
+    EXPECT_FALSE(game.UI_FirstBlinder->activeSelf());
+    EXPECT_EQ(Manager_Sounds::Instance()->CurrentBGM(), "bgm0");
+    EXPECT_EQ(events->count("Ctr_AdMob_CL_Interstitial_Start"), 1);
+}
+
+TEST_F(GameSceneTest, ADueAdThatIsNotLoadedStartsTheMusicAtOnce) {
+    boot();
+    ads->failNextLoad("no fill");
+    engine().prefs().setInt("InterstitialCount", 5);
+    Scene_Game& game = enterGame();
+    EXPECT_FALSE(game.UI_FirstBlinder->activeSelf());
+    const auto* e = events->find("Scene_Start_Interstitial");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(std::get<bool>(e->params.at("isLoaded")), false);
+    EXPECT_EQ(engine().prefs().getInt("InterstitialCount"), 6);
+}
+
+TEST_F(GameSceneTest, ShufflingKeepsTheCardsAndAnEmptyDeckIsFine) {
+    boot();
+    Scene_Game& game = enterGame();
+    std::vector<int> empty;
+    game.ShuffleIntArray(empty);
+    EXPECT_TRUE(empty.empty());
+    std::vector<int> deck{1, 2, 3, 4, 5, 6, 7, 8};
+    game.ShuffleIntArray(deck);
+    std::vector<int> sorted = deck;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+} // namespace
+} // namespace Velmora

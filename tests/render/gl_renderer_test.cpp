@@ -1,0 +1,275 @@
+// Draws small scenes through the real GL renderer into an offscreen window and checks the
+// pixels a player would look at: sky, sunlit and shaded sides, the UI panel and its text.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "backend/gl_renderer.h"
+#include "engine/core/log.h"
+#include "engine/render/mesh_builder.h"
+#include "render/render_test_support.h"
+
+namespace {
+
+using namespace rendertest;
+using engine::MeshBuilder;
+
+constexpr int kW = 640, kH = 360;
+
+engine::UiRectCmd rect(glm::vec2 mn, glm::vec2 mx, glm::vec4 color, float radiusPx = 0.0f,
+                       std::string texture = {}) {
+    engine::UiRectCmd r;
+    r.minPx = mn;
+    r.maxPx = mx;
+    r.color = color;
+    r.cornerRadiusPx = radiusPx;
+    r.texture = std::move(texture);
+    return r;
+}
+
+// Runs once on a desktop GL 3.3 core context and once on GLES 3.0: the shaders must draw
+// the same on both.
+class GlRendererTest : public ::testing::TestWithParam<bool> {
+  protected:
+    void SetUp() override {
+        platform = offscreenPlatform(kW, kH, GetParam());
+        ASSERT_NE(platform, nullptr) << "offscreen SDL video driver unavailable";
+        ASSERT_EQ(platform->isGles(), GetParam());
+        renderer = backend::GlRenderer::create(*platform);
+        ASSERT_NE(renderer, nullptr);
+    }
+    void TearDown() override {
+        renderer.reset(); // GL objects go while the context still exists
+        platform.reset();
+    }
+    std::string shotName(const std::string& base) const { return base + (GetParam() ? "_gles.png" : ".png"); }
+
+    engine::RenderFrame cameraFrame(glm::vec3 eye, glm::vec3 target) const {
+        engine::RenderFrame f;
+        f.hasCamera = true;
+        f.camera.positionWS = eye;
+        f.camera.view = glm::lookAtLH(eye, target, glm::vec3(0, 1, 0));
+        f.camera.fovYDeg = 60.0f;
+        f.camera.nearClip = 0.3f;
+        f.camera.farClip = 500.0f;
+        f.camera.projection = glm::perspectiveLH_NO(glm::radians(60.0f), float(kW) / kH, 0.3f, 500.0f);
+        // The sun shines along +x, down and toward -z: a box's -x face is lit, its -z face is not.
+        f.light.directionWS = glm::normalize(glm::vec3(1.0f, -1.0f, -0.3f));
+        return f;
+    }
+
+    static glm::vec2 project(const engine::RenderFrame& f, glm::vec3 p) {
+        const glm::vec4 c = f.camera.projection * f.camera.view * glm::vec4(p, 1.0f);
+        const glm::vec2 ndc = glm::vec2(c) / c.w;
+        return {(ndc.x * 0.5f + 0.5f) * kW, (0.5f - ndc.y * 0.5f) * kH};
+    }
+
+    std::unique_ptr<backend::SdlPlatform> platform;
+    std::unique_ptr<backend::GlRenderer> renderer;
+    engine::MeshRegistry meshes;
+    engine::TextureRegistry textures;
+};
+
+TEST_P(GlRendererTest, SceneWithBoxesAndAJapanesePanelLooksRight) {
+    const engine::MeshId ground = meshes.add(MeshBuilder::grid(200, 200, 4, 4), "ground");
+    const engine::MeshId box = meshes.add(MeshBuilder::box({2, 2, 2}), "box");
+    engine::RenderFrame f = cameraFrame({-6, 4, -8}, {0, 1, 0});
+    f.items.push_back({ground, {{0.45f, 0.6f, 0.4f, 1}}, glm::mat4(1.0f), 0});
+    const engine::Material boxMat{{0.9f, 0.9f, 0.9f, 1}};
+    f.items.push_back({box, boxMat, glm::translate(glm::mat4(1.0f), {0, 1, 0}), 0});
+    f.items.push_back({box, boxMat, glm::translate(glm::mat4(1.0f), {5, 1, 6}), 0});
+    f.items.push_back({box, {{0.9f, 0.3f, 0.2f, 1}}, glm::translate(glm::mat4(1.0f), {-4, 1, 8}), 0});
+
+    engine::UiDrawList ui;
+    ui.screenSizePx = {kW, kH};
+    ui.addRect(rect({16, 16}, {336, 136}, {0.05f, 0.08f, 0.15f, 0.85f}, 14.0f));
+    const glm::vec2 enMin{28, 26}, enMax{324, 70}, jaMin{28, 76}, jaMax{324, 126};
+    ui.addText({enMin, enMax, "<b>Driving</b> <color=#FFD040>School</color>", 30.0f, glm::vec4(1),
+                engine::TextAlignH::Left, engine::TextAlignV::Middle});
+    ui.addText({jaMin, jaMax, "教習所へようこそ", 30.0f, glm::vec4(1), engine::TextAlignH::Left,
+                engine::TextAlignV::Middle});
+    // A bright rounded button on the right.
+    ui.addRect(rect({470, 290}, {620, 340}, {1.0f, 0.0f, 1.0f, 1.0f}, 25.0f));
+
+    renderer->render(f, ui, meshes, textures);
+    const backend::RgbaImage img = renderer->readLastFrame();
+    ASSERT_EQ(img.width, kW);
+    ASSERT_EQ(img.height, kH);
+    ASSERT_TRUE(renderer->saveScreenshot(outPath(shotName("render_scene"))));
+
+    // Sky: the top row shows the zenith side of the gradient (blue well above red).
+    const glm::vec3 sky = meanPixel(img, {kW * 0.75f, 3});
+    EXPECT_GT(sky.b, 0.75f);
+    EXPECT_GT(sky.b - sky.r, 0.2f);
+    const glm::vec3 expectSky = glm::mix(f.sky.horizon, f.sky.zenith, 0.5f);
+    EXPECT_NEAR(sky.g, expectSky.g, 0.15f);
+
+    // The box's sunlit -x face is clearly brighter than its shaded -z face.
+    const glm::vec3 lit = meanPixel(img, project(f, {-1.0f, 1.0f, 0.0f}));
+    const glm::vec3 shaded = meanPixel(img, project(f, {0.0f, 1.0f, -1.0f}));
+    EXPECT_GT(luminance(lit), luminance(shaded) + 0.2f)
+        << "lit " << luminance(lit) << " shaded " << luminance(shaded);
+    EXPECT_GT(luminance(shaded), 0.15f); // ambient keeps shade readable
+
+    // Text: white ink inside each label rect; the panel around it stays dark.
+    auto countInk = [&](glm::vec2 mn, glm::vec2 mx) {
+        int n = 0;
+        for (int y = int(mn.y); y < int(mx.y); ++y)
+            for (int x = int(mn.x); x < int(mx.x); ++x)
+                n += luminance(pixel(img, x, y)) > 0.7f;
+        return n;
+    };
+    EXPECT_GT(countInk(enMin, enMax), 150);
+    EXPECT_GT(countInk(jaMin, jaMax), 250);
+    EXPECT_EQ(countInk({20, 130}, {330, 134}), 0);
+    // The coloured word comes out in its colour.
+    int golden = 0;
+    for (int y = int(enMin.y); y < int(enMax.y); ++y)
+        for (int x = int(enMin.x); x < int(enMax.x); ++x) {
+            const glm::vec3 p = pixel(img, x, y);
+            golden += p.r > 0.8f && p.g > 0.6f && p.b < 0.45f;
+        }
+    EXPECT_GT(golden, 40);
+
+    // Rounded corners cut the button's corner; its middle is solid.
+    const glm::vec3 mid = pixel(img, 545, 315), corner = pixel(img, 471, 291);
+    EXPECT_GT(mid.r, 0.95f);
+    EXPECT_LT(mid.g, 0.05f);
+    EXPECT_FALSE(corner.r > 0.95f && corner.g < 0.05f && corner.b > 0.95f);
+
+    const engine::RenderStats s = renderer->lastStats();
+    EXPECT_EQ(s.items, 4);
+    EXPECT_GE(s.triangles, 2 * 16 + 3 * 12);
+}
+
+TEST_P(GlRendererTest, ItemsSharingMeshAndMaterialAreOneInstancedDraw) {
+    const engine::MeshId box = meshes.add(MeshBuilder::box({1, 1, 1}));
+    engine::RenderFrame f = cameraFrame({0, 30, -60}, {0, 0, 0});
+    f.light.castShadows = false;
+    for (int i = 0; i < 50; ++i)
+        f.items.push_back({box,
+                           {{0.8f, 0.8f, 0.8f, 1}},
+                           glm::translate(glm::mat4(1.0f), {float(i % 10) * 3 - 15, 0, float(i / 10) * 3}),
+                           0});
+    engine::UiDrawList noUi;
+    renderer->render(f, noUi, meshes, textures);
+    engine::RenderStats s = renderer->lastStats();
+    EXPECT_EQ(s.items, 50);
+    EXPECT_EQ(s.drawCalls, 2); // sky + one instanced batch
+    EXPECT_EQ(s.triangles, 50 * 12);
+
+    // A second material is a second batch; an item behind the camera is culled.
+    f.items[7].material.color = {1, 0, 0, 1};
+    f.items.push_back({box, {{0.8f, 0.8f, 0.8f, 1}}, glm::translate(glm::mat4(1.0f), {0, 30, -80}), 0});
+    renderer->render(f, noUi, meshes, textures);
+    s = renderer->lastStats();
+    EXPECT_EQ(s.items, 50);
+    EXPECT_EQ(s.drawCalls, 3);
+}
+
+TEST_P(GlRendererTest, SeeThroughAndSelfLitMaterials) {
+    const engine::MeshId box = meshes.add(MeshBuilder::box({2, 2, 2}));
+    engine::RenderFrame f = cameraFrame({0, 0, -10}, {0, 0, 0});
+    f.light.castShadows = false;
+    engine::Material glass{{1, 0, 0, 0.5f}};
+    engine::Material lamp{{0.2f, 0.9f, 0.3f, 1}, 1.0f};
+    f.items.push_back({box, glass, glm::translate(glm::mat4(1.0f), {-2, 0, 0}), 0});
+    f.items.push_back({box, lamp, glm::translate(glm::mat4(1.0f), {2, 0, 0}), 0});
+    engine::UiDrawList noUi;
+    renderer->render(f, noUi, meshes, textures);
+    const backend::RgbaImage img = renderer->readLastFrame();
+    const glm::vec3 sky = meanPixel(img, project(f, {-2, 3, 0}));
+    const glm::vec3 through = meanPixel(img, project(f, {-2, 0, -1}));
+    // Half red over the sky: red rises, blue drops to about half of the sky's.
+    EXPECT_GT(through.r, sky.r * 0.5f + 0.3f);
+    EXPECT_NEAR(through.b, sky.b * 0.5f, 0.08f);
+    // A self-lit face shows its own colour whatever the sun does.
+    const glm::vec3 lampPx = meanPixel(img, project(f, {2, 0, -1}));
+    EXPECT_LT(glm::distance(lampPx, glm::vec3(0.2f, 0.9f, 0.3f)), 0.05f);
+}
+
+TEST_P(GlRendererTest, ImagesClipsAndMissingTexturesInTheUi) {
+    engine::TextureData tex;
+    tex.width = tex.height = 2;
+    tex.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    textures.set("quad", tex);
+
+    engine::RenderFrame noCamera; // UI over the plain backdrop (splash, loading)
+    engine::UiDrawList ui;
+    ui.screenSizePx = {kW, kH};
+    ui.addRect(rect({100, 100}, {200, 200}, glm::vec4(1), 0.0f, "quad"));
+    engine::UiDrawCmd& push = ui.cmds.emplace_back();
+    push.kind = engine::UiDrawCmd::Kind::ClipPush;
+    push.rect.minPx = {300, 100};
+    push.rect.maxPx = {350, 150};
+    ui.addRect(rect({280, 80}, {420, 220}, {1, 1, 0, 1}));
+    ui.cmds.emplace_back().kind = engine::UiDrawCmd::Kind::ClipPop;
+    ui.addRect(rect({450, 100}, {500, 150}, {0, 1, 1, 1}, 0.0f, "no-such-texture"));
+
+    engine::ScopedLogCapture log;
+    renderer->render(noCamera, ui, meshes, textures);
+    renderer->render(noCamera, ui, meshes, textures);
+    const backend::RgbaImage img = renderer->readLastFrame();
+    ASSERT_FALSE(img.rgba.empty());
+
+    auto near = [](glm::vec3 a, glm::vec3 b) { return glm::length(a - b) < 0.1f; };
+    EXPECT_TRUE(near(pixel(img, 125, 125), {1, 0, 0}));
+    EXPECT_TRUE(near(pixel(img, 175, 125), {0, 1, 0}));
+    EXPECT_TRUE(near(pixel(img, 125, 175), {0, 0, 1}));
+    EXPECT_TRUE(near(pixel(img, 175, 175), {1, 1, 1}));
+    EXPECT_TRUE(near(pixel(img, 325, 125), {1, 1, 0}));  // inside the clip
+    EXPECT_FALSE(near(pixel(img, 400, 200), {1, 1, 0})); // outside it
+    EXPECT_TRUE(near(pixel(img, 475, 125), {0, 1, 1}));  // missing texture: flat tint
+    EXPECT_EQ(log.sink.count("UI texture missing or empty: no-such-texture"), 1);
+
+    // A changed texture is uploaded again.
+    tex.rgba[0] = 0;
+    tex.rgba[2] = 255;
+    textures.set("quad", tex);
+    renderer->render(noCamera, ui, meshes, textures);
+    EXPECT_TRUE(near(pixel(renderer->readLastFrame(), 125, 125), {0, 0, 1}));
+}
+
+TEST_P(GlRendererTest, ScreenshotRoundTripsAndReportsUnwritablePaths) {
+    engine::UiDrawList ui;
+    ui.screenSizePx = {kW, kH};
+    ui.addRect(rect({0, 0}, {kW, 10}, {1, 0, 0, 1})); // top rows red: catches an upside-down image
+    renderer->render(engine::RenderFrame{}, ui, meshes, textures);
+    const std::string path = outPath(shotName("screenshot_roundtrip"));
+    ASSERT_TRUE(renderer->saveScreenshot(path));
+    backend::RgbaImage back;
+    ASSERT_TRUE(backend::PngIo::read(path, back));
+    EXPECT_EQ(back.rgba, renderer->readLastFrame().rgba);
+    EXPECT_GT(pixel(back, 10, 2).r, 0.95f);
+    EXPECT_LT(pixel(back, 10, kH - 2).r, 0.5f);
+
+    engine::ScopedLogCapture log;
+    EXPECT_FALSE(renderer->saveScreenshot("/proc/velmora-no-such-dir/shot.png"));
+    EXPECT_FALSE(log.sink.errors().empty());
+}
+
+TEST_P(GlRendererTest, FramesFollowAWindowResize) {
+    engine::UiDrawList ui;
+    ui.screenSizePx = {kW, kH};
+    renderer->render(engine::RenderFrame{}, ui, meshes, textures);
+    EXPECT_EQ(renderer->readLastFrame().width, kW);
+    platform->setWindowSize({320, 200});
+    engine::Input input;
+    platform->pumpEvents(input); // the resize event itself needs no handling
+    ASSERT_EQ(renderer->drawableSize(), glm::ivec2(320, 200));
+    // The UI is laid out for the new size: a rect on its right half lands on the right half.
+    ui.screenSizePx = {320, 200};
+    ui.addRect(rect({160, 0}, {320, 200}, {0, 1, 0, 1}));
+    renderer->render(engine::RenderFrame{}, ui, meshes, textures);
+    const backend::RgbaImage img = renderer->readLastFrame();
+    ASSERT_EQ(img.width, 320);
+    ASSERT_EQ(img.height, 200);
+    EXPECT_GT(pixel(img, 300, 100).g, 0.95f);
+    EXPECT_LT(pixel(img, 20, 100).g, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, GlRendererTest, ::testing::Values(false, true), [](const auto& info) {
+    return info.param ? std::string("Gles3") : std::string("Gl33Core");
+});
+
+} // namespace
