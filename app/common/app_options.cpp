@@ -1,5 +1,7 @@
 #include "app_options.h"
 
+#include "input_script.h"
+
 #include <cstdio>
 
 #include <CLI/CLI.hpp>
@@ -38,6 +40,13 @@ ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
                        : std::string("expected WxH with W >= 320 and H >= 240, e.g. 1280x720");
         });
     cli.add_flag("--fullscreen", out.fullscreen, "Start in fullscreen");
+    cli.add_option("--input", out.inputScript, "Timed taps, keys and stick values to play (see README)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--tap", out.taps, "Tap at window pixels X,Y on frame FRAME: X,Y@FRAME (repeatable)")
+        ->check([](const std::string& s) {
+            std::string error;
+            return InputScript::parseTap(s, error) ? std::string() : error;
+        });
     cli.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame to FILE at the end of the run");
 
     ParseResult result;

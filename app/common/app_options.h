@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Velmora::app {
 
@@ -19,6 +20,8 @@ struct AppOptions {
     int windowHeight = 720;
     bool fullscreen = false;
     std::optional<std::filesystem::path> screenshot; // PNG of the last frame, written at the end
+    std::optional<std::filesystem::path> inputScript;
+    std::vector<std::string> taps; // "X,Y@FRAME"
 };
 
 struct ParseResult {

@@ -12,11 +12,7 @@
 #include "backend/sdl_platform.h"
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
-#include "engine/physics/physics_system.h"
 #include "engine/render/renderer.h"
-#include "kit/controls/touch_controls.h"
-#include "kit/tween/tweens.h"
-#include "kit/vehicle/player_vehicle.h"
 #include "remote_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -66,14 +62,6 @@ GameApp::~GameApp() {
     m_audio.reset();
     m_platform.reset();
     if (m_store) m_store->flush();
-}
-
-void GameApp::installSystems() {
-    // Order matters only within a phase; each system documents the phase it works in.
-    kit::TouchControls::install(*m_engine);
-    m_engine->addSystem(std::make_unique<engine::PhysicsSystem>());
-    kit::Tweens::install(*m_engine);
-    kit::PlayerVehicle::of(*m_engine);
 }
 
 bool GameApp::openWindow() {
@@ -133,7 +121,6 @@ bool GameApp::setUp() {
 
     engine::Log::info("velmora " + app.version() + ": data in " + dataDir.string() + ", language " +
                       app.systemLanguage());
-    installSystems();
     const bool explicitConfig = m_options.remoteConfig.has_value();
     m_announcement = loadRemoteConfig(m_options.remoteConfig.value_or(dataDir / "remote-config.json"), explicitConfig);
     m_engine->setService<Scene_Init::Announcement>(&m_announcement);
@@ -142,6 +129,19 @@ bool GameApp::setUp() {
 }
 
 int GameApp::run() {
+    if (m_options.inputScript) {
+        std::string error;
+        std::optional<InputScript> script = InputScript::load(*m_options.inputScript, error);
+        if (!script) {
+            engine::Log::error("velmora: --input " + m_options.inputScript->string() + ": " + error);
+            return 2;
+        }
+        m_script = std::move(*script);
+    }
+    for (const std::string& tap : m_options.taps) {
+        std::string error;
+        if (auto step = InputScript::parseTap(tap, error)) m_script.add(*step);
+    }
     if (!setUp()) return 1;
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
@@ -153,6 +153,12 @@ int GameApp::run() {
     }
     saveScreenshot();
     return 0;
+}
+
+void GameApp::playScript(int frame) {
+    bool quit = false;
+    m_script.apply(frame, m_engine->input(), quit);
+    if (quit) m_engine->requestQuit();
 }
 
 void GameApp::autostartStep() {
@@ -183,6 +189,7 @@ void GameApp::runWindowed() {
         last = now;
         m_engine->input().beginFrame();
         m_platform->pumpEvents(m_engine->input());
+        playScript(done);
         m_engine->tick(frames >= 0 ? engine::Time::kFixedDeltaS : dt);
         autostartStep();
         m_engine->render();
@@ -211,6 +218,7 @@ void GameApp::runHeadless() {
     int done = 0;
     for (; done < frames && !m_engine->quitRequested() && !g_stopRequested; ++done) {
         m_engine->input().beginFrame();
+        playScript(done);
         m_engine->tick(engine::Time::kFixedDeltaS);
         autostartStep();
         if (m_engine->activeSceneName() != scene) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app_options.h"
+#include "input_script.h"
 #include "game/scenes/Scene_Init.h"
 
 namespace engine {
@@ -39,15 +40,16 @@ private:
     // False when no window could be opened (the run then goes on headless).
     bool openWindow();
     void runWindowed();
-    void installSystems();
     void saveScreenshot();
     void autostartStep();
+    void playScript(int frame);
 
     AppOptions m_options;
     std::unique_ptr<kit::BuildSettings> m_build;
     std::unique_ptr<kit::SaveStore> m_store;
     std::unique_ptr<kit::Analytics> m_analytics;
     Scene_Init::Announcement m_announcement;
+    InputScript m_script;
     int m_titleFrames = 0;
     bool m_autostarted = false;
     std::unique_ptr<engine::Engine> m_engine;

@@ -9,7 +9,8 @@
 
 #define VELMORA_GL_FUNCTIONS(X)                                                                              \
     X(ActiveTexture)                                                                                         \
-    X(AttachShader) X(BindBuffer) X(BindFramebuffer) X(BindRenderbuffer) X(BindTexture) X(BindVertexArray)   \
+    X(AttachShader)                                                                                          \
+    X(BindBuffer) X(BindFramebuffer) X(BindRenderbuffer) X(BindTexture) X(BindVertexArray)                   \
         X(BlendFuncSeparate) X(BlitFramebuffer) X(BufferData) X(BufferSubData) X(CheckFramebufferStatus)     \
             X(Clear) X(ClearColor) X(CompileShader) X(CreateProgram) X(CreateShader) X(CullFace) X(          \
                 DeleteBuffers) X(DeleteFramebuffers) X(DeleteProgram) X(DeleteRenderbuffers) X(DeleteShader) \

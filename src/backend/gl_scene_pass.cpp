@@ -61,7 +61,6 @@ uniform vec3 uCameraPos;
 uniform float uFogStart;
 uniform float uFogEnd;
 uniform int uShadows;
-uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
@@ -259,17 +258,21 @@ const GlScenePass::GpuMesh* GlScenePass::mesh(engine::MeshId id, const engine::M
     return &g;
 }
 
-void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes) {
+void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes,
+                               const glm::mat4* lightViewProj) {
     m_instances.clear();
     m_batches.clear();
-    const glm::mat4 viewProj = frame.camera.projection * frame.camera.view;
-    const auto planes = frustumPlanes(viewProj);
+    m_shadowBatches.clear();
+    const auto planes = frustumPlanes(frame.camera.projection * frame.camera.view);
+    // Casters are culled against the sides of the light's box only: something behind the
+    // camera, or far up toward the sun, still throws its shadow into view.
+    const auto lightPlanes = frustumPlanes(lightViewProj ? *lightViewProj : glm::mat4(1.0f));
 
     struct Visible {
         const GpuMesh* mesh;
         const engine::DrawItem* item;
     };
-    std::vector<Visible> visible;
+    std::vector<Visible> visible, casters;
     visible.reserve(frame.items.size());
     for (const engine::DrawItem& item : frame.items) {
         const GpuMesh* g = mesh(item.mesh, meshes);
@@ -278,7 +281,14 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
         const float scale =
             std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
                       glm::length(glm::vec3(item.model[2]))});
-        if (sphereVisible(planes, c, g->radius * scale)) visible.push_back({g, &item});
+        const float r = g->radius * scale;
+        if (sphereVisible(planes, c, r)) visible.push_back({g, &item});
+        if (lightViewProj && !item.material.unlit && item.material.color.a >= 0.5f) {
+            bool inside = true;
+            for (int p = 0; p < 4 && inside; ++p)
+                inside = glm::dot(glm::vec3(lightPlanes[p]), c) + lightPlanes[p].w >= -r;
+            if (inside) casters.push_back({g, &item});
+        }
     }
     // Opaque first, then see-through; inside each, group by mesh and material.
     std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) {
@@ -293,6 +303,15 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
             m_batches.push_back({v.mesh, v.item->material, m_instances.size(), 0});
         m_instances.push_back(v.item->model);
         ++m_batches.back().count;
+    }
+    // Depth only: the material does not matter, so casters group by mesh alone.
+    std::sort(casters.begin(), casters.end(),
+              [](const Visible& a, const Visible& b) { return a.mesh < b.mesh; });
+    for (const Visible& v : casters) {
+        if (m_shadowBatches.empty() || m_shadowBatches.back().mesh != v.mesh)
+            m_shadowBatches.push_back({v.mesh, {}, m_instances.size(), 0});
+        m_instances.push_back(v.item->model);
+        ++m_shadowBatches.back().count;
     }
     if (m_instances.empty()) return;
     m_gl.BindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
@@ -376,8 +395,7 @@ void GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStat
     m_gl.PolygonOffset(2.0f, 4.0f);
     // Open ribbons (roads) have no back faces: draw both sides into the map.
     m_gl.Disable(GL_CULL_FACE);
-    for (const Batch& b : m_batches) {
-        if (b.material.unlit || b.material.color.a < 0.5f) continue;
+    for (const Batch& b : m_shadowBatches) {
         m_gl.BindVertexArray(b.mesh->vao);
         bindInstances(b.firstInstance);
         m_gl.DrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
@@ -415,18 +433,17 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
         m_registry = &meshes;
     }
     const glm::mat4 viewProj = frame.camera.projection * frame.camera.view;
-    buildBatches(frame, meshes);
+    const bool shadows =
+        m_options.shadows && frame.light.castShadows && !frame.items.empty() && ensureShadowMap();
+    const glm::mat4 lightViewProj = shadows ? shadowMatrix(frame) : glm::mat4(1.0f);
+    buildBatches(frame, meshes, shadows ? &lightViewProj : nullptr);
 
     m_gl.Enable(GL_CULL_FACE);
     m_gl.CullFace(GL_BACK);
     m_gl.FrontFace(GL_CCW);
     m_gl.Disable(GL_BLEND);
 
-    const bool shadows =
-        m_options.shadows && frame.light.castShadows && !m_batches.empty() && ensureShadowMap();
-    glm::mat4 lightViewProj(1.0f);
     if (shadows) {
-        lightViewProj = shadowMatrix(frame);
         drawShadows(lightViewProj, stats);
         m_gl.BindFramebuffer(GL_FRAMEBUFFER, targetFbo);
         m_gl.Viewport(0, 0, sizePx.x, sizePx.y);
@@ -453,7 +470,6 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     m_gl.Uniform1f(lit.uniform("uFogStart"), frame.camera.farClip * 0.35f);
     m_gl.Uniform1f(lit.uniform("uFogEnd"), frame.camera.farClip * 0.98f);
     m_gl.Uniform1i(lit.uniform("uShadows"), shadows ? 1 : 0);
-    m_gl.Uniform1f(lit.uniform("uShadowTexel"), 1.0f / static_cast<float>(m_options.shadowMapSizePx));
     m_gl.Uniform1i(lit.uniform("uShadowMap"), 0);
     m_gl.ActiveTexture(GL_TEXTURE0);
     m_gl.BindTexture(GL_TEXTURE_2D, shadows ? m_shadowTex : 0);

@@ -48,7 +48,9 @@ class GlScenePass {
 
     explicit GlScenePass(const GlApi& gl) : m_gl(gl) {}
     const GpuMesh* mesh(engine::MeshId id, const engine::MeshRegistry& meshes);
-    void buildBatches(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes);
+    // lightViewProj null: no shadow casters this frame.
+    void buildBatches(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes,
+                      const glm::mat4* lightViewProj);
     void bindInstances(std::size_t firstInstance);
     bool ensureShadowMap();
     glm::mat4 shadowMatrix(const engine::RenderFrame& frame) const;
@@ -69,6 +71,7 @@ class GlScenePass {
     std::unordered_map<engine::MeshId, GpuMesh> m_meshes;
     std::vector<glm::mat4> m_instances;
     std::vector<Batch> m_batches;
+    std::vector<Batch> m_shadowBatches;
 };
 
 } // namespace backend

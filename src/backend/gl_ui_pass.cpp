@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -44,10 +46,11 @@ in vec2 vRadiusMode;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
-    vec4 c = vColor;
+    // Premultiplied alpha throughout: filtered image edges do not pick up dark fringes.
+    vec4 c = vec4(vColor.rgb * vColor.a, vColor.a);
     float mode = vRadiusMode.y;
     if (mode > 1.5)
-        c.a *= texture(uTex, vUv).r;
+        c *= texture(uTex, vUv).r;
     else if (mode > 0.5)
         c *= texture(uTex, vUv);
     float r = vRadiusMode.x;
@@ -55,7 +58,7 @@ void main() {
         // Signed distance to the rounded rect, one pixel of anti-aliasing at the edge.
         vec2 q = abs(vLocal) - (vHalfSize - vec2(r));
         float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-        c.a *= clamp(0.5 - d, 0.0, 1.0);
+        c *= clamp(0.5 - d, 0.0, 1.0);
     }
     fragColor = c;
 }
@@ -179,8 +182,14 @@ GLuint GlUiPass::imageTexture(const std::string& name, const engine::TextureRegi
     t.source = data;
     m_gl.BindTexture(GL_TEXTURE_2D, t.id);
     m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<std::uint8_t> premultiplied(data->rgba);
+    for (std::size_t i = 0; i + 3 < premultiplied.size(); i += 4) {
+        const unsigned a = premultiplied[i + 3];
+        for (std::size_t k = 0; k < 3; ++k)
+            premultiplied[i + k] = static_cast<std::uint8_t>((premultiplied[i + k] * a + 127) / 255);
+    }
     m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, data->width, data->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                    data->rgba.data());
+                    premultiplied.data());
     m_gl.GenerateMipmap(GL_TEXTURE_2D);
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -256,7 +265,7 @@ void GlUiPass::draw(const engine::UiDrawList& ui, const engine::TextureRegistry&
     m_gl.DepthMask(GL_FALSE);
     m_gl.Disable(GL_CULL_FACE);
     m_gl.Enable(GL_BLEND);
-    m_gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    m_gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     m_gl.UseProgram(m_program->id());
     m_gl.Uniform2f(m_program->uniform("uScreenSize"), screen.x, screen.y);
     m_gl.Uniform1i(m_program->uniform("uTex"), 0);

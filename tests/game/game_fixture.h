@@ -70,7 +70,10 @@ protected:
     }
 
     void frames(int n) {
-        for (int i = 0; i < n; ++i) m_engine->tick(1.0f / 60.0f);
+        for (int i = 0; i < n; ++i) {
+            m_engine->input().beginFrame();
+            m_engine->tick(1.0f / 60.0f);
+        }
     }
 
     engine::Engine& engine() { return *m_engine; }

@@ -167,6 +167,23 @@ TEST_P(GlRendererTest, ItemsSharingMeshAndMaterialAreOneInstancedDraw) {
     EXPECT_EQ(s.drawCalls, 3);
 }
 
+TEST_P(GlRendererTest, CastersOutsideTheViewStillShadowIt) {
+    const engine::MeshId ground = meshes.add(MeshBuilder::grid(400, 400, 4, 4));
+    const engine::MeshId pole = meshes.add(MeshBuilder::box({2, 30, 2}));
+    engine::RenderFrame f = cameraFrame({0, 6, -10}, {0, 0, 0});
+    f.light.directionWS = glm::normalize(glm::vec3(0, -1, 2)); // long shadows toward +z
+    f.items.push_back({ground, {{0.8f, 0.8f, 0.8f, 1}}, glm::mat4(1.0f), 0});
+    engine::UiDrawList noUi;
+    renderer->render(f, noUi, meshes, textures);
+    const float sunlit = luminance(meanPixel(renderer->readLastFrame(), project(f, {0, 0, 0})));
+    // A tall pole well behind the camera: not drawn, but its shadow reaches the view's centre.
+    f.items.push_back({pole, {{0.8f, 0.8f, 0.8f, 1}}, glm::translate(glm::mat4(1.0f), {0, 15, -40}), 0});
+    renderer->render(f, noUi, meshes, textures);
+    EXPECT_EQ(renderer->lastStats().items, 1);
+    const float shadowed = luminance(meanPixel(renderer->readLastFrame(), project(f, {0, 0, 0})));
+    EXPECT_LT(shadowed, sunlit - 0.15f) << "sunlit " << sunlit << " shadowed " << shadowed;
+}
+
 TEST_P(GlRendererTest, SeeThroughAndSelfLitMaterials) {
     const engine::MeshId box = meshes.add(MeshBuilder::box({2, 2, 2}));
     engine::RenderFrame f = cameraFrame({0, 0, -10}, {0, 0, 0});
@@ -228,6 +245,25 @@ TEST_P(GlRendererTest, ImagesClipsAndMissingTexturesInTheUi) {
     textures.set("quad", tex);
     renderer->render(noCamera, ui, meshes, textures);
     EXPECT_TRUE(near(pixel(renderer->readLastFrame(), 125, 125), {0, 0, 1}));
+}
+
+TEST_P(GlRendererTest, FilteredImageEdgesHaveNoDarkFringe) {
+    engine::TextureData tex; // white opaque | black fully transparent, stretched wide
+    tex.width = 2;
+    tex.height = 1;
+    tex.rgba = {255, 255, 255, 255, 0, 0, 0, 0};
+    textures.set("edge", tex);
+    engine::UiDrawList ui;
+    ui.screenSizePx = {kW, kH};
+    ui.addRect(rect({0, 0}, {kW, kH}, {0.8f, 0.8f, 0.8f, 1}));
+    ui.addRect(rect({100, 100}, {500, 140}, glm::vec4(1), 0.0f, "edge"));
+    renderer->render(engine::RenderFrame{}, ui, meshes, textures);
+    const backend::RgbaImage img = renderer->readLastFrame();
+    float darkest = 1.0f;
+    for (int x = 100; x < 500; ++x)
+        darkest = std::min(darkest, pixel(img, x, 120).r);
+    // Between white and a light grey nothing may be darker than the grey.
+    EXPECT_GE(darkest, 0.78f);
 }
 
 TEST_P(GlRendererTest, ScreenshotRoundTripsAndReportsUnwritablePaths) {

@@ -244,19 +244,21 @@ void buildSceneryTiles(engine::Scene& scene, engine::GameObject& root) {
         MeshBatch b({c.x, kGroundY, c.y});
         const int cellsX = std::max(4, static_cast<int>(t.area.size().x / 25.0f));
         const int cellsZ = std::max(4, static_cast<int>(t.area.size().y / 25.0f));
+        // The grid is built around the origin with world heights; this moves it over its tile.
+        const glm::mat4 onTile = at({c.x, 0.0f, c.y});
         if (t.look == "hills") {
-            b.mesh(terrainGrid(t.area, cellsX, cellsZ, hillsHeight, hillsColour), glm::mat4(1.0f), glm::vec4(1.0f));
+            b.mesh(terrainGrid(t.area, cellsX, cellsZ, hillsHeight, hillsColour), onTile, glm::vec4(1.0f));
         } else if (t.look == "fields") {
-            b.mesh(terrainGrid(t.area, cellsX, cellsZ, fieldsHeight, fieldsColour), glm::mat4(1.0f), glm::vec4(1.0f));
+            b.mesh(terrainGrid(t.area, cellsX, cellsZ, fieldsHeight, fieldsColour), onTile, glm::vec4(1.0f));
         } else if (t.look == "town") {
             b.mesh(terrainGrid(
                        t.area, cellsX, cellsZ,
                        [](float, float z) { return inSpeedCorridor(z) ? kGroundY - 0.2f : kGroundY - 0.25f; },
-                       [](float, float, float z) { return inSpeedCorridor(z) ? pal::kGrassDark : pal::kConcrete; }),
-                   glm::mat4(1.0f), glm::vec4(1.0f));
+                       [](float, float, float z) { return inSpeedCorridor(z) ? pal::kGrassDark : pal::kTownGround; }),
+                   onTile, glm::vec4(1.0f));
             buildTownBlocks(b, t.area);
         } else {
-            b.mesh(terrainGrid(t.area, cellsX, cellsZ, coastHeight, coastColour), glm::mat4(1.0f), glm::vec4(1.0f));
+            b.mesh(terrainGrid(t.area, cellsX, cellsZ, coastHeight, coastColour), onTile, glm::vec4(1.0f));
         }
         engine::GameObject& tile = b.build(scene, std::string(t.name), &group, layers::kScenery);
         // The culling manager switches the tiles on by camera position; hidden by default.

@@ -48,39 +48,40 @@ struct Opening {
 
 // A wall running along x (constant z band) from x0 to x1, with openings.
 void wallAlongX(MeshBatch& b, float z0, float z1, float x0, float x1, float y0, float h, std::vector<Opening> open,
-                glm::vec4 color) {
+                glm::vec4 color, Solid solid = Solid::Yes) {
     float x = x0;
     for (const Opening& o : open) {
-        if (o.from > x) b.boxMinMax({x, y0, z0}, {o.from, y0 + h, z1}, color);
-        b.boxMinMax({o.from, y0 + o.height, z0}, {o.to, y0 + h, z1}, color);
+        if (o.from > x) b.boxMinMax({x, y0, z0}, {o.from, y0 + h, z1}, color, solid);
+        b.boxMinMax({o.from, y0 + o.height, z0}, {o.to, y0 + h, z1}, color, solid);
         x = o.to;
     }
-    if (x < x1) b.boxMinMax({x, y0, z0}, {x1, y0 + h, z1}, color);
+    if (x < x1) b.boxMinMax({x, y0, z0}, {x1, y0 + h, z1}, color, solid);
 }
 
 void wallAlongZ(MeshBatch& b, float x0, float x1, float z0, float z1, float y0, float h, std::vector<Opening> open,
-                glm::vec4 color) {
+                glm::vec4 color, Solid solid = Solid::Yes) {
     float z = z0;
     for (const Opening& o : open) {
-        if (o.from > z) b.boxMinMax({x0, y0, z}, {x1, y0 + h, o.from}, color);
-        b.boxMinMax({x0, y0 + o.height, o.from}, {x1, y0 + h, o.to}, color);
+        if (o.from > z) b.boxMinMax({x0, y0, z}, {x1, y0 + h, o.from}, color, solid);
+        b.boxMinMax({x0, y0 + o.height, o.from}, {x1, y0 + h, o.to}, color, solid);
         z = o.to;
     }
-    if (z < z1) b.boxMinMax({x0, y0, z}, {x1, y0 + h, z1}, color);
+    if (z < z1) b.boxMinMax({x0, y0, z}, {x1, y0 + h, z1}, color, solid);
 }
 
 // A slab over [minX, maxX] × [minZ, maxZ] with an optional rectangular hole.
-void slab(MeshBatch& b, float y, glm::vec4 minMax, const glm::vec4* hole, glm::vec4 color) {
-    const float x0 = minMax.x, x1 = minMax.y, z0 = minMax.z, z1 = minMax.w;
+void slab(MeshBatch& b, float y, glm::vec4 minMax, const glm::vec4* hole, glm::vec4 color, float thicknessM = kSlabM,
+          Solid solid = Solid::Yes) {
+    const float x0 = minMax.x, x1 = minMax.y, z0 = minMax.z, z1 = minMax.w, t = thicknessM;
     if (!hole) {
-        b.boxMinMax({x0, y - kSlabM, z0}, {x1, y, z1}, color);
+        b.boxMinMax({x0, y - t, z0}, {x1, y, z1}, color, solid);
         return;
     }
     const float hx0 = hole->x, hx1 = hole->y, hz0 = hole->z, hz1 = hole->w;
-    b.boxMinMax({x0, y - kSlabM, z0}, {hx0, y, z1}, color);
-    b.boxMinMax({hx1, y - kSlabM, z0}, {x1, y, z1}, color);
-    b.boxMinMax({hx0, y - kSlabM, z0}, {hx1, y, hz0}, color);
-    b.boxMinMax({hx0, y - kSlabM, hz1}, {hx1, y, z1}, color);
+    b.boxMinMax({x0, y - t, z0}, {hx0, y, z1}, color, solid);
+    b.boxMinMax({hx1, y - t, z0}, {x1, y, z1}, color, solid);
+    b.boxMinMax({hx0, y - t, z0}, {hx1, y, hz0}, color, solid);
+    b.boxMinMax({hx0, y - t, hz1}, {hx1, y, z1}, color, solid);
 }
 
 // Glass band with white mullions on a facade along x, skipping the given spans.
@@ -197,8 +198,37 @@ void buildShell(MeshBatch& b) {
         b.boxMinMax({kMinX - 3.9f, kGroundY, z - 0.15f}, {kMinX - 3.6f, floorY(2), z + 0.15f}, pal::kConcrete);
 }
 
+// Inside faces: light wall linings with the window bands seen from within, floor finishes
+// and ceilings, all drawn only (the shell carries the collisions).
+void buildLinings(MeshBatch& b) {
+    const float in = kWallM, t = 0.02f;
+    const glm::vec4 inner{kMinX + in, kMaxX - in, kMinZ + in, kMaxZ - in};
+    const float stairEndZ = kStairStartZ + kStairRunM;
+    const glm::vec4 holes[3] = {{0, 0, 0, 0},
+                                {kFlightMinX[0], kFlightMinX[0] + kFlightWidthM, kStairStartZ, stairEndZ},
+                                {kFlightMinX[1], kFlightMinX[1] + kFlightWidthM, kStairStartZ, stairEndZ}};
+    for (int s = 0; s < 3; ++s) {
+        const float y = floorY(s) + (s == 0 ? 0.05f : 0.0f);
+        const float h = kStoreyM - kSlabM - (s == 0 ? 0.05f : 0.0f);
+        wallAlongX(b, kMinZ + in, kMinZ + in + t, kMinX + in, kMaxX - in, y, h, southOpenings(s), pal::kInteriorWall,
+                   Solid::No);
+        wallAlongX(b, kMaxZ - in - t, kMaxZ - in, kMinX + in, kMaxX - in, y, h, {}, pal::kInteriorWall, Solid::No);
+        wallAlongZ(b, kMinX + in, kMinX + in + t, kMinZ + in, kMaxZ - in, y, h, westOpenings(s), pal::kInteriorWall,
+                   Solid::No);
+        wallAlongZ(b, kMaxX - in - t, kMaxX - in, kMinZ + in, kMaxZ - in, y, h, {}, pal::kInteriorWall, Solid::No);
+        windowBandAlongX(b, kMinZ + in + t, 1.0f, kMinX + 1.0f, kMaxX - 1.0f, floorY(s), southOpenings(s));
+        windowBandAlongX(b, kMaxZ - in - t, -1.0f, kMinX + 1.0f, kMaxX - 1.0f, floorY(s), {});
+        // Skirting, floor finish and the ceiling above.
+        const glm::vec4 floorTone = s == 0 ? glm::vec4(0.72f, 0.70f, 0.66f, 1) : pal::kFloor;
+        slab(b, y + 0.01f, inner, s == 0 ? nullptr : &holes[s], floorTone, 0.01f, Solid::No);
+        slab(b, floorY(s + 1) - kSlabM, inner, s == 2 ? nullptr : &holes[s + 1], {0.96f, 0.96f, 0.94f, 1}, 0.01f,
+             Solid::No);
+    }
+}
+
 void buildInterior(MeshBatch& b) {
     const float in = kWallM;
+    buildLinings(b);
     for (int s = 0; s < 3; ++s) {
         const float y = floorY(s) + (s == 0 ? 0.05f : 0.0f);
         const float h = kStoreyM - kSlabM - (s == 0 ? 0.05f : 0.0f);
@@ -348,7 +378,10 @@ void buildSchoolBuilding(engine::Scene& scene, engine::GameObject& root) {
 
     MeshBatch interior(base->positionWS + glm::vec3(0, 5, 0));
     buildInterior(interior);
-    interior.build(scene, "SchoolBuilding_Parts", &school, layers::kWorld);
+    // Lit a little from within: the interior only sees the sun through its windows.
+    interior.build(scene, "SchoolBuilding_Parts", &school, layers::kWorld)
+        .getComponent<engine::MeshRenderer>()
+        ->material.emissive = 0.3f;
 
     buildDoors(scene, school);
     buildReception(scene, school);

@@ -46,13 +46,15 @@ void buildPaving(engine::Scene& scene, engine::GameObject& root) {
 
     // Car parks: asphalt with white bays; the lesson park also gets a yellow walkway box
     // where the player waits.
+    // Bays are 5 m wide around the slots' row, cars nose south.
     auto park = [&](const Place* p, std::initializer_list<float> lineXs) {
-        flat(b, {p->positionWS.x, p->positionWS.z}, {p->sizeM.x, p->sizeM.z}, kAsphaltY, pal::kAsphalt);
-        for (float x : lineXs) flat(b, {x, 120.0f}, {0.15f, 5.5f}, kPaintY, pal::kLine);
-        flat(b, {p->positionWS.x, 117.25f}, {p->sizeM.x - 8.0f, 0.15f}, kPaintY, pal::kLine);
+        const float z = p->positionWS.z;
+        flat(b, {p->positionWS.x, z}, {p->sizeM.x, p->sizeM.z}, kAsphaltY, pal::kAsphalt);
+        for (float x : lineXs) flat(b, {x, z}, {0.15f, 5.5f}, kPaintY, pal::kLine);
+        flat(b, {p->positionWS.x, z - 2.75f}, {p->sizeM.x - 6.0f, 0.15f}, kPaintY, pal::kLine);
     };
-    park(plan.place("LessonCarPark"), {45.0f, 50.0f, 55.0f, 60.0f});
-    park(plan.place("VisitorCarPark"), {-65.0f, -60.0f, -55.0f, -50.0f, -45.0f, -40.0f});
+    park(plan.place("LessonCarPark"), {41.5f, 46.5f, 51.5f, 56.5f});
+    park(plan.place("VisitorCarPark"), {-61.5f, -56.5f, -51.5f, -46.5f, -41.5f, -36.5f});
     const Place* wait = plan.place("Pos_StartLesson");
     const glm::vec2 w{wait->positionWS.x, wait->positionWS.z};
     for (int i = 0; i < 4; ++i) {
@@ -67,7 +69,7 @@ void buildPaving(engine::Scene& scene, engine::GameObject& root) {
         flat(b, {side->positionWS.x + x, side->positionWS.z}, {0.15f, 5.5f}, kPaintY, pal::kLine);
     b.build(scene, "SchoolYard_Paving", &root, layers::kWorld);
 
-    makeSign(scene, &root, "Sign_LessonCars", "教習車", "LESSON CARS", {62.0f, kGroundY, 131.0f}, 180.0f,
+    makeSign(scene, &root, "Sign_LessonCars", "教習車", "LESSON CARS", {60.0f, kGroundY, 134.0f}, 180.0f,
              pal::kSignBlue, 0.09f);
     makeSign(scene, &root, "Sign_SchoolGate", "ヴェルモラ自動車学校", "VELMORA DRIVING SCHOOL",
              {-12.0f, kGroundY, 99.0f}, 0.0f, pal::kSignBlue, 0.09f);

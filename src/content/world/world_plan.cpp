@@ -20,23 +20,23 @@ std::vector<Place> makePlaces() {
     std::vector<Place> p = {
         {"SchoolBuilding_Base", K::Reference, kSchoolBase, 0, {0, 0, 0}, true},
         {"SchoolBuilding", K::Building, kSchoolBase, 0, {60, 3 * kFloorHeightM + 1.0f, 16}, true},
-        {"SchoolFloor_1F", K::Walkable, {0, kGroundY + 0.05f, 160}, 0, {60, 0, 16}, true},
-        {"SchoolFloor_2F", K::Walkable, {0, f2, 160}, 0, {60, 0, 16}, true},
-        {"SchoolFloor_3F", K::Walkable, {0, f3, 160}, 0, {60, 0, 16}, true},
+        {"SchoolFloor_1F", K::Walkable, {0, kGroundY + 0.05f, 154}, 0, {59, 0, 3.4f}, true},
+        {"SchoolFloor_2F", K::Walkable, {0, f2, 154}, 0, {59, 0, 3.4f}, true},
+        {"SchoolFloor_3F", K::Walkable, {0, f3, 154}, 0, {59, 0, 3.4f}, true},
         {"Veranda_Lv2", K::Walkable, {-32, f2, 160}, 0, {4, 0, 14}, true},
         {"Veranda_Lv3", K::Walkable, {-32, f3, 160}, 0, {4, 0, 14}, true},
         {"Forecourt", K::Walkable, {0, kGroundY, 139.5f}, 0, {68, 0, 23}, true},
         {"Pos_Init", K::Spawn, {0, kLift, 147}, 0, {0, 0, 0}, true},
-        {"Pos_StartLesson", K::Spawn, {52.5f, kLift, 128}, 180, {0, 0, 0}, true},
-        {"LessonCarPark", K::Walkable, {52.5f, kGroundY, 120}, 0, {35, 0, 30}, true},
-        {"LessonCarSlot_0", K::CarSlot, {47.5f, kLift, 120}, 180, {2.6f, 0, 5}, true},
-        {"LessonCarSlot_1", K::CarSlot, {52.5f, kLift, 120}, 180, {2.6f, 0, 5}, true},
-        {"LessonCarSlot_2", K::CarSlot, {57.5f, kLift, 120}, 180, {2.6f, 0, 5}, true},
-        {"VisitorCarPark", K::Walkable, {-52.5f, kGroundY, 120}, 0, {35, 0, 30}, true},
-        {"ParkedCarSlot_0", K::CarSlot, {-62.5f, kLift, 120}, 0, {2.6f, 0, 5}, true},
-        {"ParkedCarSlot_1", K::CarSlot, {-57.5f, kLift, 120}, 0, {2.6f, 0, 5}, true},
-        {"ParkedCarSlot_2", K::CarSlot, {-47.5f, kLift, 120}, 180, {2.6f, 0, 5}, true},
-        {"ParkedCarSlot_3", K::CarSlot, {-42.5f, kLift, 120}, 180, {2.6f, 0, 5}, true},
+        {"Pos_StartLesson", K::Spawn, {49, kLift, 131}, 180, {0, 0, 0}, true},
+        {"LessonCarPark", K::Walkable, {49, kGroundY, 124}, 0, {26, 0, 24}, true},
+        {"LessonCarSlot_0", K::CarSlot, {44, kLift, 124}, 180, {2.6f, 0, 5}, true},
+        {"LessonCarSlot_1", K::CarSlot, {49, kLift, 124}, 180, {2.6f, 0, 5}, true},
+        {"LessonCarSlot_2", K::CarSlot, {54, kLift, 124}, 180, {2.6f, 0, 5}, true},
+        {"VisitorCarPark", K::Walkable, {-49, kGroundY, 124}, 0, {26, 0, 24}, true},
+        {"ParkedCarSlot_0", K::CarSlot, {-59, kLift, 124}, 0, {2.6f, 0, 5}, true},
+        {"ParkedCarSlot_1", K::CarSlot, {-54, kLift, 124}, 0, {2.6f, 0, 5}, true},
+        {"ParkedCarSlot_2", K::CarSlot, {-44, kLift, 124}, 180, {2.6f, 0, 5}, true},
+        {"ParkedCarSlot_3", K::CarSlot, {-39, kLift, 124}, 180, {2.6f, 0, 5}, true},
         {"ParkedCarSlot_4", K::CarSlot, {40, kLift, 160}, 180, {2.6f, 0, 5}, true},
         {"Lv1_EntranceA", K::Building, {0, kGroundY, 152}, 0, {5, 2.6f, 0.3f}, true},
         {"Lv1_EntranceB", K::Building, {-20, kGroundY, 152}, 0, {5, 2.6f, 0.3f}, true},
@@ -74,12 +74,12 @@ std::vector<CoursePlan> makeCourses() {
                  ground(-230, 45), 180, {-230, kGroundY, 36}, std::nullopt, 0, {10, 12}, 0});
     c.push_back({"Curves", "014", "連続カーブ", "CURVES", {-150, -20, -55, 55}, kGroundY, false, ground(-90, -45), 0,
                  {-90, kGroundY, -36}, std::nullopt, 0, {10, 12}, 0});
-    c.push_back({"GoAround", "012", "外周コース", "OUTER CIRCUIT", {-305, 305, -210, 70}, kGroundY, false,
+    c.push_back({"GoAround", "012", "外周コース", "OUTER CIRCUIT", {-305, 305, -210, 69.5f}, kGroundY, false,
                  ground(-150, -205), 90, {-138, kGroundY, -205}, std::nullopt, 0, {9, 12}, 0});
     c.push_back({"Waves", "015", "ウェーブ", "WAVES", {30, 290, -55, -15}, kPlatformY, true, high(38, -35), 90,
                  {50, kPlatformY, -35}, std::nullopt, 0, {16, 16}, 180});
     c.push_back({"Canyon", "016", "キャニオン", "CANYON", {-290, -130, -190, -80}, kPlatformY, true,
-                 high(-152, -113), -90, {-164, kPlatformY, -113}, std::nullopt, 0, {16, 16}, 180});
+                 high(-152, -113), -90, {-164, kPlatformY, -113}, std::nullopt, 0, {16, 16}, 180, 65.0f});
     c.push_back({"CstCanyon", "019", "連続キャニオン", "CONSECUTIVE CANYON", {-120, -20, -190, -80}, kPlatformY,
                  true, high(-40, -113), 180, {-40, kPlatformY, -125}, high(-85, -170), -60.0f, {16, 16}, 180});
     c.push_back({"Mountain", "018", "マウンテン", "MOUNTAIN", {185, 292, -195, -80}, kPlatformY, true,
@@ -108,9 +108,9 @@ std::vector<RoadPlan> makeRoads() {
     const float y = kGroundY;
     return {
         {"Road_SchoolFront", {{-75, y, 95}, {75, y, 95}}, 8.0f, false},
-        {"Road_Main", {{0, y, 95}, {0, y, -228}}, 8.0f, false},
-        {"Road_LessonCarPark", {{52.5f, y, 105}, {52.5f, y, 99}}, 7.0f, false},
-        {"Road_VisitorCarPark", {{-52.5f, y, 105}, {-52.5f, y, 99}}, 7.0f, false},
+        {"Road_Main", {{0, y, 95}, {0, y, -234}}, 8.0f, false},
+        {"Road_LessonCarPark", {{49, y, 113}, {49, y, 98}}, 7.0f, false},
+        {"Road_VisitorCarPark", {{-49, y, 113}, {-49, y, 98}}, 7.0f, false},
         {"Road_Cross", {{-300, y, -70}, {300, y, -70}}, 8.0f, false},
         {"Road_Underpass", {{120, y, 8}, {120, y, 65}}, 7.0f, false},
         {"Road_OuterCircuit", roundedRect(-300, 300, -205, 65, 25, 6), 9.0f, true},

@@ -84,6 +84,7 @@ struct CoursePlan {
     float debugStartYawDeg = 0.0f;
     glm::vec2 padSizeM{12.0f, 12.0f}; // start area (x, z before its yaw)
     float rampYawDeg = 0.0f;           // elevated: direction a car drives up the ramp
+    float highSectionY = 0.0f;         // canyon: road level from gate 1 to gate 3 (0: none)
 };
 
 struct RoadPlan {

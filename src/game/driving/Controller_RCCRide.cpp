@@ -95,6 +95,7 @@ void Controller_RCCRide::LoadTransformAndPut() {
         return;
     }
     Place(saved->position + glm::vec3(0.0f, 0.1f, 0.0f), yaw);
+    engine::Log::info(key + ": " + kit::describe(*saved));
 }
 
 void Controller_RCCRide::ResetPos() {

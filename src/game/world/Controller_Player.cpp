@@ -47,9 +47,10 @@ void Controller_Player::start() {
         if (std::optional<kit::TransformRecord> saved = store.load<kit::TransformRecord>("player_pos", loc_settings)) {
             // A damaged or far-away record would put the player in the void: keep the scene's place.
             if (finite(saved->position) && glm::length(saved->position) < Controller_RCCRide::kMaxPlausibleDistanceM &&
-                std::isfinite(saved->yawDeg()))
+                std::isfinite(saved->yawDeg())) {
                 Place(saved->position + glm::vec3(0.0f, 0.1f, 0.0f), saved->yawDeg());
-            else
+                engine::Log::info("player_pos: " + kit::describe(*saved));
+            } else
                 engine::Log::error("Controller_Player: saved position is unusable; starting at the scene's place");
         }
     }

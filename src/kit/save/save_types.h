@@ -30,6 +30,9 @@ struct SaveSettings {
     std::string password;
 };
 
+// "x, y, z yaw Y" with two decimals, for log lines.
+std::string describe(const TransformRecord& t);
+
 // The game's settings for one of its files: encrypted with the build's password.
 SaveSettings gameSaveSettings(std::string path, std::string password);
 

@@ -1,0 +1,146 @@
+#include "input_script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace Velmora::app {
+
+namespace {
+
+struct KeyName {
+    const char* name;
+    engine::Key key;
+};
+
+constexpr KeyName kKeys[] = {
+    {"W", engine::Key::W},         {"A", engine::Key::A},         {"S", engine::Key::S},
+    {"D", engine::Key::D},         {"Q", engine::Key::Q},         {"E", engine::Key::E},
+    {"R", engine::Key::R},         {"F", engine::Key::F},         {"Up", engine::Key::Up},
+    {"Down", engine::Key::Down},   {"Left", engine::Key::Left},   {"Right", engine::Key::Right},
+    {"Space", engine::Key::Space}, {"Enter", engine::Key::Enter}, {"Escape", engine::Key::Escape},
+    {"LeftShift", engine::Key::LeftShift}, {"Tab", engine::Key::Tab}, {"P", engine::Key::P},
+    {"M", engine::Key::M},
+};
+
+std::optional<engine::Key> keyNamed(const std::string& name) {
+    for (const KeyName& k : kKeys)
+        if (name == k.name) return k.key;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<InputScript::Step> InputScript::parseTap(const std::string& spec, std::string& error) {
+    float x = 0, y = 0;
+    int frame = 0;
+    char rest = 0;
+    if (std::sscanf(spec.c_str(), "%f,%f@%d%c", &x, &y, &frame, &rest) != 3 || frame < 0 || x < 0 || y < 0) {
+        error = "a tap is X,Y@FRAME with window pixels and a frame number, e.g. 640,360@200";
+        return std::nullopt;
+    }
+    Step s;
+    s.kind = Step::Kind::Tap;
+    s.frame = frame;
+    s.value = {x, y};
+    return s;
+}
+
+std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
+    InputScript script;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        std::istringstream in(line);
+        std::string first;
+        if (!(in >> first) || first[0] == '#') continue;
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(number) + ": " + why;
+            return std::nullopt;
+        };
+        Step s;
+        try {
+            std::size_t used = 0;
+            s.frame = std::stoi(first, &used);
+            if (used != first.size() || s.frame < 0) return fail("the frame must be a whole number >= 0");
+        } catch (...) {
+            return fail("the frame must be a whole number >= 0");
+        }
+        std::string what;
+        in >> what;
+        if (what == "tap") {
+            s.kind = Step::Kind::Tap;
+            if (!(in >> s.value.x >> s.value.y) || s.value.x < 0 || s.value.y < 0) return fail("tap needs x and y pixels");
+        } else if (what == "key") {
+            std::string name, state;
+            in >> name >> state;
+            const auto key = keyNamed(name);
+            if (!key) return fail("unknown key \"" + name + "\"");
+            if (state != "down" && state != "up") return fail("a key goes down or up");
+            s.kind = Step::Kind::Key;
+            s.key = *key;
+            s.down = state == "down";
+        } else if (what == "stick") {
+            s.kind = Step::Kind::Stick;
+            if (!(in >> s.value.x >> s.value.y) || std::abs(s.value.x) > 1 || std::abs(s.value.y) > 1)
+                return fail("stick needs x and y between -1 and 1");
+        } else if (what == "quit") {
+            s.kind = Step::Kind::Quit;
+        } else {
+            return fail("expected tap, key, stick or quit");
+        }
+        std::string extra;
+        if (in >> extra) return fail("unexpected \"" + extra + "\"");
+        script.add(s);
+    }
+    return script;
+}
+
+std::optional<InputScript> InputScript::load(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = "cannot read " + file.string();
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), error);
+}
+
+void InputScript::add(const Step& step) {
+    m_steps.push_back(step);
+    std::stable_sort(m_steps.begin(), m_steps.end(), [](const Step& a, const Step& b) { return a.frame < b.frame; });
+}
+
+void InputScript::apply(int frame, engine::Input& input, bool& quit) {
+    // A scripted click uses the mouse pointer, so it reaches buttons exactly like a real one.
+    for (int at : m_releaseAt) {
+        if (at != frame) continue;
+        for (const engine::Pointer& p : input.pointers())
+            if (p.id == 0 && p.held) {
+                input.pointerUp(0, p.posPx);
+                break;
+            }
+    }
+    std::erase(m_releaseAt, frame);
+    for (const Step& s : m_steps) {
+        if (s.frame != frame) continue;
+        switch (s.kind) {
+        case Step::Kind::Tap:
+            input.pointerDown(0, s.value);
+            m_releaseAt.push_back(frame + 1);
+            break;
+        case Step::Kind::Key: input.setKey(s.key, s.down); break;
+        case Step::Kind::Stick:
+            input.setPadConnected(true);
+            input.setPadAxis(engine::PadAxis::LeftX, s.value.x);
+            input.setPadAxis(engine::PadAxis::LeftY, -s.value.y);
+            break;
+        case Step::Kind::Quit: quit = true; break;
+        }
+    }
+}
+
+} // namespace Velmora::app

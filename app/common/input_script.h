@@ -1,0 +1,45 @@
+#pragma once
+// Timed input for demos and tests, fed to the engine as if a player pressed it:
+//   <frame> tap <x> <y>             a mouse click at window pixels (down this frame, up the next)
+//   <frame> key <Name> down|up      a key (W, A, S, D, E, Space, Up, Down, Left, Right, Escape, ...)
+//   <frame> stick <x> <y>           the gamepad's left stick, -1..1 each (y up)
+//   <frame> quit                    end the run
+// Blank lines and lines starting with '#' are ignored. Frames count from 0.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/input.h"
+
+namespace Velmora::app {
+
+class InputScript {
+public:
+    struct Step {
+        enum class Kind { Tap, Key, Stick, Quit } kind = Kind::Tap;
+        int frame = 0;
+        glm::vec2 value{0.0f}; // tap position or stick value
+        engine::Key key = engine::Key::Count;
+        bool down = false;
+    };
+
+    // Error names the line and what is wrong with it.
+    static std::optional<InputScript> parse(const std::string& text, std::string& error);
+    static std::optional<InputScript> load(const std::filesystem::path& file, std::string& error);
+    // "X,Y@FRAME" as given to --tap.
+    static std::optional<Step> parseTap(const std::string& spec, std::string& error);
+
+    void add(const Step& step);
+    // Applies what is due at this frame (after the platform's own events).
+    void apply(int frame, engine::Input& input, bool& quit);
+    bool empty() const { return m_steps.empty(); }
+
+private:
+    std::vector<Step> m_steps;
+    std::vector<int> m_releaseAt; // frames at which a tap's button goes up
+};
+
+} // namespace Velmora::app

@@ -1,0 +1,220 @@
+// Walking to cars, riding, the driving HUD's lessons, getting off, and what a restart finds.
+#include "game_fixture.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "game/core/SaveData.h"
+#include "game/driving/Btn_GetOff.h"
+#include "game/driving/Controller_RCCRide.h"
+#include "game/driving/Controller_UI_RCC.h"
+#include "game/driving/Manager_Driving.h"
+#include "game/lessons/Manager_Lesson.h"
+#include "game/scenes/Scene_Game.h"
+#include "game/world/Controller_Player.h"
+#include "kit/rig/player_rig.h"
+#include "kit/vehicle/vehicle_controller.h"
+
+namespace Velmora {
+namespace {
+
+class DrivingTest : public testing::GameFixture {
+protected:
+    void enterGame() {
+        engine().loadSceneNow("Scene_Init");
+        frames(2);
+        engine().loadSceneNow("Scene_Game");
+        frames(2);
+    }
+    engine::GameObject& body() { return *Scene_Game::Instance()->Player; }
+    engine::GameObject& car(const char* name) { return *engine().activeScene()->find(name); }
+    void press(engine::Key key) {
+        engine().input().setKey(key, true);
+        frames(1);
+        engine().input().setKey(key, false);
+        frames(1);
+    }
+    // Puts the player on the ground beside the target so that the straight-line distance
+    // between the two origins is `distance`.
+    void standBeside(engine::GameObject& target, float distance) {
+        const glm::vec3 c = target.transform().position();
+        const float groundY = body().transform().position().y;
+        const float dy = c.y - groundY;
+        const float dx = std::sqrt(std::max(0.0f, distance * distance - dy * dy));
+        body().getComponent<kit::PlayerRig>()->teleport({c.x - dx, groundY, c.z}, 0.0f); // the side away from the next bay
+        frames(1);
+    }
+    kit::SaveSettings loc() { return SaveData::Settings(SaveFile::Loc); }
+};
+
+TEST_F(DrivingTest, RidingNeedsToBeCloserThanThreeMetresAndAVisibleCar) {
+    boot();
+    enterGame();
+    engine::GameObject& parked = car("Car_Yellow");
+    standBeside(parked, 3.0005f);
+    ASSERT_NEAR(glm::distance(body().transform().position(), parked.transform().position()), 3.0f, 0.002f);
+    press(engine::Key::E);
+    EXPECT_FALSE(Manager_Driving::Instance()->isDriving) << "3.0 is not close enough";
+    standBeside(parked, 2.99f);
+    press(engine::Key::E);
+    EXPECT_TRUE(Manager_Driving::Instance()->isDriving) << "2.99 is";
+    EXPECT_EQ(parked.tag(), "RCC_Player");
+    EXPECT_FALSE(body().activeSelf());
+}
+
+TEST_F(DrivingTest, AHiddenLessonCarCannotBeRidden) {
+    boot();
+    enterGame();
+    engine::GameObject& lessonCar = car("LessonCar_Entry");
+    EXPECT_FALSE(lessonCar.activeSelf()) << "hidden until a lesson is booked";
+    lessonCar.setActive(false);
+    standBeside(lessonCar, 1.0f);
+    press(engine::Key::E);
+    EXPECT_FALSE(Manager_Driving::Instance()->isDriving);
+}
+
+TEST_F(DrivingTest, ALessonCarWithoutABookingIsRefused) {
+    boot();
+    enterGame();
+    Manager_Driving::Instance()->GetOnCar("LessonCar_Entry");
+    EXPECT_FALSE(Manager_Driving::Instance()->isDriving);
+    int refused = 0;
+    for (const auto& p : audio().played()) refused += p.clip == "se4";
+    EXPECT_EQ(refused, 1);
+}
+
+TEST_F(DrivingTest, FallingOutOfTheWorldComesBackAtFiftyTwo) {
+    boot();
+    enterGame();
+    body().transform().setPosition({12.0f, 5.0f, 30.0f});
+    frames(1);
+    const glm::vec3 p = body().transform().position();
+    EXPECT_NEAR(p.y, 52.0f, 0.3f);
+    EXPECT_NEAR(p.x, 12.0f, 1e-3f);
+    EXPECT_NEAR(p.z, 30.0f, 1e-3f);
+}
+
+TEST_F(DrivingTest, GettingOffPutsThePlayerAtTheMarkerAndSavesAtOnce) {
+    boot();
+    enterGame();
+    Manager_Driving& driving = *Manager_Driving::Instance();
+    driving.GetOnCar("Car_Green");
+    ASSERT_TRUE(driving.isDriving);
+    auto* ride = car("Car_Green").getComponent<Controller_RCCRide>();
+    const glm::vec3 marker = ride->GetOutPos->position();
+    driving.GetOffCar();
+    EXPECT_FALSE(driving.isDriving);
+    EXPECT_TRUE(body().activeSelf());
+    EXPECT_NEAR(glm::distance(body().transform().position(), marker), 0.0f, 1e-3f);
+    const auto saved = store().load<kit::TransformRecord>("player_pos", loc());
+    ASSERT_TRUE(saved);
+    EXPECT_NEAR(glm::distance(saved->position, marker), 0.0f, 1e-3f);
+    EXPECT_EQ(car("Car_Green").tag(), "RCC_Ride");
+
+    driving.GetOffCar(); // a stray press while walking
+    EXPECT_FALSE(driving.isDriving);
+}
+
+TEST_F(DrivingTest, ARestartStandsThePlayerAboveTheSavedSpotAtTheSavedYaw) {
+    boot();
+    kit::TransformRecord saved;
+    saved.position = {10.0f, 50.0f, 140.0f};
+    saved.rotation = engine::Transform::yawRotation(135.0f);
+    store().save("player_pos", saved, loc());
+    enterGame();
+    EXPECT_NEAR(body().transform().position().y, 50.1f, 0.05f);
+    EXPECT_NEAR(body().transform().position().x, 10.0f, 0.05f);
+    EXPECT_NEAR(body().transform().yawDeg(), 135.0f, 0.5f);
+}
+
+TEST_F(DrivingTest, BadSavedCarDataFallsBackToTheScenePlacement) {
+    boot();
+    kit::TransformRecord nowhere;
+    nowhere.position = {NAN, 50.0f, 0.0f};
+    store().save("player_pos", nowhere, loc());
+    kit::TransformRecord far;
+    far.position = {9e6f, 50.0f, 0.0f};
+    store().save("Car_Yellow_saveTrf", far, loc());
+    store().save("isDriving", true);
+    store().save("DrivingCar_Name", std::optional<std::string>("Car_That_Was_Sold"), SaveData::Settings(SaveFile::Ply));
+    store().save("LessonCarNum", std::int32_t{7}, SaveData::Settings(SaveFile::Ply));
+    engine::ScopedLogCapture log;
+    enterGame();
+    Manager_Driving& driving = *Manager_Driving::Instance();
+    EXPECT_FALSE(driving.isDriving);
+    EXPECT_EQ(driving.LessonCarNum, 0);
+    EXPECT_TRUE(body().activeSelf());
+    EXPECT_TRUE(std::isfinite(body().transform().position().x));
+    EXPECT_LT(glm::length(car("Car_Yellow").transform().position()), 1000.0f);
+    EXPECT_TRUE(log.sink.contains("Car_That_Was_Sold"));
+    EXPECT_TRUE(log.sink.contains("LessonCarNum"));
+}
+
+TEST_F(DrivingTest, ResetFacesMinusTheRecordedYawAndRefillsOnlyOrdinaryCars) {
+    boot();
+    enterGame();
+    struct Case {
+        const char* car;
+        bool refilled;
+    };
+    for (const Case c : {Case{"Car_Yellow", true}, Case{"Car_Black", true}}) {
+        auto& vc = *car(c.car).getComponent<kit::VehicleController>();
+        auto& ride = *car(c.car).getComponent<Controller_RCCRide>();
+        vc.setFuel(1.0f);
+        ride.ResetPos();
+        frames(1);
+        float yaw = car(c.car).transform().yawDeg();
+        float expected = -ride.initRotY;
+        auto wrap = [](float a) { return std::fmod(std::fmod(a, 360.0f) + 360.0f, 360.0f); };
+        EXPECT_NEAR(std::min(std::abs(wrap(yaw) - wrap(expected)), 360.0f - std::abs(wrap(yaw) - wrap(expected))), 0.0f, 0.5f)
+            << c.car;
+        EXPECT_NEAR(vc.fuel(), vc.fuelCapacity(), 1e-3f) << c.car;
+    }
+    // A lesson car keeps its fuel.
+    engine::GameObject& lessonCar = car("LessonCar_Entry");
+    lessonCar.setActive(true);
+    frames(1);
+    auto& vc = *lessonCar.getComponent<kit::VehicleController>();
+    vc.setFuel(3.0f);
+    lessonCar.getComponent<Controller_RCCRide>()->ResetPos();
+    EXPECT_NEAR(vc.fuel(), 3.0f, 1e-3f);
+}
+
+TEST_F(DrivingTest, HudButtonsCompleteTheFirstLessonsOnlyDuringALesson) {
+    boot();
+    store().save("isLesson", true, SaveData::Settings(SaveFile::Ply));
+    store().save("LessonTime", 600.0f, SaveData::Settings(SaveFile::Tim));
+    enterGame();
+    Manager_Driving& driving = *Manager_Driving::Instance();
+    Manager_Lesson& lessons = *Manager_Lesson::Instance();
+    EXPECT_TRUE(car("LessonCar_Entry").activeSelf()) << "the booked class is shown";
+    driving.GetOnCar("LessonCar_Entry");
+    ASSERT_TRUE(driving.isDriving);
+    EXPECT_TRUE(lessons.CheckDoneLesson("000"));
+    EXPECT_FALSE(Controller_UI_RCC::Instance()->FuelMeter->activeSelf()) << "no fuel worries in a lesson";
+
+    press(engine::Key::S); // brake
+    EXPECT_TRUE(lessons.CheckDoneLesson("001"));
+    EXPECT_FALSE(lessons.CheckDoneLesson("002"));
+    press(engine::Key::W); // gas
+    EXPECT_TRUE(lessons.CheckDoneLesson("002"));
+    press(engine::Key::E); // [Y] gets out
+    EXPECT_FALSE(driving.isDriving);
+    EXPECT_TRUE(lessons.CheckDoneLesson("003"));
+    EXPECT_EQ(store().load<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)), 5000 + 1000 + 1500 + 1000 + 2500);
+}
+
+TEST_F(DrivingTest, OutsideALessonThePedalsCompleteNothing) {
+    boot();
+    enterGame();
+    Manager_Driving::Instance()->GetOnCar("Car_Yellow");
+    press(engine::Key::S);
+    press(engine::Key::W);
+    EXPECT_FALSE(Manager_Lesson::Instance()->CheckDoneLesson("001"));
+    EXPECT_FALSE(Manager_Lesson::Instance()->CheckDoneLesson("002"));
+}
+
+} // namespace
+} // namespace Velmora
