@@ -39,7 +39,7 @@ void buildGroundStandIn(engine::Scene& scene) {
     engine::GameObject& ground = scene.createObject("Ground");
     ground.addComponent<engine::MeshRenderer>(models.unitBox(), engine::Material{{0.46f, 0.72f, 0.38f, 1}});
     ground.transform().setPosition({0, world::kGroundY - 0.5f, 0});
-    ground.transform().setLocalScale({200, 1, 200});
+    ground.transform().setLocalScale({700, 1, 560});
     ground.addComponent<engine::Collider>().setBox(glm::vec3(1.0f));
     engine::GameObject& sun = scene.createObject("Sun");
     sun.addComponent<engine::DirectionalLight>().light.directionWS = glm::normalize(glm::vec3(0.35f, -0.8f, -0.6f));
