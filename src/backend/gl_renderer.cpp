@@ -21,11 +21,10 @@ std::unique_ptr<GlRenderer> GlRenderer::create(SdlPlatform& platform, const Rend
     const char* version = reinterpret_cast<const char*>(r->m_gl.GetString(GL_VERSION));
     const char* device = reinterpret_cast<const char*>(r->m_gl.GetString(GL_RENDERER));
     engine::Log::info(std::string("OpenGL ") + (version ? version : "?") + " on " + (device ? device : "?"));
-    if (r->m_options.msaaSamples > 1) {
-        GLint maxSamples = 0;
-        r->m_gl.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-        r->m_options.msaaSamples = std::min(r->m_options.msaaSamples, static_cast<int>(maxSamples));
-    }
+    GLint maxSamples = 0;
+    r->m_gl.GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    r->m_maxSamples = static_cast<int>(maxSamples);
+    r->m_options.msaaSamples = std::min(r->m_options.msaaSamples, r->m_maxSamples);
     r->m_atlas = FontAtlas::create(); // logs its own error; the game still runs without text
     r->m_scene = GlScenePass::create(r->m_gl, platform.isGles(), r->m_options.scene);
     r->m_ui = GlUiPass::create(r->m_gl, platform.isGles(), r->m_atlas.get());
@@ -41,6 +40,17 @@ GlRenderer::~GlRenderer() {
     m_ui.reset();
     m_scene.reset();
     releaseTargets();
+}
+
+void GlRenderer::applyQualityLevel(int level) {
+    if (level == m_qualityLevel) return;
+    m_qualityLevel = level;
+    const int samples = std::min(level >= 3 ? 4 : 0, m_maxSamples);
+    if (samples != m_options.msaaSamples) {
+        m_options.msaaSamples = samples;
+        releaseTargets(); // rebuilt at the next frame with the new sample count
+    }
+    m_scene->setShadowsEnabled(level >= 2);
 }
 
 glm::ivec2 GlRenderer::drawableSize() const {

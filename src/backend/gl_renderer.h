@@ -35,6 +35,12 @@ class GlRenderer : public engine::Renderer {
     bool saveScreenshot(const std::string& path) override;
     engine::RenderStats lastStats() const override { return m_stats; }
 
+    // The game's image-quality levels: 3 and up multisampling and shadows ("high"), 2 shadows
+    // only, lower neither. Cheap to call every frame; only a change does any work.
+    void applyQualityLevel(int level);
+    int msaaSamples() const { return m_options.msaaSamples; }
+    bool shadowsEnabled() const { return m_scene->shadowsEnabled(); }
+
     // Pixels of the last frame, row 0 at the top; empty before the first frame.
     RgbaImage readLastFrame() const;
     // Waits for the GPU (benchmarks).
@@ -60,6 +66,8 @@ class GlRenderer : public engine::Renderer {
     GLuint m_frameFbo = 0, m_frameColor = 0, m_frameDepth = 0;
     bool m_hasFrame = false;
     bool m_reportedGlError = false;
+    int m_qualityLevel = -1;
+    int m_maxSamples = 0;
 };
 
 } // namespace backend

@@ -25,6 +25,9 @@ class GlScenePass {
     GlScenePass(const GlScenePass&) = delete;
     GlScenePass& operator=(const GlScenePass&) = delete;
 
+    void setShadowsEnabled(bool enabled) { m_options.shadows = enabled; }
+    bool shadowsEnabled() const { return m_options.shadows; }
+
     // Draws into targetFbo (already cleared, viewport sizePx); adds to stats.
     void draw(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes, glm::ivec2 sizePx,
               GLuint targetFbo, engine::RenderStats& stats);

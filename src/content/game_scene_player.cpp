@@ -19,6 +19,7 @@
 #include "kit/controls/steering_wheel.h"
 #include "kit/controls/touch_button.h"
 #include "kit/controls/virtual_joystick.h"
+#include "kit/rig/figure_motion.h"
 #include "kit/rig/follow_camera.h"
 #include "kit/rig/player_rig.h"
 
@@ -36,6 +37,7 @@ engine::GameObject& buildPlayerAndCamera(engine::Scene& scene, Scene_Game& game)
         body.addComponent<kit::PlayerRig>();
         engine::GameObject& model = scene.createObject("Model", &body);
         model.addComponent<engine::MeshRenderer>(models.character(id), engine::Material{});
+        model.addComponent<kit::FigureMotion>();
         game.Players.push_back(&body);
     }
 

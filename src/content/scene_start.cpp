@@ -15,6 +15,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/scenes/Controller_Start_Car_Rotate.h"
 #include "game/scenes/Scene_Start.h"
+#include "kit/rig/figure_motion.h"
 
 namespace Velmora::content {
 
@@ -75,9 +76,11 @@ void buildStage(engine::Scene& scene, Controller_Start_Car_Rotate& turntable) {
     prop(scene, "Display_Car", models.car({0.96f, 0.58f, 0.10f, 1}), {1, 1, 1, 1}, {0, 0, 0}, glm::vec3(1), &table);
     // The figures stand in front of the platform, facing the camera, while the car turns.
     for (int id = 0; id < ModelLibrary::kCharacterCount; ++id) {
-        engine::GameObject& figure =
-            prop(scene, "Chara_" + std::to_string(id), models.character(id), {1, 1, 1, 1}, {-3.0f, 0.04f, 2.2f});
+        engine::GameObject& figure = scene.createObject("Chara_" + std::to_string(id));
+        figure.transform().setPosition({-3.0f, 0.04f, 2.2f});
         figure.transform().setYawDeg(-20.0f);
+        engine::GameObject& model = prop(scene, "Model", models.character(id), {1, 1, 1, 1}, {0, 0, 0}, glm::vec3(1), &figure);
+        model.addComponent<kit::FigureMotion>();
         turntable.Charas.push_back(&figure);
     }
 }

@@ -13,7 +13,9 @@
 namespace Velmora::content::world {
 namespace {
 
-float horizontalDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+float horizontalDistance(glm::vec3 a, glm::vec3 b) {
+    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
 
 // The four corners of a place's footprint (its size turned by its yaw).
 std::vector<glm::vec3> footprint(const Place& p) {
@@ -27,7 +29,9 @@ std::vector<glm::vec3> footprint(const Place& p) {
     return out;
 }
 
-const glm::vec3& schoolBase() { return worldPlan().place("SchoolBuilding_Base")->positionWS; }
+const glm::vec3& schoolBase() {
+    return worldPlan().place("SchoolBuilding_Base")->positionWS;
+}
 
 TEST(WorldPlanTest, NamedPlacesHaveTheLevelsAndYawsTheRulesExpect) {
     struct Case {
@@ -67,7 +71,8 @@ TEST(WorldPlanTest, EveryCarSlotFacesYawZeroOr180) {
         EXPECT_NEAR(p.positionWS.y, kGroundY + kSpawnLiftM, 1e-4f);
     }
     EXPECT_EQ(slots, 3 + 5); // three lesson cars, five parked ridable cars
-    for (int i = 0; i < 5; ++i) EXPECT_NE(worldPlan().place("ParkedCarSlot_" + std::to_string(i)), nullptr);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NE(worldPlan().place("ParkedCarSlot_" + std::to_string(i)), nullptr);
 }
 
 TEST(WorldPlanTest, TheSchoolAndItsPeopleAreaLieWithin80mOfTheReference) {
@@ -96,7 +101,8 @@ TEST(WorldPlanTest, CourseStartsAndAreasLieBeyond90mOfTheSchool) {
             EXPECT_GT(horizontalDistance(*c.debugStartWS, schoolBase()), kSchoolDetailRadiusM);
         }
         // Nearest point of the reserved area to the school.
-        const glm::vec2 nearest{std::clamp(base.x, c.area.minX, c.area.maxX), std::clamp(base.y, c.area.minZ, c.area.maxZ)};
+        const glm::vec2 nearest{std::clamp(base.x, c.area.minX, c.area.maxX),
+                                std::clamp(base.y, c.area.minZ, c.area.maxZ)};
         EXPECT_GT(glm::length(nearest - base), kSchoolDetailRadiusM);
         // The start lies in its own reservation.
         EXPECT_TRUE(c.area.contains({c.startWS.x, c.startWS.z}));
@@ -175,8 +181,8 @@ TEST(WorldPlanTest, AllNineCoursesHaveTheirLessonIdsAndBothSignTexts) {
         const char* key;
         const char* lessonId;
     };
-    const Case cases[] = {{"GoAround", "012"}, {"Crank", "013"},    {"Curves", "014"},
-                          {"Waves", "015"},    {"Canyon", "016"},   {"Spring", "017"},
+    const Case cases[] = {{"GoAround", "012"}, {"Crank", "013"},     {"Curves", "014"},
+                          {"Waves", "015"},    {"Canyon", "016"},    {"Spring", "017"},
                           {"Mountain", "018"}, {"CstCanyon", "019"}, {"DoubleLoop", "020"}};
     EXPECT_EQ(worldPlan().courses.size(), std::size(cases));
     for (const Case& c : cases) {
@@ -207,7 +213,8 @@ TEST(WorldPlanTest, CourseReservationsDoNotOverlapEachOther) {
 
 TEST(WorldPlanTest, OverpassGatesRunFromOneEndToTheOtherOverTheDeck) {
     const OverpassPlan& o = worldPlan().overpass;
-    for (int i = 0; i < 4; ++i) EXPECT_LT(o.gatesWS[i].x, o.gatesWS[i + 1].x);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LT(o.gatesWS[i].x, o.gatesWS[i + 1].x);
     EXPECT_NEAR(o.gatesWS[0].y, kGroundY, 0.5f);
     EXPECT_NEAR(o.gatesWS[4].y, kGroundY, 0.5f);
     EXPECT_FLOAT_EQ(o.gatesWS[2].y, o.deckY);

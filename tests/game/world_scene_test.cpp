@@ -30,7 +30,7 @@ float yawDifference(float a, float b) {
 }
 
 class WorldSceneTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         s_engine = std::make_unique<engine::Engine>();
         s_physics = &s_engine->addSystem(std::make_unique<engine::PhysicsSystem>());
@@ -63,12 +63,14 @@ std::unique_ptr<engine::Engine> WorldSceneTest::s_engine;
 engine::PhysicsSystem* WorldSceneTest::s_physics = nullptr;
 std::vector<std::string> WorldSceneTest::s_errors;
 
-TEST_F(WorldSceneTest, BuildsWithoutErrors) { EXPECT_TRUE(s_errors.empty()) << s_errors.front(); }
+TEST_F(WorldSceneTest, BuildsWithoutErrors) {
+    EXPECT_TRUE(s_errors.empty()) << s_errors.front();
+}
 
 TEST_F(WorldSceneTest, ObjectsTheGameLooksUpExistWhereThePlanPutsThem) {
-    const char* planned[] = {"Pos_Init",        "Pos_StartLesson", "LessonCarSlot_0", "LessonCarSlot_1",
-                             "LessonCarSlot_2", "ParkedCarSlot_0", "ParkedCarSlot_4", "SchoolBuilding_Base",
-                             "Reception_Trigger", "StairsGate_Lv2", "StairsGate_Lv3", "VerandaGate_Lv2",
+    const char* planned[] = {"Pos_Init",          "Pos_StartLesson", "LessonCarSlot_0", "LessonCarSlot_1",
+                             "LessonCarSlot_2",   "ParkedCarSlot_0", "ParkedCarSlot_4", "SchoolBuilding_Base",
+                             "Reception_Trigger", "StairsGate_Lv2",  "StairsGate_Lv3",  "VerandaGate_Lv2",
                              "VerandaGate_Lv3"};
     for (const char* name : planned) {
         SCOPED_TRACE(name);
@@ -78,11 +80,22 @@ TEST_F(WorldSceneTest, ObjectsTheGameLooksUpExistWhereThePlanPutsThem) {
         EXPECT_LT(glm::length(go->transform().position() - p->positionWS), 1e-3f);
         EXPECT_NEAR(yawDifference(go->transform().yawDeg(), p->yawDeg), 0.0f, 1e-3f);
     }
-    const char* roles[] = {"SchoolBuilding_Parts", "Door_Classroom1F", "Door_Classroom2F", "Entrance_A",
-                           "Entrance_B",           "Door_Exit_Lv2",    "Door_Exit_Lv3",    "Board_Manual",
-                           "Board_Map",            "GateHouse",        "Sea",              "Crossroads_Trigger",
-                           "OverPass_Gates",       "Sun"};
-    for (const char* name : roles) EXPECT_NE(find(name), nullptr) << name;
+    const char* roles[] = {"SchoolBuilding_Parts",
+                           "Door_Classroom1F",
+                           "Door_Classroom2F",
+                           "Entrance_A",
+                           "Entrance_B",
+                           "Door_Exit_Lv2",
+                           "Door_Exit_Lv3",
+                           "Board_Manual",
+                           "Board_Map",
+                           "GateHouse",
+                           "Sea",
+                           "Crossroads_Trigger",
+                           "OverPass_Gates",
+                           "Sun"};
+    for (const char* name : roles)
+        EXPECT_NE(find(name), nullptr) << name;
 }
 
 TEST_F(WorldSceneTest, YawsOfHomeLessonParkAndParkedCars) {
@@ -151,7 +164,8 @@ TEST_F(WorldSceneTest, TheReceptionTriggerIsALiveTriggerVolumeTaggedReceptionIns
     // It stands on the ground floor, under the building's roof, beside the visible booth.
     EXPECT_TRUE(surfaceBelow(t->transform().position()).has_value());
     EXPECT_NEAR(*surfaceBelow(t->transform().position()), kGroundY + 0.05f, 0.02f);
-    const auto above = s_physics->raycast(t->transform().position(), t->transform().position() + glm::vec3(0, 30, 0));
+    const auto above =
+        s_physics->raycast(t->transform().position(), t->transform().position() + glm::vec3(0, 30, 0));
     ASSERT_TRUE(above.has_value());
     EXPECT_NE(find("Reception")->getComponent<engine::MeshRenderer>(), nullptr);
     EXPECT_LT(glm::length(find("Reception")->transform().position() - t->transform().position()), 2.5f);
@@ -329,7 +343,8 @@ TEST_F(WorldSceneTest, SceneryTilesAndTheSeaStartHiddenOutsideTheCentralArea) {
         ASSERT_NE(r, nullptr);
         const engine::MeshData* m = s_engine->meshes().get(r->mesh);
         ASSERT_NE(m, nullptr);
-        const glm::vec3 lo = m->boundsMin + t->transform().position(), hi = m->boundsMax + t->transform().position();
+        const glm::vec3 lo = m->boundsMin + t->transform().position(),
+                        hi = m->boundsMax + t->transform().position();
         const bool overlaps = lo.x < kCentralArea.maxX - 0.5f && hi.x > kCentralArea.minX + 0.5f &&
                               lo.z < kCentralArea.maxZ - 0.5f && hi.z > kCentralArea.minZ + 0.5f;
         EXPECT_FALSE(overlaps);
@@ -342,7 +357,8 @@ TEST_F(WorldSceneTest, SceneryTilesAndTheSeaStartHiddenOutsideTheCentralArea) {
 
 TEST_F(WorldSceneTest, TheSchoolMeshesStayWithin80mOfItsReferencePoint) {
     const glm::vec3 base = find("SchoolBuilding_Base")->transform().position();
-    for (const char* name : {"SchoolBuilding_Shell", "SchoolBuilding_Parts", "SchoolYard_Paving", "GateHouse_Body"}) {
+    for (const char* name :
+         {"SchoolBuilding_Shell", "SchoolBuilding_Parts", "SchoolYard_Paving", "GateHouse_Body"}) {
         SCOPED_TRACE(name);
         engine::GameObject* go = find(name);
         ASSERT_NE(go, nullptr);

@@ -184,6 +184,25 @@ TEST_P(GlRendererTest, CastersOutsideTheViewStillShadowIt) {
     EXPECT_LT(shadowed, sunlit - 0.15f) << "sunlit " << sunlit << " shadowed " << shadowed;
 }
 
+TEST_P(GlRendererTest, QualityLevelsSwitchMultisamplingAndShadows) {
+    const engine::MeshId box = meshes.add(MeshBuilder::box({1, 1, 1}));
+    engine::RenderFrame f = cameraFrame({0, 3, -6}, {0, 0, 0});
+    f.items.push_back({box, {}, glm::mat4(1.0f), 0});
+    engine::UiDrawList noUi;
+    struct Case {
+        int level;
+        int samples;
+        int drawCalls; // sky + box, plus the shadow pass when shadows are on
+    };
+    for (const Case c : {Case{3, 4, 3}, Case{2, 0, 3}, Case{1, 0, 2}, Case{3, 4, 3}}) {
+        renderer->applyQualityLevel(c.level);
+        renderer->render(f, noUi, meshes, textures);
+        EXPECT_EQ(renderer->msaaSamples(), c.samples) << "level " << c.level;
+        EXPECT_EQ(renderer->lastStats().drawCalls, c.drawCalls) << "level " << c.level;
+        EXPECT_EQ(renderer->readLastFrame().width, kW);
+    }
+}
+
 TEST_P(GlRendererTest, SeeThroughAndSelfLitMaterials) {
     const engine::MeshId box = meshes.add(MeshBuilder::box({2, 2, 2}));
     engine::RenderFrame f = cameraFrame({0, 0, -10}, {0, 0, 0});

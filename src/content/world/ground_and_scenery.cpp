@@ -26,8 +26,12 @@ namespace pal = palette;
 constexpr int kGroundTilesX = 6, kGroundTilesZ = 5;
 constexpr float kGroundThicknessM = 2.0f;
 
-glm::mat4 at(glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p); }
-glm::mat4 at(glm::vec3 p, glm::vec3 s) { return glm::scale(at(p), s); }
+glm::mat4 at(glm::vec3 p) {
+    return glm::translate(glm::mat4(1.0f), p);
+}
+glm::mat4 at(glm::vec3 p, glm::vec3 s) {
+    return glm::scale(at(p), s);
+}
 
 // Small deterministic hash for scattering scenery (same world every run).
 float hash01(int a, int b) {
@@ -97,14 +101,16 @@ void buildPerimeter(engine::Scene& scene, engine::GameObject& root) {
     MeshBatch b({0, kGroundY, 0});
     const float inset = 3.0f;
     const float x0 = c.minX + inset, x1 = c.maxX - inset, z0 = c.minZ + inset, z1 = c.maxZ - inset;
-    const float gapZ0 = worldPlan().speedStraight.startWS.z - 14.0f, gapZ1 = worldPlan().speedStraight.startWS.z + 14.0f;
+    const float gapZ0 = worldPlan().speedStraight.startWS.z - 14.0f,
+                gapZ1 = worldPlan().speedStraight.startWS.z + 14.0f;
     const glm::vec4 fence{0.95f, 0.95f, 0.93f, 1};
     auto fenceRun = [&](glm::vec3 from, glm::vec3 to) {
         const glm::vec3 d = to - from;
         const float len = glm::length(d);
         const int pieces = static_cast<int>(std::ceil(len / 100.0f));
         for (int i = 0; i < pieces; ++i) {
-            const glm::vec3 a = from + d * (static_cast<float>(i) / pieces), e = from + d * (static_cast<float>(i + 1) / pieces);
+            const glm::vec3 a = from + d * (static_cast<float>(i) / pieces),
+                            e = from + d * (static_cast<float>(i + 1) / pieces);
             const glm::vec3 mid = (a + e) * 0.5f;
             const glm::vec3 size = glm::abs(e - a) + glm::vec3(0.15f, 0, 0.15f);
             b.solidBox(mid + glm::vec3(0, 0.75f, 0), size + glm::vec3(0, 1.5f, 0));
@@ -112,7 +118,8 @@ void buildPerimeter(engine::Scene& scene, engine::GameObject& root) {
             b.box(mid + glm::vec3(0, 0.6f, 0), size + glm::vec3(0, 0.12f, 0), fence, Solid::No);
         }
         for (float t = 0; t <= len; t += 8.0f)
-            b.box(from + d * (t / len) + glm::vec3(0, 0.9f, 0), {0.25f, 1.8f, 0.25f}, pal::kSignPost, Solid::No);
+            b.box(from + d * (t / len) + glm::vec3(0, 0.9f, 0), {0.25f, 1.8f, 0.25f}, pal::kSignPost,
+                  Solid::No);
     };
     fenceRun({x0, kGroundY, z1}, {x1, kGroundY, z1});
     fenceRun({x0, kGroundY, z0}, {x1, kGroundY, z0});
@@ -134,7 +141,8 @@ void buildPerimeter(engine::Scene& scene, engine::GameObject& root) {
         const glm::vec3 d = to - from;
         const float len = glm::length(d);
         for (float t = 0; t <= len; t += step, ++n) {
-            const glm::vec3 p = from + d * (t / len) + glm::vec3(hash01(n, 3) * 2 - 1, 0, hash01(n, 7) * 2 - 1);
+            const glm::vec3 p =
+                from + d * (t / len) + glm::vec3(hash01(n, 3) * 2 - 1, 0, hash01(n, 7) * 2 - 1);
             if (inSpeedCorridor(p.z) && std::abs(p.x) > 300.0f) continue;
             addTree(trees, trunk, crown, p, 0.85f + 0.5f * hash01(n, 11), n % 3 == 0);
         }
@@ -151,28 +159,32 @@ void buildPerimeter(engine::Scene& scene, engine::GameObject& root) {
     }
     for (int i = 0; i < 12; ++i) {
         const float side = i % 2 ? 1.0f : -1.0f;
-        addTree(trees, trunk, crown, {side * (80.0f + 14.0f * hash01(i, 31)), kGroundY, 100.0f + 60.0f * hash01(i, 32)},
-                1.0f, i % 3 == 0);
+        addTree(trees, trunk, crown,
+                {side * (80.0f + 14.0f * hash01(i, 31)), kGroundY, 100.0f + 60.0f * hash01(i, 32)}, 1.0f,
+                i % 3 == 0);
     }
     trees.build(scene, "Trees", &root, layers::kWorld);
 }
 
 // Terrain grid over a tile with a height field and colours from height and place.
-engine::MeshData terrainGrid(const AreaXZ& a, int cellsX, int cellsZ, const std::function<float(float, float)>& height,
+engine::MeshData terrainGrid(const AreaXZ& a, int cellsX, int cellsZ,
+                             const std::function<float(float, float)>& height,
                              const std::function<glm::vec4(float, float, float)>& colour) {
     const glm::vec2 c = a.centre(), s = a.size();
-    engine::MeshData m = engine::MeshBuilder::grid(s.x, s.y, cellsX, cellsZ,
-                                                   [&](float x, float z) { return height(x + c.x, z + c.y); });
+    engine::MeshData m = engine::MeshBuilder::grid(
+        s.x, s.y, cellsX, cellsZ, [&](float x, float z) { return height(x + c.x, z + c.y); });
     m.colors.reserve(m.positions.size());
-    for (const glm::vec3& p : m.positions) m.colors.push_back(colour(p.x + c.x, p.y, p.z + c.y));
+    for (const glm::vec3& p : m.positions)
+        m.colors.push_back(colour(p.x + c.x, p.y, p.z + c.y));
     return m;
 }
 
 float hillsHeight(float x, float z) {
     const float d = outside(x, z);
     const float rise = 70.0f * smooth01(20.0f, 450.0f, d);
-    const float bumps = (9.0f * std::sin(x / 61.0f) * std::cos(z / 83.0f) + 5.0f * std::sin((x + z) / 37.0f)) *
-                        smooth01(10.0f, 120.0f, d);
+    const float bumps =
+        (9.0f * std::sin(x / 61.0f) * std::cos(z / 83.0f) + 5.0f * std::sin((x + z) / 37.0f)) *
+        smooth01(10.0f, 120.0f, d);
     return kGroundY - 0.3f + rise + bumps;
 }
 
@@ -189,8 +201,10 @@ float fieldsHeight(float x, float z) {
 }
 
 glm::vec4 fieldsColour(float x, float, float z) {
-    static const glm::vec4 kFields[4] = {
-        {0.55f, 0.72f, 0.34f, 1}, {0.86f, 0.78f, 0.40f, 1}, {0.62f, 0.50f, 0.34f, 1}, {0.40f, 0.64f, 0.30f, 1}};
+    static const glm::vec4 kFields[4] = {{0.55f, 0.72f, 0.34f, 1},
+                                         {0.86f, 0.78f, 0.40f, 1},
+                                         {0.62f, 0.50f, 0.34f, 1},
+                                         {0.40f, 0.64f, 0.30f, 1}};
     if (inSpeedCorridor(z)) return pal::kGrassDark;
     const int i = static_cast<int>(std::floor(x / 70.0f)) * 3 + static_cast<int>(std::floor(z / 55.0f));
     return kFields[((i % 4) + 4) % 4];
@@ -223,8 +237,9 @@ void buildTownBlocks(MeshBatch& b, const AreaXZ& a) {
             const float h = 8.0f + (10.0f + 40.0f * hash01(n, 42)) * (0.4f + 0.6f * nearFactor);
             const glm::vec3 size{14.0f + 10.0f * hash01(n, 43), h, 12.0f + 10.0f * hash01(n, 44)};
             b.box({x, kGroundY - 0.2f + h * 0.5f, z}, size, kFacades[n % 5], Solid::No);
-            b.box({x, kGroundY - 0.2f + h + 0.3f, z}, size * glm::vec3(0.9f, 0.0f, 0.9f) + glm::vec3(0, 0.6f, 0),
-                  {0.45f, 0.45f, 0.48f, 1}, Solid::No);
+            b.box({x, kGroundY - 0.2f + h + 0.3f, z},
+                  size * glm::vec3(0.9f, 0.0f, 0.9f) + glm::vec3(0, 0.6f, 0), {0.45f, 0.45f, 0.48f, 1},
+                  Solid::No);
         }
     // A wind turbine row on the hills behind the town.
     const engine::MeshData mast = engine::MeshBuilder::cylinder(0.8f, 40.0f, 8);
@@ -242,8 +257,10 @@ void buildSceneryTiles(engine::Scene& scene, engine::GameObject& root) {
     for (const TerrainTilePlan& t : plan.terrains) {
         const glm::vec2 c = t.area.centre();
         MeshBatch b({c.x, kGroundY, c.y});
-        const int cellsX = std::max(4, static_cast<int>(t.area.size().x / 25.0f));
-        const int cellsZ = std::max(4, static_cast<int>(t.area.size().y / 25.0f));
+        // Fields need finer cells so their patches keep visible edges.
+        const float cellM = t.look == "fields" ? 12.5f : 25.0f;
+        const int cellsX = std::max(4, static_cast<int>(t.area.size().x / cellM));
+        const int cellsZ = std::max(4, static_cast<int>(t.area.size().y / cellM));
         // The grid is built around the origin with world heights; this moves it over its tile.
         const glm::mat4 onTile = at({c.x, 0.0f, c.y});
         if (t.look == "hills") {
@@ -254,7 +271,9 @@ void buildSceneryTiles(engine::Scene& scene, engine::GameObject& root) {
             b.mesh(terrainGrid(
                        t.area, cellsX, cellsZ,
                        [](float, float z) { return inSpeedCorridor(z) ? kGroundY - 0.2f : kGroundY - 0.25f; },
-                       [](float, float, float z) { return inSpeedCorridor(z) ? pal::kGrassDark : pal::kTownGround; }),
+                       [](float, float, float z) {
+                           return inSpeedCorridor(z) ? pal::kGrassDark : pal::kTownGround;
+                       }),
                    onTile, glm::vec4(1.0f));
             buildTownBlocks(b, t.area);
         } else {
@@ -281,6 +300,8 @@ void buildGround(engine::Scene& scene, engine::GameObject& root) {
     buildPerimeter(scene, root);
 }
 
-void buildScenery(engine::Scene& scene, engine::GameObject& root) { buildSceneryTiles(scene, root); }
+void buildScenery(engine::Scene& scene, engine::GameObject& root) {
+    buildSceneryTiles(scene, root);
+}
 
 } // namespace Velmora::content::world

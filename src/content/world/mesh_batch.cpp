@@ -40,20 +40,23 @@ void MeshBatch::boxMinMax(glm::vec3 minWS, glm::vec3 maxWS, glm::vec4 color, Sol
     box((minWS + maxWS) * 0.5f, glm::abs(maxWS - minWS), color, solid);
 }
 
-void MeshBatch::mesh(const engine::MeshData& mesh, const glm::mat4& transformWS, glm::vec4 color, Solid solid) {
+void MeshBatch::mesh(const engine::MeshData& mesh, const glm::mat4& transformWS, glm::vec4 color,
+                     Solid solid) {
     m_pieces.push_back({std::make_shared<const engine::MeshData>(mesh), transformWS, color});
     if (solid == Solid::Yes) {
         engine::MeshData world = mesh;
-        for (glm::vec3& p : world.positions) p = glm::vec3(transformWS * glm::vec4(p, 1.0f));
+        for (glm::vec3& p : world.positions)
+            p = glm::vec3(transformWS * glm::vec4(p, 1.0f));
         const bool mirrored = glm::determinant(glm::mat3(transformWS)) < 0.0f;
         if (mirrored)
-            for (std::size_t t = 0; t + 2 < world.indices.size(); t += 3) std::swap(world.indices[t + 1], world.indices[t + 2]);
+            for (std::size_t t = 0; t + 2 < world.indices.size(); t += 3)
+                std::swap(world.indices[t + 1], world.indices[t + 2]);
         m_meshes.push_back(std::move(world));
     }
 }
 
-engine::GameObject& MeshBatch::build(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
-                                     int layer) const {
+engine::GameObject& MeshBatch::build(engine::Scene& scene, const std::string& name,
+                                     engine::GameObject* parent, int layer) const {
     engine::GameObject& go = scene.createObject(name, parent);
     go.transform().setPosition(m_originWS);
     go.setLayer(layer);
@@ -61,7 +64,8 @@ engine::GameObject& MeshBatch::build(engine::Scene& scene, const std::string& na
     if (!m_pieces.empty()) {
         std::vector<engine::MeshMergeItem> items;
         items.reserve(m_pieces.size());
-        for (const Piece& p : m_pieces) items.push_back({p.mesh.get(), toLocal * p.transformWS, p.color});
+        for (const Piece& p : m_pieces)
+            items.push_back({p.mesh.get(), toLocal * p.transformWS, p.color});
         const engine::MeshId id = scene.engine().meshes().add(engine::MeshBuilder::merge(items), name);
         go.addComponent<engine::MeshRenderer>(id, engine::Material{});
     }
@@ -80,7 +84,8 @@ engine::GameObject& MeshBatch::build(engine::Scene& scene, const std::string& na
     }
     for (std::size_t i = 0; i < m_meshes.size(); ++i) {
         engine::MeshData local = m_meshes[i];
-        for (glm::vec3& p : local.positions) p -= m_originWS;
+        for (glm::vec3& p : local.positions)
+            p -= m_originWS;
         local.computeBounds();
         const engine::MeshId id = scene.engine().meshes().add(std::move(local), name + "_collision");
         go.addComponent<engine::Collider>().setMesh(id);
@@ -88,7 +93,9 @@ engine::GameObject& MeshBatch::build(engine::Scene& scene, const std::string& na
     return go;
 }
 
-bool worldHasPhysics(const engine::Scene& scene) { return scene.engine().system<engine::PhysicsSystem>() != nullptr; }
+bool worldHasPhysics(const engine::Scene& scene) {
+    return scene.engine().system<engine::PhysicsSystem>() != nullptr;
+}
 
 engine::GameObject& makeTriggerBox(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
                                    glm::vec3 centreWS, glm::vec3 sizeM, float yawDeg) {

@@ -20,17 +20,19 @@ namespace Velmora::content::world {
 enum class Solid { No, Yes };
 
 class MeshBatch {
-public:
+  public:
     // Pieces are given in world space; the built object sits at originWS (the point the
     // camera's per-layer culling measures from), so pick the area's middle.
     explicit MeshBatch(glm::vec3 originWS);
 
-    void box(glm::vec3 centreWS, glm::vec3 sizeM, glm::vec4 color, Solid solid = Solid::Yes, float yawDeg = 0.0f);
+    void box(glm::vec3 centreWS, glm::vec3 sizeM, glm::vec4 color, Solid solid = Solid::Yes,
+             float yawDeg = 0.0f);
     // Collider only (ground under planes, invisible guards).
     void solidBox(glm::vec3 centreWS, glm::vec3 sizeM, float yawDeg = 0.0f);
     void boxMinMax(glm::vec3 minWS, glm::vec3 maxWS, glm::vec4 color, Solid solid = Solid::Yes);
     // Any mesh placed by a world transform; a solid one becomes a static triangle mesh.
-    void mesh(const engine::MeshData& mesh, const glm::mat4& transformWS, glm::vec4 color, Solid solid = Solid::No);
+    void mesh(const engine::MeshData& mesh, const glm::mat4& transformWS, glm::vec4 color,
+              Solid solid = Solid::No);
 
     bool empty() const { return m_pieces.empty(); }
     std::size_t solidCount() const { return m_boxes.size() + m_meshes.size(); }
@@ -40,7 +42,7 @@ public:
     engine::GameObject& build(engine::Scene& scene, const std::string& name, engine::GameObject* parent,
                               int layer) const;
 
-private:
+  private:
     struct Piece {
         std::shared_ptr<const engine::MeshData> mesh;
         glm::mat4 transformWS;

@@ -27,9 +27,15 @@ constexpr float kRoadLift = 0.05f;
 constexpr float kLineLift = 0.09f;
 constexpr float kLineWidthM = 0.22f;
 
-glm::mat4 at(glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p); }
-glm::mat4 atYaw(glm::vec3 p, float yawDeg) { return glm::rotate(at(p), glm::radians(yawDeg), glm::vec3(0, 1, 0)); }
-glm::vec3 heading(float yawDeg) { return {std::sin(glm::radians(yawDeg)), 0, std::cos(glm::radians(yawDeg))}; }
+glm::mat4 at(glm::vec3 p) {
+    return glm::translate(glm::mat4(1.0f), p);
+}
+glm::mat4 atYaw(glm::vec3 p, float yawDeg) {
+    return glm::rotate(at(p), glm::radians(yawDeg), glm::vec3(0, 1, 0));
+}
+glm::vec3 heading(float yawDeg) {
+    return {std::sin(glm::radians(yawDeg)), 0, std::cos(glm::radians(yawDeg))};
+}
 
 // Splits each segment so long roads bend smoothly over ramps and stay in small triangles.
 std::vector<glm::vec3> densify(const std::vector<glm::vec3>& pts, float stepM, bool closed) {
@@ -39,7 +45,8 @@ std::vector<glm::vec3> densify(const std::vector<glm::vec3>& pts, float stepM, b
     for (std::size_t i = 0; i < segs; ++i) {
         const glm::vec3 a = pts[i], b = pts[(i + 1) % n];
         const int k = std::max(1, static_cast<int>(std::ceil(glm::length(b - a) / stepM)));
-        for (int j = 0; j < k; ++j) out.push_back(glm::mix(a, b, static_cast<float>(j) / static_cast<float>(k)));
+        for (int j = 0; j < k; ++j)
+            out.push_back(glm::mix(a, b, static_cast<float>(j) / static_cast<float>(k)));
     }
     out.push_back(closed ? pts.front() : pts.back());
     return out;
@@ -59,15 +66,16 @@ std::vector<glm::vec3> offsetLine(const std::vector<glm::vec3>& pts, float offse
 }
 
 std::vector<glm::vec3> lifted(std::vector<glm::vec3> pts, float dy) {
-    for (glm::vec3& p : pts) p.y += dy;
+    for (glm::vec3& p : pts)
+        p.y += dy;
     return pts;
 }
 
 void roadWithLines(MeshBatch& b, const std::vector<glm::vec3>& centre, float widthM) {
     b.mesh(engine::MeshBuilder::road(lifted(centre, kRoadLift), widthM), glm::mat4(1.0f), pal::kAsphalt);
     for (float side : {-1.0f, 1.0f})
-        b.mesh(engine::MeshBuilder::road(lifted(offsetLine(centre, side * (widthM * 0.5f - 0.35f)), kLineLift),
-                                         kLineWidthM),
+        b.mesh(engine::MeshBuilder::road(
+                   lifted(offsetLine(centre, side * (widthM * 0.5f - 0.35f)), kLineLift), kLineWidthM),
                glm::mat4(1.0f), pal::kLine);
 }
 
@@ -95,10 +103,12 @@ void buildSpeedStraight(engine::Scene& scene, engine::GameObject& root) {
     for (int m = 100; m < static_cast<int>(len); m += 100) {
         const glm::vec3 p = s.startWS + dir * static_cast<float>(m) + glm::vec3(0, 0, s.widthM * 0.5f + 2.0f);
         b.box(p + glm::vec3(0, 0.9f, 0), {0.12f, 1.8f, 0.12f}, pal::kSignPost, Solid::No);
-        b.box(p + glm::vec3(0, 1.9f, 0), {1.2f, 0.6f, 0.08f}, m % 500 == 0 ? pal::kBarrierRed : pal::kLine, Solid::No);
+        b.box(p + glm::vec3(0, 1.9f, 0), {1.2f, 0.6f, 0.08f}, m % 500 == 0 ? pal::kBarrierRed : pal::kLine,
+              Solid::No);
     }
     // Start line.
-    b.box(s.startWS + dir * 40.0f + glm::vec3(0, kLineLift, 0), {1.0f, 0.02f, s.widthM - 1.0f}, pal::kLine, Solid::No);
+    b.box(s.startWS + dir * 40.0f + glm::vec3(0, kLineLift, 0), {1.0f, 0.02f, s.widthM - 1.0f}, pal::kLine,
+          Solid::No);
     b.build(scene, "SpeedStraight", &root, layers::kWorld);
     makeSign(scene, &root, "Sign_SpeedStraight", "スピードコース", "SPEED STRAIGHT",
              s.startWS + dir * 30.0f + glm::vec3(0, 0, s.widthM * 0.5f + 3.0f), -90.0f, pal::kSignBlue, 0.1f);
@@ -108,17 +118,19 @@ void buildOverpass(engine::Scene& scene, engine::GameObject& root) {
     const OverpassPlan& o = worldPlan().overpass;
     MeshBatch b({(o.startX + o.endX) * 0.5f, kGroundY, o.z});
     std::vector<glm::vec3> centre;
-    for (float x = o.startX - 4.0f; x <= o.endX + 4.0f + 0.01f; x += 3.0f) centre.emplace_back(x, o.surfaceY(x), o.z);
+    for (float x = o.startX - 4.0f; x <= o.endX + 4.0f + 0.01f; x += 3.0f)
+        centre.emplace_back(x, o.surfaceY(x), o.z);
     // The deck: a thick road that is also the collision surface.
     const std::vector<glm::vec3> deck = lifted(centre, kRoadLift);
     b.mesh(engine::MeshBuilder::road(deck, o.widthM, {}, 0.8f), glm::mat4(1.0f), pal::kAsphalt, Solid::Yes);
     for (float side : {-1.0f, 1.0f})
-        b.mesh(engine::MeshBuilder::road(lifted(offsetLine(centre, side * (o.widthM * 0.5f - 0.35f)), kLineLift),
-                                         kLineWidthM),
+        b.mesh(engine::MeshBuilder::road(
+                   lifted(offsetLine(centre, side * (o.widthM * 0.5f - 0.35f)), kLineLift), kLineWidthM),
                glm::mat4(1.0f), pal::kLine);
     // Kerbs along the deck and ramps keep cars on it; piers under the flat part.
     for (float side : {-1.0f, 1.0f}) {
-        const std::vector<glm::vec3> kerb = lifted(offsetLine(centre, side * (o.widthM * 0.5f + 0.2f)), 0.45f);
+        const std::vector<glm::vec3> kerb =
+            lifted(offsetLine(centre, side * (o.widthM * 0.5f + 0.2f)), 0.45f);
         b.mesh(engine::MeshBuilder::road(kerb, 0.4f, {}, 0.5f), glm::mat4(1.0f), pal::kKerb, Solid::Yes);
     }
     for (float x = o.rampEndX - 15.0f; x <= o.deckEndX + 15.0f; x += 20.0f) {
@@ -131,10 +143,11 @@ void buildOverpass(engine::Scene& scene, engine::GameObject& root) {
     engine::GameObject& gates = scene.createObject("OverPass_Gates", &root);
     for (int i = 0; i < 5; ++i) {
         const glm::vec3 g = o.gatesWS[i];
-        makeTriggerBox(scene, "Gate" + std::to_string(i), &gates, g + glm::vec3(0, 2.0f, 0), {2.0f, 4.0f, o.widthM});
+        makeTriggerBox(scene, "Gate" + std::to_string(i), &gates, g + glm::vec3(0, 2.0f, 0),
+                       {2.0f, 4.0f, o.widthM});
     }
-    makeSign(scene, &root, "Sign_OverPass", "陸橋", "OVERPASS", {o.startX - 8.0f, kGroundY, o.z - o.widthM * 0.5f - 2.5f},
-             90.0f, pal::kSignBlue);
+    makeSign(scene, &root, "Sign_OverPass", "陸橋", "OVERPASS",
+             {o.startX - 8.0f, kGroundY, o.z - o.widthM * 0.5f - 2.5f}, 90.0f, pal::kSignBlue);
 }
 
 void buildCrossroads(engine::Scene& scene, engine::GameObject& root) {
@@ -146,8 +159,8 @@ void buildCrossroads(engine::Scene& scene, engine::GameObject& root) {
         const float yaw = 90.0f * static_cast<float>(i);
         const glm::vec3 d = heading(yaw);
         const glm::vec3 p = glm::vec3(c.positionWS.x, kGroundY + kLineLift, c.positionWS.z) + d * 7.0f;
-        b.mesh(engine::MeshBuilder::box({3.6f, 0.02f, 0.4f}), atYaw(p + glm::cross(glm::vec3(0, 1, 0), d) * 2.0f, yaw),
-               pal::kLine);
+        b.mesh(engine::MeshBuilder::box({3.6f, 0.02f, 0.4f}),
+               atYaw(p + glm::cross(glm::vec3(0, 1, 0), d) * 2.0f, yaw), pal::kLine);
     }
     b.mesh(engine::MeshBuilder::box({2.0f, 0.02f, 2.0f}),
            atYaw({c.positionWS.x, kGroundY + kLineLift, c.positionWS.z}, 45.0f), pal::kLineYellow);
@@ -178,12 +191,13 @@ void elevatedStart(MeshBatch& b, glm::vec3 padCentre, float levelY, float rampYa
     b.boxMinMax({padCentre.x - kPlatformHalfM, kGroundY - 0.1f, padCentre.z - kPlatformHalfM},
                 {padCentre.x + kPlatformHalfM, levelY, padCentre.z + kPlatformHalfM}, pal::kConcrete);
     b.boxMinMax({padCentre.x - kPlatformHalfM + 0.5f, levelY, padCentre.z - kPlatformHalfM + 0.5f},
-                {padCentre.x + kPlatformHalfM - 0.5f, levelY + 0.04f, padCentre.z + kPlatformHalfM - 0.5f}, colour,
-                Solid::No);
+                {padCentre.x + kPlatformHalfM - 0.5f, levelY + 0.04f, padCentre.z + kPlatformHalfM - 0.5f},
+                colour, Solid::No);
     const glm::vec3 dir = heading(rampYawDeg);
-    const glm::vec3 rampCentre = glm::vec3(padCentre.x, kGroundY, padCentre.z) - dir * (kPlatformHalfM + kRampLengthM * 0.5f);
-    b.mesh(engine::MeshBuilder::ramp(kRampWidthM, levelY - kGroundY, kRampLengthM), atYaw(rampCentre, rampYawDeg),
-           pal::kAsphalt, Solid::Yes);
+    const glm::vec3 rampCentre =
+        glm::vec3(padCentre.x, kGroundY, padCentre.z) - dir * (kPlatformHalfM + kRampLengthM * 0.5f);
+    b.mesh(engine::MeshBuilder::ramp(kRampWidthM, levelY - kGroundY, kRampLengthM),
+           atYaw(rampCentre, rampYawDeg), pal::kAsphalt, Solid::Yes);
 }
 
 void buildCourseStart(engine::Scene& scene, engine::GameObject& parent, const CoursePlan& c) {
@@ -204,11 +218,13 @@ void buildCourseStart(engine::Scene& scene, engine::GameObject& parent, const Co
     const glm::vec3 fwd = heading(c.startYawDeg);
     const float padHalfLen = c.elevated ? kPlatformHalfM - 1.0f : c.padSizeM.y * 0.5f;
     b.mesh(engine::MeshBuilder::box({c.elevated ? 2 * kPlatformHalfM - 1.0f : c.padSizeM.x, 0.03f, 0.5f}),
-           atYaw(padCentre + fwd * padHalfLen + glm::vec3(0, c.elevated ? 0.06f : 0.1f, 0), c.startYawDeg), pal::kLine);
+           atYaw(padCentre + fwd * padHalfLen + glm::vec3(0, c.elevated ? 0.06f : 0.1f, 0), c.startYawDeg),
+           pal::kLine);
     if (c.debugStartWS) {
         const glm::vec3 d{c.debugStartWS->x, c.levelY, c.debugStartWS->z};
         b.boxMinMax({d.x - 6, kGroundY - 0.1f, d.z - 6}, {d.x + 6, c.levelY, d.z + 6}, pal::kConcrete);
-        b.mesh(engine::MeshBuilder::box({10, 0.04f, 10}), atYaw(d + glm::vec3(0, 0.02f, 0), c.debugStartYawDeg),
+        b.mesh(engine::MeshBuilder::box({10, 0.04f, 10}),
+               atYaw(d + glm::vec3(0, 0.02f, 0), c.debugStartYawDeg),
                colour * glm::vec4(0.7f, 0.7f, 0.7f, 1));
     }
     b.build(scene, key + "_StartArea", &area, layers::kWorld);
@@ -219,13 +235,15 @@ void buildCourseStart(engine::Scene& scene, engine::GameObject& parent, const Co
     std::vector<engine::MeshMergeItem> items;
     const engine::MeshData box = engine::MeshBuilder::box(glm::vec3(1.0f));
     for (float side : {-1.0f, 1.0f})
-        items.push_back({&box, glm::scale(at({side * archHalf, 2.0f, 0}), {0.4f, 4.0f, 0.4f}), glm::vec4(1.0f)});
+        items.push_back(
+            {&box, glm::scale(at({side * archHalf, 2.0f, 0}), {0.4f, 4.0f, 0.4f}), glm::vec4(1.0f)});
     items.push_back({&box, glm::scale(at({0, 4.2f, 0}), {2 * archHalf + 0.4f, 0.5f, 0.4f}), glm::vec4(1.0f)});
     engine::GameObject& entrance = scene.createObject(key + "_Entrance", &area);
     entrance.transform().setPosition(padCentre + fwd * (padHalfLen + 0.5f));
     entrance.transform().setYawDeg(c.startYawDeg);
     entrance.addComponent<engine::MeshRenderer>(
-        scene.engine().meshes().add(engine::MeshBuilder::merge(items), key + "_entrance"), engine::Material{colour});
+        scene.engine().meshes().add(engine::MeshBuilder::merge(items), key + "_entrance"),
+        engine::Material{colour});
 
     engine::GameObject& start = scene.createObject(key + "_StartPoint", &area);
     start.transform().setPosition(c.startWS);
@@ -255,7 +273,8 @@ void buildPracticeGrounds(engine::Scene& scene, engine::GameObject& root) {
     buildOverpass(scene, root);
     buildCrossroads(scene, root);
     engine::GameObject& courses = scene.createObject("Courses", &root);
-    for (const CoursePlan& c : worldPlan().courses) buildCourseStart(scene, courses, c);
+    for (const CoursePlan& c : worldPlan().courses)
+        buildCourseStart(scene, courses, c);
 }
 
 } // namespace Velmora::content::world

@@ -40,15 +40,17 @@ constexpr float kFlightWidthM = 3.0f;
 constexpr float kEntranceHeightM = 2.6f;
 constexpr float kDoorHeightM = 2.1f;
 
-float floorY(int storey) { return kGroundY + kStoreyM * static_cast<float>(storey); }
+float floorY(int storey) {
+    return kGroundY + kStoreyM * static_cast<float>(storey);
+}
 
 struct Opening {
     float from, to, height; // along the wall, and its height above the storey's floor
 };
 
 // A wall running along x (constant z band) from x0 to x1, with openings.
-void wallAlongX(MeshBatch& b, float z0, float z1, float x0, float x1, float y0, float h, std::vector<Opening> open,
-                glm::vec4 color, Solid solid = Solid::Yes) {
+void wallAlongX(MeshBatch& b, float z0, float z1, float x0, float x1, float y0, float h,
+                std::vector<Opening> open, glm::vec4 color, Solid solid = Solid::Yes) {
     float x = x0;
     for (const Opening& o : open) {
         if (o.from > x) b.boxMinMax({x, y0, z0}, {o.from, y0 + h, z1}, color, solid);
@@ -58,8 +60,8 @@ void wallAlongX(MeshBatch& b, float z0, float z1, float x0, float x1, float y0, 
     if (x < x1) b.boxMinMax({x, y0, z0}, {x1, y0 + h, z1}, color, solid);
 }
 
-void wallAlongZ(MeshBatch& b, float x0, float x1, float z0, float z1, float y0, float h, std::vector<Opening> open,
-                glm::vec4 color, Solid solid = Solid::Yes) {
+void wallAlongZ(MeshBatch& b, float x0, float x1, float z0, float z1, float y0, float h,
+                std::vector<Opening> open, glm::vec4 color, Solid solid = Solid::Yes) {
     float z = z0;
     for (const Opening& o : open) {
         if (o.from > z) b.boxMinMax({x0, y0, z}, {x1, y0 + h, o.from}, color, solid);
@@ -70,8 +72,8 @@ void wallAlongZ(MeshBatch& b, float x0, float x1, float z0, float z1, float y0, 
 }
 
 // A slab over [minX, maxX] × [minZ, maxZ] with an optional rectangular hole.
-void slab(MeshBatch& b, float y, glm::vec4 minMax, const glm::vec4* hole, glm::vec4 color, float thicknessM = kSlabM,
-          Solid solid = Solid::Yes) {
+void slab(MeshBatch& b, float y, glm::vec4 minMax, const glm::vec4* hole, glm::vec4 color,
+          float thicknessM = kSlabM, Solid solid = Solid::Yes) {
     const float x0 = minMax.x, x1 = minMax.y, z0 = minMax.z, z1 = minMax.w, t = thicknessM;
     if (!hole) {
         b.boxMinMax({x0, y - t, z0}, {x1, y, z1}, color, solid);
@@ -94,12 +96,12 @@ void windowBandAlongX(MeshBatch& b, float faceZ, float outward, float x0, float 
         if (c - a < 0.6f) return;
         b.boxMinMax({a, lo, std::min(zIn, zOut)}, {c, hi, std::max(zIn, zOut)}, pal::kGlass, Solid::No);
         for (float m = a; m <= c + 0.01f; m += 2.4f)
-            b.boxMinMax({m - 0.08f, lo, std::min(zIn, zOut) - 0.02f}, {m + 0.08f, hi, std::max(zIn, zOut) + 0.02f},
-                        pal::kFrame, Solid::No);
-        b.boxMinMax({a, hi, std::min(zIn, zOut) - 0.02f}, {c, hi + 0.12f, std::max(zIn, zOut) + 0.02f}, pal::kFrame,
-                    Solid::No);
-        b.boxMinMax({a, lo - 0.12f, std::min(zIn, zOut) - 0.05f}, {c, lo, std::max(zIn, zOut) + 0.08f}, pal::kFrame,
-                    Solid::No);
+            b.boxMinMax({m - 0.08f, lo, std::min(zIn, zOut) - 0.02f},
+                        {m + 0.08f, hi, std::max(zIn, zOut) + 0.02f}, pal::kFrame, Solid::No);
+        b.boxMinMax({a, hi, std::min(zIn, zOut) - 0.02f}, {c, hi + 0.12f, std::max(zIn, zOut) + 0.02f},
+                    pal::kFrame, Solid::No);
+        b.boxMinMax({a, lo - 0.12f, std::min(zIn, zOut) - 0.05f}, {c, lo, std::max(zIn, zOut) + 0.08f},
+                    pal::kFrame, Solid::No);
     };
     for (const Opening& o : skip) {
         band(x, o.from - 0.4f);
@@ -117,8 +119,8 @@ void windowBandAlongZ(MeshBatch& b, float faceX, float outward, float z0, float 
         if (c - a < 0.6f) return;
         b.boxMinMax({std::min(xIn, xOut), lo, a}, {std::max(xIn, xOut), hi, c}, pal::kGlass, Solid::No);
         for (float m = a; m <= c + 0.01f; m += 2.4f)
-            b.boxMinMax({std::min(xIn, xOut) - 0.02f, lo, m - 0.08f}, {std::max(xIn, xOut) + 0.02f, hi, m + 0.08f},
-                        pal::kFrame, Solid::No);
+            b.boxMinMax({std::min(xIn, xOut) - 0.02f, lo, m - 0.08f},
+                        {std::max(xIn, xOut) + 0.02f, hi, m + 0.08f}, pal::kFrame, Solid::No);
     };
     for (const Opening& o : skip) {
         band(z, o.from - 0.4f);
@@ -143,7 +145,8 @@ void buildShell(MeshBatch& b) {
         const float y = floorY(s);
         wallAlongX(b, kMinZ, kMinZ + in, kMinX, kMaxX, y, kStoreyM, southOpenings(s), pal::kSchoolWall);
         wallAlongX(b, kMaxZ - in, kMaxZ, kMinX, kMaxX, y, kStoreyM, {}, pal::kSchoolWall);
-        wallAlongZ(b, kMinX, kMinX + in, kMinZ + in, kMaxZ - in, y, kStoreyM, westOpenings(s), pal::kSchoolWall);
+        wallAlongZ(b, kMinX, kMinX + in, kMinZ + in, kMaxZ - in, y, kStoreyM, westOpenings(s),
+                   pal::kSchoolWall);
         wallAlongZ(b, kMaxX - in, kMaxX, kMinZ + in, kMaxZ - in, y, kStoreyM, {}, pal::kSchoolWall);
         windowBandAlongX(b, kMinZ, -1.0f, kMinX + 1.0f, kMaxX - 1.0f, y, southOpenings(s));
         windowBandAlongX(b, kMaxZ, 1.0f, kMinX + 1.0f, kMaxX - 1.0f, y, {});
@@ -165,7 +168,8 @@ void buildShell(MeshBatch& b) {
     slab(b, floorY(3), inner, nullptr, pal::kConcrete);
     // Roof edge and parapet.
     const float roofY = floorY(3);
-    b.boxMinMax({kMinX - 0.3f, roofY, kMinZ - 0.3f}, {kMaxX + 0.3f, roofY + 0.25f, kMaxZ + 0.3f}, pal::kSchoolTrim);
+    b.boxMinMax({kMinX - 0.3f, roofY, kMinZ - 0.3f}, {kMaxX + 0.3f, roofY + 0.25f, kMaxZ + 0.3f},
+                pal::kSchoolTrim);
     b.boxMinMax({kMinX - 0.3f, roofY + 0.25f, kMinZ - 0.3f}, {kMaxX + 0.3f, roofY + 0.9f, kMinZ}, pal::kRoof);
     b.boxMinMax({kMinX - 0.3f, roofY + 0.25f, kMaxZ}, {kMaxX + 0.3f, roofY + 0.9f, kMaxZ + 0.3f}, pal::kRoof);
     b.boxMinMax({kMinX - 0.3f, roofY + 0.25f, kMinZ}, {kMinX, roofY + 0.9f, kMaxZ}, pal::kRoof);
@@ -179,8 +183,8 @@ void buildShell(MeshBatch& b) {
            pal::kSchoolTrim);
     // Canopies over the entrances.
     for (float cx : {0.0f, -20.0f}) {
-        b.boxMinMax({cx - 3.5f, kGroundY + 2.95f, kMinZ - 2.4f}, {cx + 3.5f, kGroundY + 3.2f, kMinZ}, pal::kSchoolTrim,
-                    Solid::No);
+        b.boxMinMax({cx - 3.5f, kGroundY + 2.95f, kMinZ - 2.4f}, {cx + 3.5f, kGroundY + 3.2f, kMinZ},
+                    pal::kSchoolTrim, Solid::No);
     }
     // Verandas on the west face, 2nd and 3rd floor, with railings.
     for (int s = 1; s < 3; ++s) {
@@ -195,7 +199,8 @@ void buildShell(MeshBatch& b) {
     }
     // Veranda posts down to the ground.
     for (float z : {kMinZ + 1.2f, kMaxZ - 1.2f})
-        b.boxMinMax({kMinX - 3.9f, kGroundY, z - 0.15f}, {kMinX - 3.6f, floorY(2), z + 0.15f}, pal::kConcrete);
+        b.boxMinMax({kMinX - 3.9f, kGroundY, z - 0.15f}, {kMinX - 3.6f, floorY(2), z + 0.15f},
+                    pal::kConcrete);
 }
 
 // Inside faces: light wall linings with the window bands seen from within, floor finishes
@@ -210,19 +215,21 @@ void buildLinings(MeshBatch& b) {
     for (int s = 0; s < 3; ++s) {
         const float y = floorY(s) + (s == 0 ? 0.05f : 0.0f);
         const float h = kStoreyM - kSlabM - (s == 0 ? 0.05f : 0.0f);
-        wallAlongX(b, kMinZ + in, kMinZ + in + t, kMinX + in, kMaxX - in, y, h, southOpenings(s), pal::kInteriorWall,
+        wallAlongX(b, kMinZ + in, kMinZ + in + t, kMinX + in, kMaxX - in, y, h, southOpenings(s),
+                   pal::kInteriorWall, Solid::No);
+        wallAlongX(b, kMaxZ - in - t, kMaxZ - in, kMinX + in, kMaxX - in, y, h, {}, pal::kInteriorWall,
                    Solid::No);
-        wallAlongX(b, kMaxZ - in - t, kMaxZ - in, kMinX + in, kMaxX - in, y, h, {}, pal::kInteriorWall, Solid::No);
-        wallAlongZ(b, kMinX + in, kMinX + in + t, kMinZ + in, kMaxZ - in, y, h, westOpenings(s), pal::kInteriorWall,
+        wallAlongZ(b, kMinX + in, kMinX + in + t, kMinZ + in, kMaxZ - in, y, h, westOpenings(s),
+                   pal::kInteriorWall, Solid::No);
+        wallAlongZ(b, kMaxX - in - t, kMaxX - in, kMinZ + in, kMaxZ - in, y, h, {}, pal::kInteriorWall,
                    Solid::No);
-        wallAlongZ(b, kMaxX - in - t, kMaxX - in, kMinZ + in, kMaxZ - in, y, h, {}, pal::kInteriorWall, Solid::No);
         windowBandAlongX(b, kMinZ + in + t, 1.0f, kMinX + 1.0f, kMaxX - 1.0f, floorY(s), southOpenings(s));
         windowBandAlongX(b, kMaxZ - in - t, -1.0f, kMinX + 1.0f, kMaxX - 1.0f, floorY(s), {});
         // Skirting, floor finish and the ceiling above.
         const glm::vec4 floorTone = s == 0 ? glm::vec4(0.72f, 0.70f, 0.66f, 1) : pal::kFloor;
         slab(b, y + 0.01f, inner, s == 0 ? nullptr : &holes[s], floorTone, 0.01f, Solid::No);
-        slab(b, floorY(s + 1) - kSlabM, inner, s == 2 ? nullptr : &holes[s + 1], {0.96f, 0.96f, 0.94f, 1}, 0.01f,
-             Solid::No);
+        slab(b, floorY(s + 1) - kSlabM, inner, s == 2 ? nullptr : &holes[s + 1], {0.96f, 0.96f, 0.94f, 1},
+             0.01f, Solid::No);
     }
 }
 
@@ -242,8 +249,8 @@ void buildInterior(MeshBatch& b) {
         b.boxMinMax({21.9f, y, kCorridorZ + 0.1f}, {22.1f, y + h, kMaxZ - in}, pal::kInteriorWall);
         // Blackboards and a few desks per classroom.
         for (float cx : {-25.0f, -10.0f, 11.0f}) {
-            b.boxMinMax({cx - 2.5f, y + 0.9f, kMaxZ - in - 0.06f}, {cx + 2.5f, y + 2.1f, kMaxZ - in}, pal::kBoard,
-                        Solid::No);
+            b.boxMinMax({cx - 2.5f, y + 0.9f, kMaxZ - in - 0.06f}, {cx + 2.5f, y + 2.1f, kMaxZ - in},
+                        pal::kBoard, Solid::No);
             for (int r = 0; r < 2; ++r)
                 for (int c = -1; c <= 1; ++c)
                     b.boxMinMax({cx + c * 2.2f - 0.6f, y, 159.5f + r * 2.4f - 0.35f},
@@ -257,20 +264,24 @@ void buildInterior(MeshBatch& b) {
         const float x0 = kFlightMinX[f], x1 = x0 + kFlightWidthM;
         for (int k = 0; k < kStepsPerStorey; ++k) {
             const float z0 = kStairStartZ + kStairTreadM * static_cast<float>(k);
-            b.boxMinMax({x0, base, z0}, {x1, base + kStairStepM * static_cast<float>(k + 1), z0 + kStairTreadM},
-                        pal::kStairs);
+            const float top = base + kStairStepM * static_cast<float>(k + 1);
+            b.boxMinMax({x0, base, z0}, {x1, top, z0 + kStairTreadM}, pal::kStairs);
+            // A dark nosing on each step edge makes the flight readable.
+            b.boxMinMax({x0, top - 0.05f, z0 - 0.01f}, {x1, top + 0.005f, z0 + 0.06f}, pal::kRailing,
+                        Solid::No);
         }
         // Handrails along the open side.
         const float railX = f == 0 ? x1 + 0.05f : x0 - 0.1f;
-        b.boxMinMax({railX, base, kStairStartZ}, {railX + 0.05f, base + kStoreyM + 1.0f, kStairStartZ + 0.08f},
-                    pal::kRailing, Solid::No);
+        b.boxMinMax({railX, base, kStairStartZ},
+                    {railX + 0.05f, base + kStoreyM + 1.0f, kStairStartZ + 0.08f}, pal::kRailing, Solid::No);
     }
     // Guard rails around the stairwell holes on the upper floors.
     const float endZ = kStairStartZ + kStairRunM;
     for (int f = 1; f < 3; ++f) {
         const float y = floorY(f);
         const float x0 = kFlightMinX[f - 1], x1 = x0 + kFlightWidthM;
-        b.boxMinMax({x0 - 0.05f, y, kStairStartZ - 0.05f}, {x1 + 0.05f, y + 1.0f, kStairStartZ}, pal::kRailing);
+        b.boxMinMax({x0 - 0.05f, y, kStairStartZ - 0.05f}, {x1 + 0.05f, y + 1.0f, kStairStartZ},
+                    pal::kRailing);
         b.boxMinMax({f == 1 ? x1 : x0 - 0.05f, y, kStairStartZ}, {f == 1 ? x1 + 0.05f : x0, y + 1.0f, endZ},
                     pal::kRailing);
     }
@@ -289,7 +300,8 @@ engine::GameObject& leafObject(engine::Scene& scene, const std::string& name, en
 // A box mesh displaced from its object's origin (door leaves hinge or slide about that point).
 engine::MeshId offsetBox(engine::Scene& scene, const std::string& key, glm::vec3 size, glm::vec3 offset) {
     engine::MeshData m = engine::MeshBuilder::box(size);
-    for (glm::vec3& p : m.positions) p += offset;
+    for (glm::vec3& p : m.positions)
+        p += offset;
     m.computeBounds();
     return scene.engine().meshes().add(std::move(m), key);
 }
@@ -303,9 +315,8 @@ void buildDoors(engine::Scene& scene, engine::GameObject& root) {
         const Place* p = plan.place("Door_Classroom" + tag + "F");
         engine::GameObject& frame = scene.createObject("Lv" + tag + "_Classroom", &root);
         frame.transform().setPosition(p->positionWS);
-        engine::GameObject& door =
-            makeTriggerBox(scene, "Door_Classroom" + tag + "F", &frame, p->positionWS + glm::vec3(0, 1.2f, 0),
-                           {3.0f, 2.4f, 4.0f});
+        engine::GameObject& door = makeTriggerBox(scene, "Door_Classroom" + tag + "F", &frame,
+                                                  p->positionWS + glm::vec3(0, 1.2f, 0), {3.0f, 2.4f, 4.0f});
         // The trigger box is centred 1.2 m up; the leaf hangs from the floor line.
         leafObject(scene, "DoorA", door, classLeaf, pal::kWood, {0, kDoorHeightM * 0.5f - 1.2f, -0.18f},
                    {1.5f, kDoorHeightM, 0.06f}, {});
@@ -319,8 +330,9 @@ void buildDoors(engine::Scene& scene, engine::GameObject& root) {
         const Place* p = plan.place(std::string("Lv1_Entrance") + which);
         engine::GameObject& frame = scene.createObject(p->name.data(), &root);
         frame.transform().setPosition(p->positionWS);
-        engine::GameObject& ent = makeTriggerBox(scene, std::string("Entrance_") + which, &frame,
-                                                 p->positionWS + glm::vec3(0, 1.5f, 0.15f), {7.0f, 3.0f, 8.0f});
+        engine::GameObject& ent =
+            makeTriggerBox(scene, std::string("Entrance_") + which, &frame,
+                           p->positionWS + glm::vec3(0, 1.5f, 0.15f), {7.0f, 3.0f, 8.0f});
         const glm::vec4 glassDoor{0.55f, 0.72f, 0.85f, 1};
         const glm::vec3 leafPos{0, kEntranceHeightM * 0.5f - 1.5f, 0};
         leafObject(scene, "DoorA", ent, leftLeaf, glassDoor, leafPos, {2.5f, kEntranceHeightM, 0.08f},
@@ -329,7 +341,8 @@ void buildDoors(engine::Scene& scene, engine::GameObject& root) {
                    {1.25f, 0, 0});
     }
     // Emergency exits: a leaf hinged at its north edge that swings out onto the veranda.
-    const engine::MeshId exitLeaf = offsetBox(scene, "exit_door_leaf", {0.06f, kDoorHeightM, 1.0f}, {0, 0, -0.5f});
+    const engine::MeshId exitLeaf =
+        offsetBox(scene, "exit_door_leaf", {0.06f, kDoorHeightM, 1.0f}, {0, 0, -0.5f});
     for (int s = 2; s <= 3; ++s) {
         const std::string name = "Door_Exit_Lv" + std::to_string(s);
         const Place* p = plan.place(name);
@@ -349,8 +362,10 @@ void buildReception(engine::Scene& scene, engine::GameObject& root) {
     b.boxMinMax(c + glm::vec3(-1.0f, 0, -0.4f), c + glm::vec3(1.0f, 1.1f, 0.4f), pal::kBoothBody);
     b.boxMinMax(c + glm::vec3(-1.05f, 1.1f, -0.45f), c + glm::vec3(1.05f, 1.16f, 0.45f), pal::kSchoolTrim);
     b.boxMinMax(c + glm::vec3(-0.45f, 1.16f, 0.0f), c + glm::vec3(0.45f, 1.8f, 0.12f), pal::kRailing);
-    b.boxMinMax(c + glm::vec3(-0.38f, 1.24f, -0.02f), c + glm::vec3(0.38f, 1.72f, 0.0f), pal::kScreen, Solid::No);
-    b.boxMinMax(c + glm::vec3(-1.0f, 2.3f, 0.25f), c + glm::vec3(1.0f, 2.8f, 0.4f), pal::kSignBlue, Solid::No);
+    b.boxMinMax(c + glm::vec3(-0.38f, 1.24f, -0.02f), c + glm::vec3(0.38f, 1.72f, 0.0f), pal::kScreen,
+                Solid::No);
+    b.boxMinMax(c + glm::vec3(-1.0f, 2.3f, 0.25f), c + glm::vec3(1.0f, 2.8f, 0.4f), pal::kSignBlue,
+                Solid::No);
     engine::GameObject& go = b.build(scene, "Reception", &root, layers::kWorld);
     go.getComponent<engine::MeshRenderer>()->material.emissive = 0.15f;
     const Place* t = plan.place("Reception_Trigger");
@@ -381,7 +396,7 @@ void buildSchoolBuilding(engine::Scene& scene, engine::GameObject& root) {
     // Lit a little from within: the interior only sees the sun through its windows.
     interior.build(scene, "SchoolBuilding_Parts", &school, layers::kWorld)
         .getComponent<engine::MeshRenderer>()
-        ->material.emissive = 0.3f;
+        ->material.emissive = 0.45f;
 
     buildDoors(scene, school);
     buildReception(scene, school);

@@ -28,7 +28,9 @@ constexpr float kPavingY = kGroundY + 0.03f;
 constexpr float kAsphaltY = kGroundY + 0.05f;
 constexpr float kPaintY = kGroundY + 0.09f;
 
-glm::mat4 at(glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p); }
+glm::mat4 at(glm::vec3 p) {
+    return glm::translate(glm::mat4(1.0f), p);
+}
 
 void flat(MeshBatch& b, glm::vec2 centre, glm::vec2 size, float y, glm::vec4 color) {
     b.mesh(engine::MeshBuilder::plane(size.x, size.y), at({centre.x, y, centre.y}), color);
@@ -42,7 +44,8 @@ void buildPaving(engine::Scene& scene, engine::GameObject& root) {
     // Walk from the forecourt down to the front street.
     flat(b, {0, 113.5f}, {6, 29}, kPavingY, pal::kPaving);
     // Darker paving squares along the walk make its direction readable.
-    for (float z = 101.0f; z < 127.0f; z += 3.0f) flat(b, {0, z}, {5.0f, 0.4f}, kPavingY + 0.01f, pal::kConcrete);
+    for (float z = 101.0f; z < 127.0f; z += 3.0f)
+        flat(b, {0, z}, {5.0f, 0.4f}, kPavingY + 0.01f, pal::kConcrete);
 
     // Car parks: asphalt with white bays; the lesson park also gets a yellow walkway box
     // where the player waits.
@@ -50,7 +53,8 @@ void buildPaving(engine::Scene& scene, engine::GameObject& root) {
     auto park = [&](const Place* p, std::initializer_list<float> lineXs) {
         const float z = p->positionWS.z;
         flat(b, {p->positionWS.x, z}, {p->sizeM.x, p->sizeM.z}, kAsphaltY, pal::kAsphalt);
-        for (float x : lineXs) flat(b, {x, z}, {0.15f, 5.5f}, kPaintY, pal::kLine);
+        for (float x : lineXs)
+            flat(b, {x, z}, {0.15f, 5.5f}, kPaintY, pal::kLine);
         flat(b, {p->positionWS.x, z - 2.75f}, {p->sizeM.x - 6.0f, 0.15f}, kPaintY, pal::kLine);
     };
     park(plan.place("LessonCarPark"), {41.5f, 46.5f, 51.5f, 56.5f});
@@ -69,7 +73,7 @@ void buildPaving(engine::Scene& scene, engine::GameObject& root) {
         flat(b, {side->positionWS.x + x, side->positionWS.z}, {0.15f, 5.5f}, kPaintY, pal::kLine);
     b.build(scene, "SchoolYard_Paving", &root, layers::kWorld);
 
-    makeSign(scene, &root, "Sign_LessonCars", "教習車", "LESSON CARS", {60.0f, kGroundY, 134.0f}, 180.0f,
+    makeSign(scene, &root, "Sign_LessonCars", "教習車", "LESSON CARS", {37.5f, kGroundY, 134.0f}, 90.0f,
              pal::kSignBlue, 0.09f);
     makeSign(scene, &root, "Sign_SchoolGate", "ヴェルモラ自動車学校", "VELMORA DRIVING SCHOOL",
              {-12.0f, kGroundY, 99.0f}, 0.0f, pal::kSignBlue, 0.09f);
@@ -84,29 +88,34 @@ void buildGateHouse(engine::Scene& scene, engine::GameObject& root) {
     house.transform().setPosition(c);
     MeshBatch b(c);
     const float roofY = c.y + p->sizeM.y;
-    b.boxMinMax({c.x - half.x, c.y, c.z - half.z}, {c.x + half.x, roofY, c.z + half.z}, {0.88f, 0.86f, 0.80f, 1});
+    b.boxMinMax({c.x - half.x, c.y, c.z - half.z}, {c.x + half.x, roofY, c.z + half.z},
+                {0.88f, 0.86f, 0.80f, 1});
     b.boxMinMax({c.x - half.x - 0.25f, roofY - 0.2f, c.z - half.z - 0.25f},
                 {c.x + half.x + 0.25f, roofY, c.z + half.z + 0.25f}, pal::kRoof);
     // Windows all round and a door facing the school gate.
-    b.boxMinMax({c.x - 1.4f, c.y + 1.1f, c.z - half.z - 0.04f}, {c.x + 1.4f, c.y + 2.2f, c.z - half.z}, pal::kGlass,
+    b.boxMinMax({c.x - 1.4f, c.y + 1.1f, c.z - half.z - 0.04f}, {c.x + 1.4f, c.y + 2.2f, c.z - half.z},
+                pal::kGlass, Solid::No);
+    b.boxMinMax({c.x - half.x - 0.04f, c.y + 1.1f, c.z - 1.0f}, {c.x - half.x, c.y + 2.2f, c.z + 1.0f},
+                pal::kGlass, Solid::No);
+    b.boxMinMax({c.x - 0.5f, c.y, c.z + half.z}, {c.x + 0.5f, c.y + 2.1f, c.z + half.z + 0.04f}, pal::kWood,
                 Solid::No);
-    b.boxMinMax({c.x - half.x - 0.04f, c.y + 1.1f, c.z - 1.0f}, {c.x - half.x, c.y + 2.2f, c.z + 1.0f}, pal::kGlass,
-                Solid::No);
-    b.boxMinMax({c.x - 0.5f, c.y, c.z + half.z}, {c.x + 0.5f, c.y + 2.1f, c.z + half.z + 0.04f}, pal::kWood, Solid::No);
     // Roof parapet (open towards the steps) and a barrier arm at the gate.
-    b.boxMinMax({c.x - half.x, roofY, c.z - half.z}, {c.x + half.x, roofY + 0.4f, c.z - half.z + 0.12f}, pal::kRailing);
-    b.boxMinMax({c.x - half.x, roofY, c.z + half.z - 0.12f}, {c.x + half.x, roofY + 0.4f, c.z + half.z}, pal::kRailing);
-    b.boxMinMax({c.x - half.x, roofY, c.z - half.z}, {c.x - half.x + 0.12f, roofY + 0.4f, c.z + half.z}, pal::kRailing);
+    b.boxMinMax({c.x - half.x, roofY, c.z - half.z}, {c.x + half.x, roofY + 0.4f, c.z - half.z + 0.12f},
+                pal::kRailing);
+    b.boxMinMax({c.x - half.x, roofY, c.z + half.z - 0.12f}, {c.x + half.x, roofY + 0.4f, c.z + half.z},
+                pal::kRailing);
+    b.boxMinMax({c.x - half.x, roofY, c.z - half.z}, {c.x - half.x + 0.12f, roofY + 0.4f, c.z + half.z},
+                pal::kRailing);
     const int steps = static_cast<int>(p->sizeM.y / 0.3f + 0.5f);
     for (int k = 0; k < steps; ++k) {
         const float x0 = c.x + half.x + 0.35f * static_cast<float>(steps - 1 - k);
         b.boxMinMax({x0, c.y, c.z - 0.6f}, {x0 + 0.35f, c.y + 0.3f * static_cast<float>(k + 1), c.z + 0.6f},
                     pal::kStairs);
     }
-    b.boxMinMax({c.x - half.x - 1.0f, c.y, c.z - half.z - 2.6f}, {c.x - half.x - 0.6f, c.y + 1.1f, c.z - half.z - 2.2f},
-                pal::kRailing);
-    b.boxMinMax({c.x - half.x - 8.0f, c.y + 0.9f, c.z - half.z - 2.5f}, {c.x - half.x - 0.8f, c.y + 1.05f, c.z - half.z - 2.35f},
-                pal::kBarrierRed, Solid::No);
+    b.boxMinMax({c.x - half.x - 1.0f, c.y, c.z - half.z - 2.6f},
+                {c.x - half.x - 0.6f, c.y + 1.1f, c.z - half.z - 2.2f}, pal::kRailing);
+    b.boxMinMax({c.x - half.x - 8.0f, c.y + 0.9f, c.z - half.z - 2.5f},
+                {c.x - half.x - 0.8f, c.y + 1.05f, c.z - half.z - 2.35f}, pal::kBarrierRed, Solid::No);
     b.build(scene, "GateHouse_Body", &house, layers::kWorld);
     const Place* roof = worldPlan().place("GateHouse_Roof");
     makeTriggerBox(scene, "TouchTrigger", &house, roof->positionWS + glm::vec3(0, 0.9f, 0),
@@ -124,7 +133,8 @@ void buildBoards(engine::Scene& scene, engine::GameObject& root) {
         const Place* p = plan.place(name);
         const bool isMap = std::string(name) == "Board_Map";
         std::vector<engine::MeshMergeItem> items;
-        for (float x : {-1.05f, 1.05f}) piece(items, {x, 1.1f, 0}, {0.12f, 2.2f, 0.12f}, pal::kSignPost);
+        for (float x : {-1.05f, 1.05f})
+            piece(items, {x, 1.1f, 0}, {0.12f, 2.2f, 0.12f}, pal::kSignPost);
         piece(items, {0, 1.5f, 0}, {2.4f, 1.4f, 0.1f}, pal::kWood);
         piece(items, {0, 2.27f, 0.05f}, {2.6f, 0.12f, 0.35f}, pal::kRoof);
         const float face = 0.055f;
@@ -138,33 +148,37 @@ void buildBoards(engine::Scene& scene, engine::GameObject& root) {
             };
             mapRect({ca.minX + 1, ca.maxX - 1, ca.minZ + 1, ca.maxZ - 1}, pal::kGrass, 0.0f);
             mapRect(plan.practiceGrounds, pal::kAsphalt, 0.005f);
-            mapRect({plan.practiceGrounds.minX + 9, plan.practiceGrounds.maxX - 9, plan.practiceGrounds.minZ + 9,
-                     plan.practiceGrounds.maxZ - 9},
+            mapRect({plan.practiceGrounds.minX + 9, plan.practiceGrounds.maxX - 9,
+                     plan.practiceGrounds.minZ + 9, plan.practiceGrounds.maxZ - 9},
                     pal::kGrassDark, 0.01f);
             for (const CoursePlan& c : plan.courses)
                 if (c.key != "GoAround") mapRect(c.area, {0.95f, 0.75f, 0.30f, 1}, 0.015f);
             mapRect({-30, 30, 152, 168}, pal::kSchoolWall, 0.015f);
             const Place* home = plan.place("Pos_Init");
-            mapRect({home->positionWS.x - 6, home->positionWS.x + 6, home->positionWS.z - 6, home->positionWS.z + 6},
+            mapRect({home->positionWS.x - 6, home->positionWS.x + 6, home->positionWS.z - 6,
+                     home->positionWS.z + 6},
                     pal::kBarrierRed, 0.02f);
         } else {
             piece(items, {0, 1.5f, face}, {2.2f, 1.2f, 0.01f}, {0.97f, 0.96f, 0.90f, 1});
             piece(items, {0, 2.0f, face + 0.005f}, {1.6f, 0.14f, 0.01f}, pal::kSignBlue);
             for (int i = 0; i < 5; ++i)
-                piece(items, {-0.15f * (i % 2), 1.72f - 0.2f * i, face + 0.005f}, {1.7f - 0.3f * (i % 2), 0.06f, 0.01f},
-                      pal::kRailing);
+                piece(items, {-0.15f * (i % 2), 1.72f - 0.2f * i, face + 0.005f},
+                      {1.7f - 0.3f * (i % 2), 0.06f, 0.01f}, pal::kRailing);
         }
         engine::GameObject& board = scene.createObject(name, &root);
         board.setLayer(layers::kProps);
         board.transform().setPosition(p->positionWS);
         board.transform().setYawDeg(p->yawDeg);
-        board.addComponent<engine::MeshRenderer>(scene.engine().meshes().add(engine::MeshBuilder::merge(items), name),
-                                                 engine::Material{});
-        if (worldHasPhysics(scene)) board.addComponent<engine::Collider>().setBox({2.4f, 2.2f, 0.2f}, {0, 1.1f, 0});
+        board.addComponent<engine::MeshRenderer>(
+            scene.engine().meshes().add(engine::MeshBuilder::merge(items), name), engine::Material{});
+        if (worldHasPhysics(scene))
+            board.addComponent<engine::Collider>().setBox({2.4f, 2.2f, 0.2f}, {0, 1.1f, 0});
         // The touch volume stands in front of the face.
-        const glm::vec3 front = p->positionWS + glm::vec3(std::sin(glm::radians(p->yawDeg)), 0,
-                                                          std::cos(glm::radians(p->yawDeg))) * 1.0f;
-        makeTriggerBox(scene, "TouchTrigger", &board, front + glm::vec3(0, 1.0f, 0), {2.6f, 2.0f, 1.4f}, p->yawDeg);
+        const glm::vec3 front =
+            p->positionWS +
+            glm::vec3(std::sin(glm::radians(p->yawDeg)), 0, std::cos(glm::radians(p->yawDeg))) * 1.0f;
+        makeTriggerBox(scene, "TouchTrigger", &board, front + glm::vec3(0, 1.0f, 0), {2.6f, 2.0f, 1.4f},
+                       p->yawDeg);
     }
 }
 
@@ -178,7 +192,8 @@ void buildPlants(engine::Scene& scene, engine::GameObject& root) {
         {&bush, glm::scale(at({0, 1.1f, 0}), {1.0f, 1.1f, 1.0f}), pal::kLeaves},
         {&bush, glm::scale(at({0.2f, 1.45f, 0.1f}), {0.6f, 0.6f, 0.6f}), pal::kLeavesLight},
     };
-    const engine::MeshId mesh = scene.engine().meshes().add(engine::MeshBuilder::merge(items), "school_plant");
+    const engine::MeshId mesh =
+        scene.engine().meshes().add(engine::MeshBuilder::merge(items), "school_plant");
     engine::GameObject& group = scene.createObject("SchoolPlants", &root);
     for (const Place& p : worldPlan().places) {
         if (p.name.substr(0, 12) != "SchoolPlant_") continue;

@@ -9,7 +9,7 @@ constexpr glm::vec4 kGrassDark{0.44f, 0.67f, 0.34f, 1};
 constexpr glm::vec4 kAsphalt{0.29f, 0.30f, 0.33f, 1};
 constexpr glm::vec4 kLine{0.96f, 0.96f, 0.93f, 1};
 constexpr glm::vec4 kLineYellow{0.96f, 0.80f, 0.22f, 1};
-constexpr glm::vec4 kPaving{0.66f, 0.63f, 0.58f, 1};
+constexpr glm::vec4 kPaving{0.60f, 0.56f, 0.50f, 1};
 constexpr glm::vec4 kConcrete{0.70f, 0.70f, 0.68f, 1};
 constexpr glm::vec4 kTownGround{0.56f, 0.58f, 0.54f, 1};
 constexpr glm::vec4 kKerb{0.86f, 0.86f, 0.84f, 1};

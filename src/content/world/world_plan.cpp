@@ -25,7 +25,7 @@ std::vector<Place> makePlaces() {
         {"SchoolFloor_3F", K::Walkable, {0, f3, 154}, 0, {59, 0, 3.4f}, true},
         {"Veranda_Lv2", K::Walkable, {-32, f2, 160}, 0, {4, 0, 14}, true},
         {"Veranda_Lv3", K::Walkable, {-32, f3, 160}, 0, {4, 0, 14}, true},
-        {"Forecourt", K::Walkable, {0, kGroundY, 139.5f}, 0, {68, 0, 23}, true},
+        {"Forecourt", K::Walkable, {0, kGroundY, 140}, 0, {68, 0, 24}, true},
         {"Pos_Init", K::Spawn, {0, kLift, 147}, 0, {0, 0, 0}, true},
         {"Pos_StartLesson", K::Spawn, {49, kLift, 131}, 180, {0, 0, 0}, true},
         {"LessonCarPark", K::Walkable, {49, kGroundY, 124}, 0, {26, 0, 24}, true},
@@ -59,7 +59,8 @@ std::vector<Place> makePlaces() {
     static constexpr std::string_view kPlantNames[6] = {"SchoolPlant_0", "SchoolPlant_1", "SchoolPlant_2",
                                                         "SchoolPlant_3", "SchoolPlant_4", "SchoolPlant_5"};
     for (int i = 0; i < 6; ++i)
-        p.push_back({kPlantNames[i], K::Building, {plantX[i], kGroundY, 149.6f}, 0, {0.9f, 1.4f, 0.9f}, true});
+        p.push_back(
+            {kPlantNames[i], K::Building, {plantX[i], kGroundY, 149.6f}, 0, {0.9f, 1.4f, 0.9f}, true});
     return p;
 }
 
@@ -70,35 +71,146 @@ std::vector<CoursePlan> makeCourses() {
     std::vector<CoursePlan> c;
     auto ground = [](float x, float z) { return glm::vec3(x, kLift, z); };
     auto high = [](float x, float z) { return glm::vec3(x, kPlatformY + kSpawnLiftM, z); };
-    c.push_back({"Crank", "013", "スーパークランク", "SUPER CRANK", {-290, -170, -50, 55}, kGroundY, false,
-                 ground(-230, 45), 180, {-230, kGroundY, 36}, std::nullopt, 0, {10, 12}, 0});
-    c.push_back({"Curves", "014", "連続カーブ", "CURVES", {-150, -20, -55, 55}, kGroundY, false, ground(-90, -45), 0,
-                 {-90, kGroundY, -36}, std::nullopt, 0, {10, 12}, 0});
-    c.push_back({"GoAround", "012", "外周コース", "OUTER CIRCUIT", {-305, 305, -210, 69.5f}, kGroundY, false,
-                 ground(-150, -205), 90, {-138, kGroundY, -205}, std::nullopt, 0, {9, 12}, 0});
-    c.push_back({"Waves", "015", "ウェーブ", "WAVES", {30, 290, -55, -15}, kPlatformY, true, high(38, -35), 90,
-                 {50, kPlatformY, -35}, std::nullopt, 0, {16, 16}, 180});
-    c.push_back({"Canyon", "016", "キャニオン", "CANYON", {-290, -130, -190, -80}, kPlatformY, true,
-                 high(-152, -113), -90, {-164, kPlatformY, -113}, std::nullopt, 0, {16, 16}, 180, 65.0f});
-    c.push_back({"CstCanyon", "019", "連続キャニオン", "CONSECUTIVE CANYON", {-120, -20, -190, -80}, kPlatformY,
-                 true, high(-40, -113), 180, {-40, kPlatformY, -125}, high(-85, -170), -60.0f, {16, 16}, 180});
-    c.push_back({"Mountain", "018", "マウンテン", "MOUNTAIN", {185, 292, -195, -80}, kPlatformY, true,
-                 high(195, -113), 180, {195, kPlatformY, -125}, std::nullopt, 0, {16, 16}, 180});
-    c.push_back({"Spring", "017", "スプリング", "SPRING", {20, 175, -135, -80}, kPlatformY, true, high(28, -113), 90,
-                 {40, kPlatformY, -113}, std::nullopt, 0, {16, 16}, 180});
-    c.push_back({"DoubleLoop", "020", "ダブルループ", "DOUBLE LOOP", {20, 175, -195, -145}, kGroundY, false,
-                 ground(30, -170), 90, {42, kGroundY, -170}, std::nullopt, 0, {10, 12}, 0});
+    c.push_back({"Crank",
+                 "013",
+                 "スーパークランク",
+                 "SUPER CRANK",
+                 {-290, -170, -50, 55},
+                 kGroundY,
+                 false,
+                 ground(-230, 45),
+                 180,
+                 {-230, kGroundY, 36},
+                 std::nullopt,
+                 0,
+                 {10, 12},
+                 0});
+    c.push_back({"Curves",
+                 "014",
+                 "連続カーブ",
+                 "CURVES",
+                 {-150, -20, -55, 55},
+                 kGroundY,
+                 false,
+                 ground(-90, -45),
+                 0,
+                 {-90, kGroundY, -36},
+                 std::nullopt,
+                 0,
+                 {10, 12},
+                 0});
+    c.push_back({"GoAround",
+                 "012",
+                 "外周コース",
+                 "OUTER CIRCUIT",
+                 {-305, 305, -210, 69.5f},
+                 kGroundY,
+                 false,
+                 ground(-150, -205),
+                 90,
+                 {-138, kGroundY, -205},
+                 std::nullopt,
+                 0,
+                 {9, 12},
+                 0});
+    c.push_back({"Waves",
+                 "015",
+                 "ウェーブ",
+                 "WAVES",
+                 {30, 290, -55, -15},
+                 kPlatformY,
+                 true,
+                 high(38, -35),
+                 90,
+                 {50, kPlatformY, -35},
+                 std::nullopt,
+                 0,
+                 {16, 16},
+                 180});
+    c.push_back({"Canyon",
+                 "016",
+                 "キャニオン",
+                 "CANYON",
+                 {-290, -130, -190, -80},
+                 kPlatformY,
+                 true,
+                 high(-152, -113),
+                 -90,
+                 {-164, kPlatformY, -113},
+                 std::nullopt,
+                 0,
+                 {16, 16},
+                 180,
+                 65.0f});
+    c.push_back({"CstCanyon",
+                 "019",
+                 "連続キャニオン",
+                 "CONSECUTIVE CANYON",
+                 {-120, -20, -190, -80},
+                 kPlatformY,
+                 true,
+                 high(-40, -113),
+                 180,
+                 {-40, kPlatformY, -125},
+                 high(-85, -170),
+                 -60.0f,
+                 {16, 16},
+                 180});
+    c.push_back({"Mountain",
+                 "018",
+                 "マウンテン",
+                 "MOUNTAIN",
+                 {185, 292, -195, -80},
+                 kPlatformY,
+                 true,
+                 high(195, -113),
+                 180,
+                 {195, kPlatformY, -125},
+                 std::nullopt,
+                 0,
+                 {16, 16},
+                 180});
+    c.push_back({"Spring",
+                 "017",
+                 "スプリング",
+                 "SPRING",
+                 {20, 175, -135, -80},
+                 kPlatformY,
+                 true,
+                 high(28, -113),
+                 90,
+                 {40, kPlatformY, -113},
+                 std::nullopt,
+                 0,
+                 {16, 16},
+                 180});
+    c.push_back({"DoubleLoop",
+                 "020",
+                 "ダブルループ",
+                 "DOUBLE LOOP",
+                 {20, 175, -195, -145},
+                 kGroundY,
+                 false,
+                 ground(30, -170),
+                 90,
+                 {42, kGroundY, -170},
+                 std::nullopt,
+                 0,
+                 {10, 12},
+                 0});
     return c;
 }
 
 // Rounded rectangle, corners of radius r, listed anticlockwise seen from above.
 std::vector<glm::vec3> roundedRect(float minX, float maxX, float minZ, float maxZ, float r, int cornerSteps) {
     std::vector<glm::vec3> pts;
-    const glm::vec2 centres[4] = {{maxX - r, minZ + r}, {maxX - r, maxZ - r}, {minX + r, maxZ - r}, {minX + r, minZ + r}};
+    const glm::vec2 centres[4] = {
+        {maxX - r, minZ + r}, {maxX - r, maxZ - r}, {minX + r, maxZ - r}, {minX + r, minZ + r}};
     const float startDeg[4] = {-90, 0, 90, 180};
     for (int c = 0; c < 4; ++c)
         for (int s = 0; s <= cornerSteps; ++s) {
-            const float a = glm::radians(startDeg[c] + 90.0f * static_cast<float>(s) / static_cast<float>(cornerSteps));
+            const float a =
+                glm::radians(startDeg[c] + 90.0f * static_cast<float>(s) / static_cast<float>(cornerSteps));
             pts.emplace_back(centres[c].x + r * std::cos(a), kGroundY, centres[c].y + r * std::sin(a));
         }
     return pts;
@@ -166,8 +278,10 @@ const WorldPlan& worldPlan() {
         o.deckY = 56;
         o.widthM = 9;
         const float gateX[5] = {35, 65, 120, 175, 205};
-        for (int i = 0; i < 5; ++i) o.gatesWS[i] = {gateX[i], o.surfaceY(gateX[i]), o.z};
-        w.crossroads = {"Crossroads_Trigger", PlaceKind::Trigger, {0, kGroundY + 2.0f, -70}, 0, {12, 4, 12}, false};
+        for (int i = 0; i < 5; ++i)
+            o.gatesWS[i] = {gateX[i], o.surfaceY(gateX[i]), o.z};
+        w.crossroads = {
+            "Crossroads_Trigger", PlaceKind::Trigger, {0, kGroundY + 2.0f, -70}, 0, {12, 4, 12}, false};
         w.practiceGrounds = {-300, 300, -205, 65};
         const AreaXZ& c = kCentralArea;
         const float far = 700.0f;
@@ -189,7 +303,7 @@ const WorldPlan& worldPlan() {
 
 std::array<bool, 8> terrainTilesWanted(glm::vec2 xz) {
     const AreaXZ& c = kCentralArea;
-    const bool west = xz.x < c.minX, east = xz.x > c.maxX, north = xz.y > c.maxZ, south = xz.y < c.minZ;
+    const bool west = xz.x<c.minX, east = xz.x> c.maxX, north = xz.y > c.maxZ, south = xz.y < c.minZ;
     return {west && north, north, east && north, west, east, west && south, south, east && south};
 }
 

@@ -29,9 +29,9 @@ constexpr float kSeaShowZ = -250.0f;
 
 // Render / physics layers of the world's objects (the camera may cull per layer).
 namespace layers {
-constexpr int kWorld = 0;    // ground, roads, buildings, course structures
-constexpr int kProps = 8;    // small props: plants, boards, signs, bay lines (cull ~150 m)
-constexpr int kScenery = 9;  // terrain tiles and the sea (never culled by distance)
+constexpr int kWorld = 0;     // ground, roads, buildings, course structures
+constexpr int kProps = 8;     // small props: plants, boards, signs, bay lines (cull ~150 m)
+constexpr int kScenery = 9;   // terrain tiles and the sea (never culled by distance)
 constexpr int kTriggers = 10; // trigger volumes (no renderer)
 } // namespace layers
 
@@ -76,15 +76,15 @@ struct CoursePlan {
     std::string_view nameEn;
     AreaXZ area;
     float levelY = kGroundY;
-    bool elevated = false;      // start area on a platform reached by a ramp
-    glm::vec3 startWS{0.0f};    // start point (jump-back target), on the start area
+    bool elevated = false;   // start area on a platform reached by a ramp
+    glm::vec3 startWS{0.0f}; // start point (jump-back target), on the start area
     float startYawDeg = 0.0f;
-    glm::vec3 startGateWS{0.0f}; // where gate 0 goes
+    glm::vec3 startGateWS{0.0f};           // where gate 0 goes
     std::optional<glm::vec3> debugStartWS; // second start area (consecutive canyon)
     float debugStartYawDeg = 0.0f;
     glm::vec2 padSizeM{12.0f, 12.0f}; // start area (x, z before its yaw)
-    float rampYawDeg = 0.0f;           // elevated: direction a car drives up the ramp
-    float highSectionY = 0.0f;         // canyon: road level from gate 1 to gate 3 (0: none)
+    float rampYawDeg = 0.0f;          // elevated: direction a car drives up the ramp
+    float highSectionY = 0.0f;        // canyon: road level from gate 1 to gate 3 (0: none)
 };
 
 struct RoadPlan {

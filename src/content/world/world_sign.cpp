@@ -110,33 +110,39 @@ engine::GameObject& makeSign(engine::Scene& scene, engine::GameObject* parent, c
     if (textEn.size() > 12) {
         std::size_t best = std::string_view::npos;
         for (std::size_t i = 0; i < textEn.size(); ++i)
-            if (textEn[i] == ' ' && (best == std::string_view::npos ||
-                                     std::abs(static_cast<int>(i) - static_cast<int>(textEn.size() / 2)) <
-                                         std::abs(static_cast<int>(best) - static_cast<int>(textEn.size() / 2))))
+            if (textEn[i] == ' ' &&
+                (best == std::string_view::npos ||
+                 std::abs(static_cast<int>(i) - static_cast<int>(textEn.size() / 2)) <
+                     std::abs(static_cast<int>(best) - static_cast<int>(textEn.size() / 2))))
                 best = i;
         if (best != std::string_view::npos) lines = {textEn.substr(0, best), textEn.substr(best + 1)};
     }
     float textW = 0.0f;
-    for (std::string_view l : lines) textW = std::max(textW, blockTextWidthM(l, pixelM));
+    for (std::string_view l : lines)
+        textW = std::max(textW, blockTextWidthM(l, pixelM));
     const float lineH = 9.0f * pixelM;
-    const float boardW = textW + 8.0f * pixelM, boardH = lineH * static_cast<float>(lines.size()) + 3.0f * pixelM;
+    const float boardW = textW + 8.0f * pixelM,
+                boardH = lineH * static_cast<float>(lines.size()) + 3.0f * pixelM;
     const float boardBottom = boardBottomM, boardMid = boardBottom + boardH * 0.5f;
 
     const engine::MeshData box = engine::MeshBuilder::box(glm::vec3(1.0f));
     std::vector<engine::MeshData> texts;
     texts.reserve(lines.size());
-    for (std::string_view l : lines) texts.push_back(blockText(l, pixelM));
+    for (std::string_view l : lines)
+        texts.push_back(blockText(l, pixelM));
     const glm::vec4 post{0.55f, 0.57f, 0.60f, 1}, white{0.98f, 0.98f, 0.96f, 1};
     std::vector<engine::MeshMergeItem> items;
     auto at = [](glm::vec3 p, glm::vec3 s) { return glm::scale(glm::translate(glm::mat4(1.0f), p), s); };
     for (float side : {-1.0f, 1.0f})
-        items.push_back({&box, at({side * (boardW * 0.5f - 0.3f), (boardBottom + boardH) * 0.5f, 0.1f},
-                                  {0.14f, boardBottom + boardH, 0.14f}),
+        items.push_back({&box,
+                         at({side * (boardW * 0.5f - 0.3f), (boardBottom + boardH) * 0.5f, 0.1f},
+                            {0.14f, boardBottom + boardH, 0.14f}),
                          post});
     items.push_back({&box, at({0, boardMid, 0.06f}, {boardW, boardH, 0.12f}), boardColor});
     items.push_back({&box, at({0, boardMid, 0.07f}, {boardW + 0.12f, boardH + 0.12f, 0.1f}), white});
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const float y = boardMid + lineH * ((static_cast<float>(texts.size()) - 1.0f) * 0.5f - static_cast<float>(i));
+        const float y =
+            boardMid + lineH * ((static_cast<float>(texts.size()) - 1.0f) * 0.5f - static_cast<float>(i));
         items.push_back({&texts[i], glm::translate(glm::mat4(1.0f), {0, y, 0}), white});
     }
     engine::GameObject& go = scene.createObject(name, parent);

@@ -17,7 +17,7 @@ class Scene;
 namespace Velmora::content::world {
 
 class WorldSign : public engine::Component {
-public:
+  public:
     std::string textJa;
     std::string textEn;
 };

@@ -3,13 +3,21 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/audio_ads/Manager_Sounds.h"
-#include "game/core/PlayServices.h"
 #include "game/core/ProgressTable.h"
 #include "game/core/SaveData.h"
+#include "game/driving/Manager_Driving.h"
+#include "game/scenes/Scene_Game.h"
+#include "game/ui/Controller_UI_PopupUnder.h"
 
 namespace Velmora {
 
 namespace {
+
+// The booked lesson's car class, as the driving manager keeps it.
+int LessonCarNum() {
+    const Manager_Driving* driving = Manager_Driving::Instance();
+    return driving ? driving->LessonCarNum : 0;
+}
 
 void playSE(int index) {
     if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlaySE(index);
@@ -96,7 +104,7 @@ void Manager_Lesson::SetDoneLesson(const std::string& ID) {
     }
     const int balance = *medal + reward;
     store.save("medal", static_cast<std::int32_t>(balance), mny_settings);
-    PlayServices::ShowMedals(balance);
+    if (Scene_Game* game = Scene_Game::Instance()) game->DispMedalTxt(balance);
 
     LessonList[static_cast<std::size_t>(row)][ProgressTable::Done] = engine().app().now().toString();
     store.save("LessonList", LessonList, ply_settings);
@@ -104,10 +112,10 @@ void Manager_Lesson::SetDoneLesson(const std::string& ID) {
                                                          {"Total_Lessons", static_cast<int>(LessonList.size())},
                                                          {"medal", balance},
                                                          {"LicenseLevel", LicenseLevel},
-                                                         {"CarNum", PlayServices::LessonCarNum()}});
+                                                         {"CarNum", LessonCarNum()}});
     if (ID != "004") {
         playSE(7);
-        PlayServices::AnnounceUnder("Lesson", ID);
+        if (Controller_UI_PopupUnder* popup = Controller_UI_PopupUnder::Instance()) popup->Show("Lesson", ID);
     }
 }
 
@@ -118,7 +126,7 @@ void Manager_Lesson::SaveLicenseLevel(int LEVEL) {
 
 void Manager_Lesson::ShowPopupFor004() {
     playSE(7);
-    PlayServices::AnnounceUnder("Lesson", "004");
+    if (Controller_UI_PopupUnder* popup = Controller_UI_PopupUnder::Instance()) popup->Show("Lesson", "004");
 }
 
 } // namespace Velmora

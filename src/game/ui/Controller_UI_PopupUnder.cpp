@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/Manager_Game.h"
-#include "game/core/PlayServices.h"
 #include "game/core/ProgressTable.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/Scene_Game.h"
@@ -15,14 +14,6 @@ namespace Velmora {
 
 void Controller_UI_PopupUnder::awake() {
     SetInstance(this);
-    // The catalogues announce through PlayServices; a dead popup turns into the accessor's error line.
-    PlayServices::SetUnderPopup(
-        [self = refAs<Controller_UI_PopupUnder>()](const std::string& type, const std::string& id) {
-            if (Controller_UI_PopupUnder* popup = self.get())
-                popup->Show(type, id);
-            else
-                engine::Log::error("Controller_UI_PopupUnder Instance Error");
-        });
 }
 
 void Controller_UI_PopupUnder::start() {

@@ -3,9 +3,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/audio_ads/Manager_Sounds.h"
-#include "game/core/PlayServices.h"
 #include "game/core/ProgressTable.h"
 #include "game/core/SaveData.h"
+#include "game/scenes/Scene_Game.h"
+#include "game/ui/Controller_UI_PopupUnder.h"
 
 namespace Velmora {
 
@@ -76,13 +77,13 @@ void Manager_Mission::SetDoneMission(const std::string& ID) {
     }
     const int balance = *medal + reward;
     store.save("medal", static_cast<std::int32_t>(balance), mny_settings);
-    PlayServices::ShowMedals(balance);
+    if (Scene_Game* game = Scene_Game::Instance()) game->DispMedalTxt(balance);
 
     MissionList[row][ProgressTable::Done] = engine().app().now().toString();
     store.save("MissionList", MissionList, ply_settings);
     if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlaySE(10);
     engine::Log::info("ミッション「" + MissionList[row][ProgressTable::NameJa] + "」済み完了");
-    PlayServices::AnnounceUnder("Mission", ID);
+    if (Controller_UI_PopupUnder* popup = Controller_UI_PopupUnder::Instance()) popup->Show("Mission", ID);
     SaveData::Analytics().logEvent("Done_Mission_" + ID, {{"Get_Missions", CalcDoneMission()},
                                                           {"Total_Missions", static_cast<int>(MissionList.size())},
                                                           {"medal", balance}});
