@@ -48,8 +48,8 @@ engine::GameObject& buildPlayerAndCamera(engine::Scene& scene, Scene_Game& game)
     camera.fovYDeg = 55.0f;
     cam.transform().setPosition(homeWS + glm::vec3(0, 3, -5));
     auto& follow = cam.addComponent<kit::FollowCamera>();
-    follow.distanceM = 5.0f;
-    follow.pitchDeg = 14.0f;
+    follow.distanceM = 6.5f;
+    follow.pitchDeg = 20.0f;
     follow.obstacleMask = ~engine::layerBit(1) & ~engine::layerBit(world::layers::kTriggers);
     // Small props go first; the school's details and people follow the rules of the map.
     auto& culling = cam.addComponent<Controller_Camera>();

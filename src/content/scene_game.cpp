@@ -5,12 +5,12 @@
 #include "content/model_library.h"
 #include "content/scene_builders.h"
 #include "content/ui_factory.h"
+#include "content/world/school_grounds.h"
 #include "content/world/world_plan.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/physics/collider.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
@@ -22,27 +22,10 @@ namespace Velmora::content {
 
 namespace {
 
-void buildMarkers(engine::Scene& scene, Scene_Game& game) {
-    for (const char* name : {"Pos_Init", "Pos_StartLesson"}) {
-        engine::GameObject& marker = scene.createObject(name);
-        if (const world::Place* p = world::worldPlan().place(name)) {
-            marker.transform().setPosition(p->positionWS);
-            marker.transform().setYawDeg(p->yawDeg);
-        }
-        (std::string(name) == "Pos_Init" ? game.Pos_Init : game.Pos_StartLesson) = &marker;
-    }
-}
-
-void buildGroundStandIn(engine::Scene& scene) {
-    // Flat ground under the whole central area until the school grounds are built here.
-    ModelLibrary& models = ModelLibrary::of(scene.engine());
-    engine::GameObject& ground = scene.createObject("Ground");
-    ground.addComponent<engine::MeshRenderer>(models.unitBox(), engine::Material{{0.46f, 0.72f, 0.38f, 1}});
-    ground.transform().setPosition({0, world::kGroundY - 0.5f, 0});
-    ground.transform().setLocalScale({700, 1, 560});
-    ground.addComponent<engine::Collider>().setBox(glm::vec3(1.0f));
-    engine::GameObject& sun = scene.createObject("Sun");
-    sun.addComponent<engine::DirectionalLight>().light.directionWS = glm::normalize(glm::vec3(0.35f, -0.8f, -0.6f));
+// The markers the hub reads come from the school grounds.
+void findMarkers(engine::Scene& scene, Scene_Game& game) {
+    game.Pos_Init = scene.find("Pos_Init");
+    game.Pos_StartLesson = scene.find("Pos_StartLesson");
 }
 
 void buildMedalCounter(engine::GameObject& canvas, Scene_Game& game) {
@@ -67,8 +50,8 @@ void buildSceneGame(engine::Scene& scene) {
     scene.createObject("Manager_Lesson").addComponent<Manager_Lesson>();
     scene.createObject("Manager_Mission").addComponent<Manager_Mission>();
 
-    buildGroundStandIn(scene);
-    buildMarkers(scene, game);
+    buildSchoolGrounds(scene);
+    findMarkers(scene, game);
     engine::GameObject& camera = buildPlayerAndCamera(scene, game);
 
     engine::GameObject& hud = makeCanvas(scene, "Canvas_Game", 0);

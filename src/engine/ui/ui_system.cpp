@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/ui/splash.h"
@@ -63,6 +64,12 @@ void UiSystem::buildDrawList(UiDrawList& out) const {
         auto* rect = go.getComponent<UiRect>();
         const float alpha = rect ? rect->effectiveAlpha() : 1.0f;
         if (alpha <= 0.001f) continue;
+        if (m_focusVisible && m_focus && &m_focus->gameObject() == &go) {
+            const float grow = 7.0f * s;
+            const float radius = (go.getComponent<UiImage>() ? go.getComponent<UiImage>()->cornerRadius * s : 0.0f) + grow;
+            out.addRect({e.boxPx.min - glm::vec2(grow), e.boxPx.max + glm::vec2(grow), {1.0f, 1.0f, 1.0f, 0.95f * alpha},
+                         radius, {}, rect ? rect->rotationDeg : 0.0f});
+        }
         if (auto* img = go.getComponent<UiImage>(); img && img->enabled()) {
             float tint = 1.0f;
             if (auto* btn = go.getComponent<UiButton>()) tint = btn->tint();
@@ -93,6 +100,61 @@ void UiSystem::buildDrawList(UiDrawList& out) const {
     }
 }
 
+UiButton* UiSystem::focused() const { return m_focusVisible ? m_focus.get() : nullptr; }
+
+void UiSystem::navigate() {
+    const Input& input = m_engine.input();
+    for (const Pointer& p : input.pointers())
+        if (p.pressed) m_focusVisible = false;
+
+    const bool next = input.keyPressed(Key::Tab) || input.padPressed(PadButton::DpadDown) ||
+                      input.padPressed(PadButton::DpadRight);
+    const bool prev = input.padPressed(PadButton::DpadUp) || input.padPressed(PadButton::DpadLeft);
+    const bool press = input.keyPressed(Key::Enter) || (m_focusVisible && input.padPressed(PadButton::A));
+    if (!next && !prev && !press) return;
+
+    // The buttons of the topmost canvas that has any, in reading order.
+    struct Candidate {
+        UiButton* button;
+        glm::vec2 at;
+    };
+    std::vector<Candidate> buttons;
+    const UiCanvas* topCanvas = nullptr;
+    for (const Element& e : collect()) {
+        auto* b = e.object->getComponent<UiButton>();
+        if (!b || !b->isActiveAndEnabled() || !b->interactable || !b->onClick) continue;
+        const GameObject* root = e.object;
+        while (root->parent()) root = root->parent();
+        const UiCanvas* canvas = root->getComponent<UiCanvas>();
+        if (!topCanvas || (canvas && canvas->sortOrder > topCanvas->sortOrder)) {
+            if (topCanvas != canvas) buttons.clear();
+            topCanvas = canvas;
+        }
+        if (canvas == topCanvas) buttons.push_back({b, e.boxPx.center()});
+    }
+    if (buttons.empty()) return;
+    std::stable_sort(buttons.begin(), buttons.end(), [](const Candidate& a, const Candidate& b) {
+        // Rows first (with some slack for buttons that sit a little higher), then left to right.
+        if (std::abs(a.at.y - b.at.y) > 24.0f) return a.at.y < b.at.y;
+        return a.at.x < b.at.x;
+    });
+    auto current = std::find_if(buttons.begin(), buttons.end(), [&](const Candidate& c) { return c.button == m_focus.get(); });
+
+    if (press) {
+        if (current != buttons.end()) current->button->click();
+        else if (input.keyPressed(Key::Enter) && buttons.size() == 1) buttons.front().button->click();
+        return;
+    }
+    if (!m_focusVisible || current == buttons.end()) {
+        m_focus = (next ? buttons.front() : buttons.back()).button->refAs<UiButton>();
+    } else {
+        const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(buttons.size());
+        const std::ptrdiff_t i = (current - buttons.begin() + (next ? 1 : n - 1)) % n;
+        m_focus = buttons[static_cast<std::size_t>(i)].button->refAs<UiButton>();
+    }
+    m_focusVisible = true;
+}
+
 GameObject* UiSystem::hitTest(glm::vec2 posPx) const {
     const std::vector<Element> elements = collect();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
@@ -114,6 +176,7 @@ void UiSystem::dispatchPointers() {
             }
         return;
     }
+    navigate();
     for (const Pointer& p : input.pointers()) {
         if (p.pressed) {
             std::erase_if(m_captures, [&](const Capture& c) { return c.pointerId == p.id; });

@@ -13,6 +13,7 @@ namespace engine {
 
 class Engine;
 class GameObject;
+class UiButton;
 class UiPointerTarget;
 
 class UiSystem {
@@ -26,6 +27,11 @@ public:
     GameObject* hitTest(glm::vec2 posPx) const;
     // Window-pixel rectangle of an element.
     static UiBox screenBox(const UiRect& rect);
+    // Keyboard and gamepad reach the buttons too: Tab or the d-pad moves a visible focus
+    // through the buttons of the topmost screen that has any, Enter or pad A presses it.
+    // A pointer press hides the focus again.
+    void navigate();
+    UiButton* focused() const;
 
 private:
     struct Element {
@@ -41,6 +47,8 @@ private:
         Ref<UiPointerTarget> target;
     };
     std::vector<Capture> m_captures;
+    Ref<UiButton> m_focus;
+    bool m_focusVisible = false;
 };
 
 } // namespace engine
