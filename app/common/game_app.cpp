@@ -192,6 +192,7 @@ void GameApp::runWindowed() {
         playScript(done);
         m_engine->tick(frames >= 0 ? engine::Time::kFixedDeltaS : dt);
         autostartStep();
+        m_renderer->applyQualityLevel(m_engine->app().qualityLevel());
         m_engine->render();
         if (m_engine->activeSceneName() != scene) {
             scene = m_engine->activeSceneName();

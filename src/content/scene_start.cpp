@@ -132,9 +132,10 @@ void buildScreen(engine::Scene& scene, Scene_Start& title) {
     title.Btn_Start_Reset = reset.object;
     title.Btn_Start_Reset_Txt = reset.label;
 
-    title.VerTxt = &makeLabel(canvas, "VerTxt", {1.0f, 1.0f}, {-40, -24}, {800, 40}, "", 24, {1, 1, 1, 0.9f},
-                              engine::TextAlignH::Right);
-    title.VerTxt->gameObject().getComponent<engine::UiRect>()->pivot = {1, 1};
+    // Above the banner strip, which takes the bottom edge while the title is shown.
+    title.VerTxt = &makeLabel(canvas, "VerTxt", {0.0f, 1.0f}, {40, -120}, {800, 40}, "", 26, Palette::Ink,
+                              engine::TextAlignH::Left);
+    title.VerTxt->gameObject().getComponent<engine::UiRect>()->pivot = {0, 1};
 
     engine::GameObject& popup = makeFill(canvas, "UI_Popup_CheckDeleteData", Palette::Shade);
     engine::GameObject& card = makePanel(popup, "Card", {0.5f, 0.5f}, {0, 0}, {900, 480}, Palette::Panel, 36);
