@@ -98,6 +98,9 @@ void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
     Scene_Game* g = &game;
     makeButton(card, "Btn_Resume", {0.5f, 1.0f}, {0, -120}, {420, 110}, "▶", Palette::Primary,
                [g] { g->SetPause(); }, 56);
+    // Debug helpers of the school staff, until the full pause menu arrives.
+    makeButton(card, "Btn_Debug_Medals", {0.5f, 0.5f}, {0, -10}, {420, 80}, "+5000", Palette::Accent,
+               [g] { g->Add_Medals(); }, 36);
     game.UI_Pause = &pause;
     pause.setActive(false);
 }

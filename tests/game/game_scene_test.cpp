@@ -10,6 +10,8 @@
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
 #include "game/scenes/Scene_Game.h"
+#include "game/ui/Controller_UI_PopupUnder.h"
+#include "game/world/Manager_Mission.h"
 
 namespace Velmora {
 namespace {
@@ -123,6 +125,37 @@ TEST_F(GameSceneTest, TheControlsTableByDrivingStateAndMode) {
         EXPECT_EQ(game.UI_RCC_Buttons->activeSelf(), c.buttons) << c.driving << c.mode;
         EXPECT_EQ(game.UI_RCC_JoyStick->activeSelf(), c.rccJoystick) << c.driving << c.mode;
     }
+}
+
+TEST_F(GameSceneTest, TheDebugGiftAddsFiveThousandOnlyWhenABalanceExists) {
+    boot();
+    Scene_Game& game = enterGame();
+    game.Add_Medals();
+    EXPECT_EQ(game.medal_txt->text, "10000");
+    EXPECT_EQ(store().load<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)), 10000);
+    store().deleteFile(SaveFile::Mny);
+    engine::ScopedLogCapture log;
+    game.Add_Medals();
+    EXPECT_TRUE(log.sink.contains("メダルの記録がありません"));
+    EXPECT_EQ(game.medal_txt->text, "10000");
+    EXPECT_FALSE(store().keyExists("medal", SaveData::Settings(SaveFile::Mny)));
+}
+
+TEST_F(GameSceneTest, ClosingThePauseScreenTheFirstTimeCompletesAndAnnouncesMissionZero) {
+    boot();
+    Scene_Game& game = enterGame();
+    game.SetPause();
+    EXPECT_TRUE(game.UI_Pause->activeSelf());
+    game.SetPause();
+    EXPECT_FALSE(game.UI_Pause->activeSelf());
+    EXPECT_TRUE(Manager_Mission::Instance()->CheckDoneMission("0000"));
+    EXPECT_EQ(game.medal_txt->text, "6000");
+    frames(2);
+    Controller_UI_PopupUnder* under = Controller_UI_PopupUnder::Instance();
+    ASSERT_NE(under, nullptr);
+    EXPECT_TRUE(under->IsAnimating());
+    EXPECT_NE(under->Popup_txt->text.find("Using the pause screen"), std::string::npos) << under->Popup_txt->text;
+    EXPECT_EQ(events->count("Done_Mission_0000"), 1);
 }
 
 TEST(GameClockTest, MinutesAndSecondsTruncated) {

@@ -156,7 +156,9 @@ void Scene_Game::start() {
         gm->isGame = false;
         gm->isPause = false;
     }
-    if (Controller_UI_ToolTip* tip = Controller_UI_ToolTip::Instance()) tip->Show(isLesson ? "000" : "005");
+    const char* tipId = isLesson ? "000" : "005";
+    if (Controller_UI_ToolTip* tip = Controller_UI_ToolTip::Instance()) tip->Show(tipId);
+    engine::Log::info(std::string("Tooltip: ") + tipId);
     const Manager_Mission* missions = Manager_Mission::TryInstance();
     isMissionDone_0000 = missions && missions->CheckDoneMission("0000");
 }
@@ -268,6 +270,20 @@ void Scene_Game::SetPause() {
     }
     if (engine::GameObject* tagged = engine().findWithTag("Player")) Player = tagged;
     gm->isPause = !gm->isPause;
+}
+
+void Scene_Game::Add_Medals() {
+    playSE(6);
+    kit::SaveStore& store = SaveData::Store();
+    std::optional<std::int32_t> medal =
+        store.keyExists("medal", mny_settings) ? store.load<std::int32_t>("medal", mny_settings) : std::nullopt;
+    if (!medal) {
+        engine::Log::info("メダルの記録がありません");
+        return;
+    }
+    const int balance = *medal + 5000;
+    store.save("medal", static_cast<std::int32_t>(balance), mny_settings);
+    DispMedalTxt(balance);
 }
 
 void Scene_Game::MuteSounds(bool STATUS) { engine().audio().setMasterVolume(STATUS ? 0.5f : 1.0f); }

@@ -68,6 +68,8 @@ public:
     void Delete_ES3();
     void ShuffleIntArray(std::vector<int>& deck);
     int FindDoneLessonNum(const std::string& ID) const;
+    // Debug gift: 5000 medals more, when a balance exists.
+    void Add_Medals();
 
     // "mm:ss" of a countdown: whole minutes and seconds, truncated toward zero.
     static std::string FormatClock(float seconds);
