@@ -148,7 +148,11 @@ int GameApp::run() {
     if (!m_options.headless && openWindow()) {
         runWindowed();
     } else {
-        if (!m_options.headless) engine::Log::info("No display could be opened: running headless");
+        if (!m_options.headless) {
+            // Without a screen the run still shows the game at work: it walks itself into the school.
+            engine::Log::info("Showing a headless demo: the game presses Start by itself");
+            m_options.autostart = true;
+        }
         runHeadless();
     }
     saveScreenshot();
