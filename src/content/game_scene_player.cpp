@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/ui/Controller_UI_PopupAlert.h"
@@ -72,6 +73,13 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game) {
     wheel.gameObject().setActive(false);
     kit::TouchButton::create(walking, "Fire3", "X", {1.0f, 1.0f}, {-420, -150}, 150);
     kit::TouchButton::create(walking, "Fire1", "Y", {1.0f, 1.0f}, {-230, -300}, 150);
+    engine::GameObject& prompt = makePanel(walking, "RidePrompt", {1.0f, 1.0f}, {-230, -430}, {300, 76},
+                                           Palette::Accent, 38);
+    makeLabel(prompt, "RidePrompt_Txt", {0.5f, 0.5f}, {0, 0}, {290, 70}, "<b>[Y]</b> Ride", 34, Palette::White);
+    prompt.getComponent<engine::UiImage>()->raycastTarget = false;
+    prompt.setActive(false);
+    if (engine::GameObject* player = canvas.scene().find("Controller_Player"))
+        player->getComponent<Controller_Player>()->RidePrompt = &prompt;
 
     WalkingScreen screen;
     ButtonParts pause = makeButton(canvas, "Btn_Pause", {0.0f, 0.0f}, {90, 90}, {110, 110}, "II",
@@ -93,13 +101,18 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game) {
 
 void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
     engine::GameObject& pause = makeFill(canvas, "UI_Pause", Palette::Shade);
-    engine::GameObject& card = makePanel(pause, "Pause_Card", {0.5f, 0.5f}, {0, 0}, {760, 520}, Palette::Panel, 40);
-    makeLabel(card, "Pause_Title", {0.5f, 0.0f}, {0, 110}, {700, 100}, "PAUSE", 72);
+    engine::GameObject& card = makePanel(pause, "Pause_Card", {0.5f, 0.5f}, {0, 0}, {820, 620}, Palette::Panel, 40);
+    makeLabel(card, "Pause_Title", {0.5f, 0.0f}, {0, 90}, {700, 100}, "PAUSE", 64);
     Scene_Game* g = &game;
     makeButton(card, "Btn_Resume", {0.5f, 1.0f}, {0, -120}, {420, 110}, "▶", Palette::Primary,
                [g] { g->SetPause(); }, 56);
+    // The four driving controls: 0 stick, 1 wheel, 2 buttons, 3 driving stick.
+    static const char* const kModes[] = {"Stick", "Wheel", "Buttons", "Drive stick"};
+    for (int mode = 0; mode < 4; ++mode)
+        makeButton(card, "Btn_DriveMode_" + std::to_string(mode), {0.5f, 0.0f}, {-255.0f + mode * 170.0f, 220},
+                   {160, 70}, kModes[mode], Palette::Quiet, [g, mode] { g->SetControlDriveMode(mode); }, 24);
     // Debug helpers of the school staff, until the full pause menu arrives.
-    makeButton(card, "Btn_Debug_Medals", {0.5f, 0.5f}, {0, -10}, {420, 80}, "+5000", Palette::Accent,
+    makeButton(card, "Btn_Debug_Medals", {0.5f, 0.5f}, {0, 50}, {420, 80}, "+5000", Palette::Accent,
                [g] { g->Add_Medals(); }, 36);
     game.UI_Pause = &pause;
     pause.setActive(false);

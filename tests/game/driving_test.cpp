@@ -206,6 +206,35 @@ TEST_F(DrivingTest, HudButtonsCompleteTheFirstLessonsOnlyDuringALesson) {
     EXPECT_EQ(store().load<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)), 5000 + 1000 + 1500 + 1000 + 2500);
 }
 
+TEST_F(DrivingTest, TheRidePromptShowsOnlyWithinReach) {
+    boot();
+    enterGame();
+    engine::GameObject* prompt = Controller_Player::Instance()->RidePrompt;
+    ASSERT_NE(prompt, nullptr);
+    standBeside(car("Car_Yellow"), 6.0f);
+    frames(1);
+    EXPECT_FALSE(prompt->activeSelf());
+    standBeside(car("Car_Yellow"), 2.0f);
+    frames(1);
+    EXPECT_TRUE(prompt->activeSelf());
+}
+
+TEST_F(DrivingTest, ChangingTheControlModeWhileDrivingSwapsTheControlAtOnce) {
+    boot();
+    enterGame();
+    Scene_Game& game = *Scene_Game::Instance();
+    Manager_Driving::Instance()->GetOnCar("Car_Yellow");
+    ASSERT_TRUE(game.UI_CF2_WheelHandle->activeSelf()) << "a first run drives with the wheel";
+    game.SetControlDriveMode(2);
+    EXPECT_TRUE(game.UI_RCC_Buttons->activeSelf());
+    EXPECT_FALSE(game.UI_CF2_WheelHandle->activeSelf());
+    EXPECT_EQ(engine().prefs().getInt("ControlDriveMode"), 2);
+    Manager_Driving::Instance()->GetOffCar();
+    EXPECT_TRUE(game.UI_CF2_Joystick->activeSelf()) << "on foot the walking stick is back";
+    game.SetControlDriveMode(3);
+    EXPECT_FALSE(game.UI_RCC_JoyStick->activeInHierarchy()) << "stored, applied on the next ride";
+}
+
 TEST_F(DrivingTest, OutsideALessonThePedalsCompleteNothing) {
     boot();
     enterGame();

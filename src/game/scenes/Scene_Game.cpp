@@ -272,6 +272,15 @@ void Scene_Game::SetPause() {
     gm->isPause = !gm->isPause;
 }
 
+void Scene_Game::SetControlDriveMode(int mode) {
+    playSE(13);
+    ControlDriveMode = mode;
+    engine().prefs().setInt(PrefKey::ControlDriveMode, mode);
+    engine().prefs().flush();
+    if (IsDriving())
+        if (Manager_Driving* driving = Manager_Driving::Instance()) driving->SwitchDriveController();
+}
+
 void Scene_Game::Add_Medals() {
     playSE(6);
     kit::SaveStore& store = SaveData::Store();

@@ -68,6 +68,8 @@ public:
     void Delete_ES3();
     void ShuffleIntArray(std::vector<int>& deck);
     int FindDoneLessonNum(const std::string& ID) const;
+    // The player picks a driving control: stored at once, applied at once while driving.
+    void SetControlDriveMode(int mode);
     // Debug gift: 5000 medals more, when a balance exists.
     void Add_Medals();
 

@@ -97,18 +97,20 @@ void Controller_Player::update() {
     if (!isDriving && !paused) FeedRig();
 
     if (!isDriving || paused) {
-        kit::TouchControls* controls = engine().system<kit::TouchControls>();
-        const bool ridePressed = controls && controls->pressed("Fire1") && !wasDriving;
-        if (ridePressed) {
-            const glm::vec3 at = body->transform().position();
-            for (engine::GameObject* car : RidableCars) {
-                if (!car || car->isDestroyed() || !car->activeInHierarchy()) continue;
-                if (glm::distance(car->transform().position(), at) < kRideDistance) {
-                    if (Manager_Driving* driving = Manager_Driving::Instance()) driving->GetOnCar(car->name());
-                    break;
-                }
+        engine::GameObject* inReach = nullptr;
+        const glm::vec3 at = body->transform().position();
+        for (engine::GameObject* car : RidableCars) {
+            if (!car || car->isDestroyed() || !car->activeInHierarchy()) continue;
+            if (glm::distance(car->transform().position(), at) < kRideDistance) {
+                inReach = car;
+                break;
             }
         }
+        if (RidePrompt && RidePrompt->activeSelf() != (inReach != nullptr)) RidePrompt->setActive(inReach != nullptr);
+        kit::TouchControls* controls = engine().system<kit::TouchControls>();
+        const bool ridePressed = controls && controls->pressed("Fire1") && !wasDriving;
+        if (ridePressed && inReach)
+            if (Manager_Driving* driving = Manager_Driving::Instance()) driving->GetOnCar(inReach->name());
     }
 
     const glm::vec3 p = body->transform().position();
@@ -117,6 +119,7 @@ void Controller_Player::update() {
 
 void Controller_Player::GetOnCar() {
     isDriving = true;
+    if (RidePrompt) RidePrompt->setActive(false);
     showTip("001");
     if (engine::GameObject* body = Body()) body->setActive(false);
 }
@@ -159,10 +162,6 @@ void Controller_Player::ResetPos() {
     if (!game || !game->Pos_Init) return;
     Place(game->Pos_Init->transform().position(), 0.0f);
     DoSave();
-}
-
-void Controller_Player::StartTalk() {
-    // Conversations arrive with the people of the school; until then there is no talker to face.
 }
 
 } // namespace Velmora

@@ -27,13 +27,14 @@ public:
     std::vector<engine::GameObject*> RidableCars;
     // The view the stick is read against (the on-foot camera).
     engine::GameObject* ViewCamera = nullptr;
+    // Shown while a car can be boarded with the ride button.
+    engine::GameObject* RidePrompt = nullptr;
 
     void GetOnCar();
     void GetOffCar();
     void DoSave();
     void JumpToPark();
     void ResetPos();
-    void StartTalk();
 
     // The active player model (the game scene's choice).
     engine::GameObject* Body() const;
