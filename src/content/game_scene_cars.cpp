@@ -17,6 +17,7 @@
 #include "game/driving/Controller_DriveInput.h"
 #include "game/driving/Controller_RCCRide.h"
 #include "game/driving/Controller_UI_RCC.h"
+#include "game/driving/FuelGauge.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/scenes/Scene_Game.h"
 #include "kit/camera/vehicle_camera.h"
@@ -90,13 +91,19 @@ void buildDrivingHud(engine::GameObject& canvas, Scene_Game& game, Manager_Drivi
     engine::GameObject& meter =
         makePanel(hud, "FuelMeter", {0.0f, 0.0f}, {360, 160}, {360, 60}, {0.10f, 0.12f, 0.18f, 0.72f}, 30);
     meter.getComponent<engine::UiRect>()->pivot = {0, 0.5f};
-    makeLabel(meter, "Fuel_Txt", {0.0f, 0.5f}, {50, 0}, {80, 50}, "⛽", 34, Palette::White);
-    makePanel(meter, "Fuel_Bar", {0.0f, 0.5f}, {210, 0}, {240, 22}, Palette::Good, 11);
+    makeLabel(meter, "Fuel_Txt", {0.0f, 0.5f}, {24, 0}, {90, 50}, "<b>FUEL</b>", 26, Palette::White,
+              engine::TextAlignH::Left);
+    makePanel(meter, "Fuel_Track", {0.0f, 0.5f}, {110, 0}, {226, 22}, {1, 1, 1, 0.18f}, 11);
+    engine::GameObject& bar = makePanel(meter, "Fuel_Bar", {0.0f, 0.5f}, {110, 0}, {226, 22}, Palette::Good, 11);
+    auto& gauge = meter.addComponent<FuelGauge>();
+    gauge.Bar = bar.getComponent<engine::UiRect>();
+    gauge.BarImage = bar.getComponent<engine::UiImage>();
+    gauge.fullWidth = 226.0f;
     controller.FuelMeter = &meter;
 
-    kit::TouchButton& brake = kit::TouchButton::create(hud, "Brake", "A", {1.0f, 1.0f}, {-620, -150}, 170);
+    kit::TouchButton& brake = kit::TouchButton::create(hud, "Brake", "A", {1.0f, 1.0f}, {-640, -160}, 170);
     brake.gameObject().setName("Brake");
-    kit::TouchButton& gas = kit::TouchButton::create(hud, "Accel", "B", {1.0f, 1.0f}, {-420, -150}, 170);
+    kit::TouchButton& gas = kit::TouchButton::create(hud, "Accel", "B", {1.0f, 1.0f}, {-440, -160}, 170);
     gas.gameObject().setName("Gas");
     input.BrakeButton = &brake.gameObject();
     input.GasButton = &gas.gameObject();

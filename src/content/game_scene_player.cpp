@@ -71,15 +71,21 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game) {
     kit::SteeringWheel& wheel = kit::SteeringWheel::create(walking, "Steer", {0.0f, 1.0f}, {260, -260}, 340);
     game.UI_CF2_WheelHandle = &wheel.gameObject();
     wheel.gameObject().setActive(false);
-    kit::TouchButton::create(walking, "Fire3", "X", {1.0f, 1.0f}, {-420, -150}, 150);
-    kit::TouchButton::create(walking, "Fire1", "Y", {1.0f, 1.0f}, {-230, -300}, 150);
-    engine::GameObject& prompt = makePanel(walking, "RidePrompt", {1.0f, 1.0f}, {-230, -430}, {300, 76},
+    // Jump and ride belong to walking; at the wheel the driving screen takes their place.
+    engine::GameObject& walkButtons = canvas.scene().createObject("UI_CF2_Buttons", &walking);
+    walkButtons.addComponent<engine::UiRect>().stretch();
+    kit::TouchButton::create(walkButtons, "Fire3", "X", {1.0f, 1.0f}, {-420, -150}, 150);
+    kit::TouchButton::create(walkButtons, "Fire1", "Y", {1.0f, 1.0f}, {-230, -300}, 150);
+    engine::GameObject& prompt = makePanel(walkButtons, "RidePrompt", {1.0f, 1.0f}, {-230, -430}, {300, 76},
                                            Palette::Accent, 38);
     makeLabel(prompt, "RidePrompt_Txt", {0.5f, 0.5f}, {0, 0}, {290, 70}, "<b>[Y]</b> Ride", 34, Palette::White);
     prompt.getComponent<engine::UiImage>()->raycastTarget = false;
     prompt.setActive(false);
     if (engine::GameObject* player = canvas.scene().find("Controller_Player"))
-        player->getComponent<Controller_Player>()->RidePrompt = &prompt;
+        if (auto* controller = player->getComponent<Controller_Player>()) {
+            controller->RidePrompt = &prompt;
+            controller->WalkButtons = &walkButtons;
+        }
 
     WalkingScreen screen;
     ButtonParts pause = makeButton(canvas, "Btn_Pause", {0.0f, 0.0f}, {90, 90}, {110, 110}, "II",

@@ -90,6 +90,7 @@ void Controller_Player::update() {
     // The press that got the player out of a car is not also a ride.
     const bool wasDriving = m_wasDriving;
     m_wasDriving = isDriving;
+    if (WalkButtons && WalkButtons->activeSelf() == isDriving) WalkButtons->setActive(!isDriving);
     engine::GameObject* body = Body();
     if (!body || !body->activeInHierarchy()) return;
     const Manager_Game* gm = Manager_Game::Instance();

@@ -29,6 +29,8 @@ public:
     engine::GameObject* ViewCamera = nullptr;
     // Shown while a car can be boarded with the ride button.
     engine::GameObject* RidePrompt = nullptr;
+    // The on-foot action buttons, hidden while driving.
+    engine::GameObject* WalkButtons = nullptr;
 
     void GetOnCar();
     void GetOffCar();
