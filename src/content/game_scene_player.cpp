@@ -1,10 +1,14 @@
 // The player on foot: one rigged body per character, the on-foot camera, and the walking screen.
+#include <array>
+#include <memory>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/game_scene_parts.h"
 #include "content/model_library.h"
 #include "content/ui_factory.h"
 #include "content/world/world_plan.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
@@ -107,19 +111,34 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game) {
 
 void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
     engine::GameObject& pause = makeFill(canvas, "UI_Pause", Palette::Shade);
-    engine::GameObject& card = makePanel(pause, "Pause_Card", {0.5f, 0.5f}, {0, 0}, {820, 620}, Palette::Panel, 40);
-    makeLabel(card, "Pause_Title", {0.5f, 0.0f}, {0, 90}, {700, 100}, "PAUSE", 64);
-    Scene_Game* g = &game;
-    makeButton(card, "Btn_Resume", {0.5f, 1.0f}, {0, -120}, {420, 110}, "▶", Palette::Primary,
-               [g] { g->SetPause(); }, 56);
-    // The four driving controls: 0 stick, 1 wheel, 2 buttons, 3 driving stick.
+    engine::GameObject& card = makePanel(pause, "Pause_Card", {0.5f, 0.5f}, {0, 0}, {820, 640}, Palette::Panel, 40);
+    makeLabel(card, "Pause_Title", {0.5f, 0.0f}, {0, 40}, {700, 100}, "PAUSE", 64);
+    makeLabel(card, "DriveMode_Txt", {0.5f, 0.0f}, {0, 150}, {700, 50}, "Driving control  運転操作", 30, Palette::Quiet);
+
+    // The four driving controls: 0 stick, 1 wheel, 2 buttons, 3 driving stick; the chosen one lights up.
     static const char* const kModes[] = {"Stick", "Wheel", "Buttons", "Drive stick"};
-    for (int mode = 0; mode < 4; ++mode)
-        makeButton(card, "Btn_DriveMode_" + std::to_string(mode), {0.5f, 0.0f}, {-255.0f + mode * 170.0f, 220},
-                   {160, 70}, kModes[mode], Palette::Quiet, [g, mode] { g->SetControlDriveMode(mode); }, 24);
-    // Debug helpers of the school staff, until the full pause menu arrives.
-    makeButton(card, "Btn_Debug_Medals", {0.5f, 0.5f}, {0, 50}, {420, 80}, "+5000", Palette::Accent,
-               [g] { g->Add_Medals(); }, 36);
+    const engine::PreferenceStore& prefs = canvas.scene().engine().prefs();
+    const int current = prefs.hasKey("ControlDriveMode") ? prefs.getInt("ControlDriveMode")
+                        : prefs.getInt("InterstitialCount") == 0 ? 1 : 0;
+    auto images = std::make_shared<std::array<engine::UiImage*, 4>>();
+    Scene_Game* g = &game;
+    for (int mode = 0; mode < 4; ++mode) {
+        ButtonParts b = makeButton(card, "Btn_DriveMode_" + std::to_string(mode), {0.5f, 0.0f},
+                                   {-255.0f + mode * 170.0f, 200}, {160, 70}, kModes[mode], Palette::Quiet, {}, 24);
+        (*images)[static_cast<std::size_t>(mode)] = b.object->getComponent<engine::UiImage>();
+        b.button->onClick = [g, mode, images] {
+            g->SetControlDriveMode(mode);
+            for (std::size_t i = 0; i < images->size(); ++i)
+                (*images)[i]->color = static_cast<int>(i) == mode ? Palette::Primary : Palette::Quiet;
+        };
+    }
+    const int lit = current >= 0 && current <= 3 ? current : 1;
+    (*images)[static_cast<std::size_t>(lit)]->color = Palette::Primary;
+
+    // A debug helper of the school staff, until the full pause menu arrives.
+    makeButton(card, "Btn_Debug_Medals", {0.5f, 0.0f}, {0, 320}, {360, 76}, "+5000", Palette::Accent,
+               [g] { g->Add_Medals(); }, 34);
+    makeButton(card, "Btn_Resume", {0.5f, 1.0f}, {0, -50}, {420, 110}, "▶", Palette::Good, [g] { g->SetPause(); }, 56);
     game.UI_Pause = &pause;
     pause.setActive(false);
 }
