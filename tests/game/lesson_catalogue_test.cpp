@@ -2,6 +2,11 @@
 // guard, lesson "004"'s late announcement, and the course names.
 #include "game_fixture.h"
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "kit/save/save_codec.h"
+
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "game/core/SaveData.h"
@@ -109,6 +114,32 @@ TEST_F(LessonCatalogueTest, SavedTablesOfTheWrongShapeMergeOnlyWhatFits) {
         stop();
         std::filesystem::remove_all(dir() / "ud");
     }
+}
+
+TEST_F(LessonCatalogueTest, CellsThatAreNotTextCostOnlyTheirOwnRows) {
+    boot();
+    stop();
+    // A table written by something else: row 1's mark is a number, row 2 is not a list.
+    const nlohmann::json doc = {
+        {"LessonList",
+         {{"type", "stringgrid"},
+          {"value", {{"000", "1", "2026/01/01 10:00:00"}, {"001", "1", 12345}, "broken", {"003", "1", "2026/01/02"}}}}}};
+    const auto key = kit::SaveCodec::newKey(build.savePassword, 1000);
+    ASSERT_TRUE(key);
+    const auto bytes = kit::SaveCodec::encodeEncrypted(doc.dump(), *key);
+    ASSERT_TRUE(bytes);
+    std::filesystem::create_directories(dir() / "ud");
+    std::ofstream(dir() / "ud/ply.es3", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+
+    boot();
+    engine::ScopedLogCapture log;
+    Manager_Lesson& lessons = create();
+    EXPECT_TRUE(lessons.CheckDoneLesson("000"));
+    EXPECT_FALSE(lessons.CheckDoneLesson("001"));
+    EXPECT_FALSE(lessons.CheckDoneLesson("002"));
+    EXPECT_TRUE(lessons.CheckDoneLesson("003"));
+    EXPECT_TRUE(log.sink.contains("not text"));
 }
 
 TEST_F(LessonCatalogueTest, AMedalSavedAsTextIsRefusedCleanly) {

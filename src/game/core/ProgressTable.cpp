@@ -18,7 +18,7 @@ void ProgressTable::MergeDoneMarks(kit::StringGrid& table, const kit::StringGrid
         engine::Log::error(what + ": saved table has " + std::to_string(saved.size()) + " rows, ignored rows beyond " +
                            std::to_string(table.size()));
     for (std::size_t i = 0; i < saved.size() && i < table.size(); ++i) {
-        if (saved[i].size() <= Done) {
+        if (saved[i].size() <= Done || saved[i][Done].empty()) {
             engine::Log::error(what + ": saved row " + std::to_string(i) + " has no done mark, ignored");
             continue;
         }

@@ -156,18 +156,31 @@ template <>
 struct ValueCodec<StringGrid> {
     static constexpr const char* kType = "stringgrid";
     static json toJson(const StringGrid& v) { return v; }
+    // A table survives a few bad cells: a row that is not a list reads as an empty row and a
+    // cell that is not text as "", so callers can keep every sound part of a long table.
     static std::optional<StringGrid> fromJson(const json& j) {
         if (!j.is_array()) return std::nullopt;
         StringGrid grid;
         grid.reserve(j.size());
+        int unsound = 0;
         for (const auto& row : j) {
-            if (!row.is_array()) return std::nullopt;
             auto& out = grid.emplace_back();
+            if (!row.is_array()) {
+                ++unsound;
+                continue;
+            }
             for (const auto& cell : row) {
-                if (!cell.is_string()) return std::nullopt;
-                out.push_back(cell.get<std::string>());
+                if (cell.is_string()) {
+                    out.push_back(cell.get<std::string>());
+                } else {
+                    out.emplace_back();
+                    ++unsound;
+                }
             }
         }
+        if (unsound > 0)
+            engine::Log::error("SaveStore: a saved table has " + std::to_string(unsound) +
+                               " rows or cells that are not text; they read as empty");
         return grid;
     }
 };

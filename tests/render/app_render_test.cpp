@@ -1,0 +1,161 @@
+// The real game binary, run with a display, checked the way a player would look at it:
+// the title in both languages, the update prompt, a character picked by a tap, and the
+// school grounds with their HUD. Screenshots stay in the test output folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "render/app_run_support.h"
+
+namespace {
+
+using namespace apptest;
+using rendertest::luminance;
+
+const std::vector<std::string> kWindow{"--window", "1280x720"};
+
+std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Regions of the title's side panel (scene_start.cpp): the panel spans x 1220..1860, y 90..990.
+constexpr RefRect kExplainTxt{1250, 200, 1830, 340};
+constexpr RefRect kStartLabel{1340, 670, 1740, 750};
+constexpr RefRect kPanelEmpty{1250, 800, 1830, 960}; // below Start; no Reset button on a fresh install
+constexpr RefRect kSkyTopRight{1250, 0, 1900, 70};
+// The ring of each character button, clear of the figure drawn in its middle.
+constexpr RefRect kBtn0Ring{1345, 425, 1355, 445};
+constexpr RefRect kBtn1Ring{1585, 425, 1595, 445};
+
+bool isAccent(glm::vec3 c) { return c.r > 0.85f && c.g > 0.45f && c.g < 0.75f && c.b < 0.3f; }
+bool isPale(glm::vec3 c) { return c.b > 0.8f && c.r > 0.75f && std::abs(c.r - c.b) < 0.15f; }
+
+// Which character button shows the "on" colour: 0, 1, or -1 when neither or both do.
+int selectedChara(const backend::RgbaImage& img) {
+    const glm::vec3 b0 = meanColor(img, kBtn0Ring), b1 = meanColor(img, kBtn1Ring);
+    if (isAccent(b0) && isPale(b1)) return 0;
+    if (isAccent(b1) && isPale(b0)) return 1;
+    return -1;
+}
+
+#define SKIP_WITHOUT_WINDOW(run)                                                                                       \
+    if (!(run).windowed) GTEST_SKIP() << (run).skipReason
+
+void expectShot(const AppRun& run) {
+    EXPECT_EQ(run.process.exitCode, 0) << run.process.output;
+    ASSERT_TRUE(run.shot.has_value()) << "no screenshot at " << run.screenshotPath << "\n" << run.process.output;
+    ASSERT_EQ(run.shot->width, kWinW);
+    ASSERT_EQ(run.shot->height, kWinH);
+    EXPECT_GT(distinctColors(*run.shot), 300) << "a blank or flat frame";
+}
+
+TEST(AppTitleTest, StartPanelShowsTextInJapaneseAndEnglish) {
+    struct Case {
+        const char* lang;
+        AppRun run;
+    };
+    std::vector<Case> cases{{"Japanese", {}}, {"English", {}}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        c.run = runVelmora(std::string("title_") + c.lang, join(kWindow, {"--frames", "200", "--lang", c.lang}));
+        SKIP_WITHOUT_WINDOW(c.run);
+        ASSERT_NO_FATAL_FAILURE(expectShot(c.run));
+        const backend::RgbaImage& img = *c.run.shot;
+        EXPECT_NE(c.run.process.output.find("Stopped after 200 frames in Scene_Start"), std::string::npos);
+
+        EXPECT_GT(luminance(meanColor(img, kPanelEmpty)), 0.85f) << "the start panel is light";
+        const int ink = countPixels(img, kExplainTxt, isInk);
+        EXPECT_GT(ink, 300) << "dark instruction text on the panel";
+        const glm::vec3 button = meanColor(img, kStartLabel);
+        EXPECT_GT(button.b, button.r + 0.3f) << "the Start button is blue";
+        EXPECT_GT(countPixels(img, kStartLabel, isLightText), 200) << "a light label on the Start button";
+        const glm::vec3 sky = meanColor(img, kSkyTopRight);
+        EXPECT_GT(sky.b, sky.r + 0.1f) << "sky above the school";
+        EXPECT_EQ(selectedChara(img), 0) << "the first character is picked on a fresh install";
+        std::cout << "[ velmora ] " << c.lang << ": ink " << ink << ", colours " << distinctColors(img) << "\n";
+    }
+    const backend::RgbaImage &ja = *cases[0].run.shot, &en = *cases[1].run.shot;
+    EXPECT_GT(differingShare(ja, en, kExplainTxt), 0.03f) << "the instruction text changes with the language";
+    EXPECT_GT(differingShare(ja, en, kStartLabel), 0.03f) << "the Start label changes with the language";
+    // The same scene and frame otherwise: the car and the logo match.
+    EXPECT_LT(differingShare(ja, en, {50, 50, 1030, 300}), 0.01f);
+}
+
+TEST(AppTitleTest, NewerVersionShowsUpdatePromptInsteadOfTitle) {
+    const fs::path config = freshDir("remote") / "remote-config.json";
+    std::ofstream(config) << R"({"isNeedUpdate": "1", "latestVer": "1.9.0"})";
+    const AppRun run = runVelmora(
+        "update_prompt", join(kWindow, {"--frames", "200", "--lang", "Japanese", "--remote-config", config.string()}));
+    SKIP_WITHOUT_WINDOW(run);
+    ASSERT_NO_FATAL_FAILURE(expectShot(run));
+    EXPECT_NE(run.process.output.find("Stopped after 200 frames in Scene_Init"), std::string::npos)
+        << run.process.output;
+
+    const backend::RgbaImage& img = *run.shot;
+    // The card (scene_init.cpp) spans x 490..1590, y 220..860; between its text and buttons it is plain.
+    EXPECT_GT(luminance(meanColor(img, {600, 380, 1500, 500})), 0.85f) << "a light card in the middle";
+    EXPECT_GT(countPixels(img, {540, 270, 1540, 370}, isInk), 300) << "the announcement text on the card";
+    EXPECT_GT(countPixels(img, {800, 520, 1280, 610}, isAccent), 2000) << "the orange update button";
+    for (RefRect corner : {RefRect{0, 0, 300, 150}, RefRect{1620, 0, 1920, 150}, RefRect{0, 930, 300, 1080},
+                           RefRect{1620, 930, 1920, 1080}})
+        EXPECT_LT(luminance(meanColor(img, corner)), 0.15f) << "the shade dims the screen around the card";
+}
+
+TEST(AppTitleTest, TappingSecondCharacterSelectsAndSavesIt) {
+    // Btn_1: panel top-centre (1540, 90) + (120, 250), 190 across: its middle is (1660, 345 + 95).
+    const int x = static_cast<int>(1660 * kScale), y = static_cast<int>(435 * kScale);
+    const fs::path script = freshDir("script") / "tap.txt";
+    std::ofstream(script) << "150 tap " << x << " " << y << "\n";
+
+    const AppRun title =
+        runVelmora("tap_chara", join(kWindow, {"--frames", "200", "--lang", "English", "--input", script.string()}));
+    SKIP_WITHOUT_WINDOW(title);
+    ASSERT_NO_FATAL_FAILURE(expectShot(title));
+    EXPECT_EQ(selectedChara(*title.shot), 1) << "the tapped button turns orange, the other pale";
+
+    const AppRun started = runVelmora(
+        "tap_chara_start", join(kWindow, {"--frames", "200", "--lang", "English", "--input", script.string(),
+                                          "--autostart"}),
+        false);
+    SKIP_WITHOUT_WINDOW(started);
+    EXPECT_EQ(started.process.exitCode, 0) << started.process.output;
+    const ProcessResult dump = runSaveTool(started.dataDir, "ud/ply.es3");
+    EXPECT_EQ(dump.exitCode, 0) << dump.output;
+    const nlohmann::json saved = nlohmann::json::parse(dump.output, nullptr, false);
+    ASSERT_FALSE(saved.is_discarded()) << dump.output;
+    EXPECT_EQ(saved.value("CharaID", nlohmann::json()), nlohmann::json({{"type", "int"}, {"value", 1}})) << dump.output;
+}
+
+TEST(AppGameTest, SchoolGroundsShowMedalsHintAndWorld) {
+    for (const char* lang : {"Japanese", "English"}) {
+        SCOPED_TRACE(lang);
+        const AppRun run =
+            runVelmora(std::string("game_") + lang, join(kWindow, {"--autostart", "--frames", "260", "--lang", lang}));
+        SKIP_WITHOUT_WINDOW(run);
+        ASSERT_NO_FATAL_FAILURE(expectShot(run));
+        EXPECT_NE(run.process.output.find("in Scene_Game"), std::string::npos) << run.process.output;
+        const backend::RgbaImage& img = *run.shot;
+
+        // Medal counter (scene_game.cpp): a dark pill at x 1540..1880, y 40..130, the count on its right half.
+        EXPECT_LT(luminance(meanColor(img, {1560, 45, 1640, 60})), 0.3f) << "the medal panel is dark";
+        EXPECT_GT(countPixels(img, {1700, 55, 1870, 120}, isLightText), 150) << "the medal count in light text";
+        // Hint bar (tooltip.cpp): a dark strip at x 340..1580, y 992..1058 with light text.
+        EXPECT_LT(luminance(meanColor(img, {400, 1000, 520, 1050})), 0.35f) << "the hint bar is dark";
+        EXPECT_GT(countPixels(img, {500, 995, 1420, 1055}, isLightText), 300) << "the hint text";
+
+        // The world behind the HUD: the school's facade above, a plain lit floor below.
+        const RefRect facade{0, 200, 1920, 500}, ground{600, 800, 1300, 960};
+        EXPECT_GT(countPixels(img, facade, [](glm::vec3 c) { return c.b > c.r + 0.2f; }), 5000) << "window glass";
+        EXPECT_GT(countPixels(img, facade, [](glm::vec3 c) { return c.r > c.b + 0.15f; }), 5000) << "brick and frames";
+        const glm::vec3 floor = meanColor(img, ground);
+        EXPECT_GT(luminance(floor), 0.5f) << "the ground is lit";
+        EXPECT_GT(countPixels(img, ground, [&](glm::vec3 c) { return glm::length(c - floor) < 0.08f; }),
+                  countPixels(img, ground, [](glm::vec3) { return true; }) * 9 / 10)
+            << "the ground is one even surface";
+    }
+}
+
+} // namespace

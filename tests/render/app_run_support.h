@@ -1,0 +1,240 @@
+#pragma once
+// Runs the real game binary as a child process with a display (offscreen SDL, else Xvfb),
+// a fresh data folder per run, and loads its screenshot. Plus region checks in the
+// 1920×1080 reference space the screens are laid out in.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "render/render_test_support.h"
+
+extern char** environ;
+
+namespace apptest {
+
+namespace fs = std::filesystem;
+
+constexpr int kWinW = 1280, kWinH = 720;
+constexpr float kScale = kWinW / 1920.0f;
+
+enum class Display { Offscreen, Xvfb, None };
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string output; // stdout, with stderr interleaved unless kept apart
+    double seconds = 0.0;
+};
+
+inline std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline fs::path freshDir(const std::string& tag) {
+    std::string tmpl = (fs::temp_directory_path() / ("velmora-" + tag + "-XXXXXX")).string();
+    if (!mkdtemp(tmpl.data())) return {};
+    return tmpl;
+}
+
+inline bool onPath(const std::string& exe) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && access((fs::path(dir) / exe).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+// A hung child must fail the test, not the whole CTest run.
+inline ProcessResult spawn(std::vector<std::string> argv, const std::vector<std::string>& setEnv,
+                           const fs::path& logFile, bool mergeStderr = true, int timeoutS = 120) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string kv(*e);
+        bool overridden = false;
+        for (const std::string& s : setEnv) overridden |= kv.compare(0, s.find('=') + 1, s, 0, s.find('=') + 1) == 0;
+        if (!overridden) env.push_back(kv);
+    }
+    for (const std::string& s : setEnv)
+        if (s.back() != '=') env.push_back(s); // "NAME=" only removes NAME
+    std::vector<char*> envp, args;
+    for (std::string& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    for (std::string& s : argv) args.push_back(s.data());
+    args.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (mergeStderr) posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+
+    ProcessResult r;
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        r.output = "cannot start " + argv[0];
+        return r;
+    }
+    int status = 0;
+    for (;;) {
+        const pid_t w = waitpid(pid, &status, WNOHANG);
+        if (w == pid) break;
+        if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(timeoutS)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            r.output = "timed out after " + std::to_string(timeoutS) + " s\n";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.output += readText(logFile);
+    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    return r;
+}
+
+struct AppRun {
+    ProcessResult process;
+    fs::path dataDir;
+    fs::path screenshotPath;
+    std::optional<backend::RgbaImage> shot;
+    bool windowed = false; // false: no display mode gave the game a window
+    std::string skipReason;
+};
+
+inline std::vector<std::string> withDisplay(Display d, std::vector<std::string> argv) {
+    if (d == Display::Xvfb) argv.insert(argv.begin(), {"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"});
+    return argv;
+}
+
+inline std::vector<std::string> displayEnv(Display d) {
+    std::vector<std::string> env{"SDL_AUDIODRIVER=dummy"};
+    env.push_back(d == Display::Offscreen ? "SDL_VIDEODRIVER=offscreen" : "SDL_VIDEODRIVER=");
+    return env;
+}
+
+inline bool ranHeadless(const std::string& output) {
+    return output.find("running headless") != std::string::npos;
+}
+
+// One run of velmora. `name` names the screenshot and the log in the test output folder.
+// The first run finds which display works; later runs reuse it.
+inline AppRun runVelmora(const std::string& name, std::vector<std::string> args, bool screenshot = true) {
+    static std::optional<Display> chosen;
+    AppRun run;
+    run.dataDir = freshDir(name);
+    const fs::path out = VELMORA_TEST_OUT_DIR;
+    fs::create_directories(out);
+    run.screenshotPath = out / ("app_" + name + ".png");
+    fs::remove(run.screenshotPath);
+    std::vector<std::string> argv{std::string(VELMORA_BIN_DIR) + "/velmora", "--data-dir", run.dataDir.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    if (screenshot) argv.insert(argv.end(), {"--screenshot", run.screenshotPath.string()});
+
+    std::vector<Display> tries;
+    if (chosen) tries = {*chosen};
+    else {
+        tries = {Display::Offscreen};
+        if (onPath("xvfb-run")) tries.push_back(Display::Xvfb);
+    }
+    for (Display d : tries) {
+        run.process = spawn(withDisplay(d, argv), displayEnv(d), out / ("app_" + name + ".log"));
+        if (!ranHeadless(run.process.output)) {
+            chosen = d;
+            run.windowed = true;
+            break;
+        }
+    }
+    if (!run.windowed) {
+        chosen = Display::None;
+        run.skipReason = "velmora got no window with SDL_VIDEODRIVER=offscreen or xvfb-run:\n" + run.process.output;
+        return run;
+    }
+    std::cout << "[ velmora ] " << name << ": " << run.process.seconds << " s\n";
+    backend::RgbaImage img;
+    if (screenshot && backend::PngIo::read(run.screenshotPath.string(), img)) run.shot = std::move(img);
+    return run;
+}
+
+inline ProcessResult runSaveTool(const fs::path& dataDir, const std::string& file) {
+    return spawn({std::string(VELMORA_BIN_DIR) + "/velmora-save", "--data-dir", dataDir.string(), "dump", file}, {},
+                 dataDir / "velmora-save.json", false);
+}
+
+// ---- pixels, addressed in the 1920×1080 reference canvas ----
+
+struct RefRect {
+    float x0, y0, x1, y1;
+};
+
+inline glm::vec3 at(const backend::RgbaImage& img, int x, int y) { return rendertest::pixel(img, x, y); }
+
+// Calls f for every window pixel inside the reference rectangle.
+inline void forEachPixel(const backend::RgbaImage& img, RefRect r, const std::function<void(glm::vec3)>& f) {
+    const int x0 = std::max(0, static_cast<int>(r.x0 * kScale)), x1 = std::min(img.width, static_cast<int>(r.x1 * kScale));
+    const int y0 = std::max(0, static_cast<int>(r.y0 * kScale)), y1 = std::min(img.height, static_cast<int>(r.y1 * kScale));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) f(at(img, x, y));
+}
+
+inline int countPixels(const backend::RgbaImage& img, RefRect r, const std::function<bool(glm::vec3)>& pred) {
+    int n = 0;
+    forEachPixel(img, r, [&](glm::vec3 c) { n += pred(c) ? 1 : 0; });
+    return n;
+}
+
+inline glm::vec3 meanColor(const backend::RgbaImage& img, RefRect r) {
+    glm::vec3 sum(0.0f);
+    int n = 0;
+    forEachPixel(img, r, [&](glm::vec3 c) {
+        sum += c;
+        ++n;
+    });
+    return n ? sum / static_cast<float>(n) : sum;
+}
+
+// Colours quantised to 5 bits per channel: a blank or one-colour frame has a handful.
+inline int distinctColors(const backend::RgbaImage& img) {
+    std::set<int> seen;
+    for (std::size_t i = 0; i + 3 < img.rgba.size(); i += 4)
+        seen.insert((img.rgba[i] >> 3) << 10 | (img.rgba[i + 1] >> 3) << 5 | (img.rgba[i + 2] >> 3));
+    return static_cast<int>(seen.size());
+}
+
+// Share of pixels in the rectangle that differ clearly between two shots of the same size.
+inline float differingShare(const backend::RgbaImage& a, const backend::RgbaImage& b, RefRect r) {
+    int n = 0, diff = 0;
+    const int x0 = static_cast<int>(r.x0 * kScale), x1 = static_cast<int>(r.x1 * kScale);
+    const int y0 = static_cast<int>(r.y0 * kScale), y1 = static_cast<int>(r.y1 * kScale);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const glm::vec3 d = glm::abs(at(a, x, y) - at(b, x, y));
+            diff += (d.r + d.g + d.b) > 0.3f ? 1 : 0;
+            ++n;
+        }
+    return n ? static_cast<float>(diff) / n : 0.0f;
+}
+
+inline bool isInk(glm::vec3 c) { return rendertest::luminance(c) < 0.35f; }
+inline bool isLightText(glm::vec3 c) { return rendertest::luminance(c) > 0.8f; }
+
+} // namespace apptest
