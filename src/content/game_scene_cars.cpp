@@ -160,6 +160,9 @@ void buildCarsAndDriving(engine::Scene& scene, engine::GameObject& canvas, Scene
         driving.ParkedCars.push_back(&buildCar(scene, parked[i], at, yaw, false));
     }
 
+    // The course starters come with the courses; the debug start point is already on the map.
+    driving.tmpCstCanyonStart = scene.find("CstCanyon_DebugStartPoint");
+
     engine::GameObject& rig = scene.createObject("RCC_Camera");
     rig.addComponent<kit::VehicleCamera>();
     scene.createObject("Pivot", &rig);
