@@ -235,6 +235,25 @@ TEST_F(DrivingTest, ChangingTheControlModeWhileDrivingSwapsTheControlAtOnce) {
     EXPECT_FALSE(game.UI_RCC_JoyStick->activeInHierarchy()) << "stored, applied on the next ride";
 }
 
+TEST_F(DrivingTest, TheCanyonDebugStartMovesTheResetPointAndBack) {
+    boot();
+    enterGame();
+    Manager_Driving& driving = *Manager_Driving::Instance();
+    ASSERT_NE(driving.tmpCstCanyonStart, nullptr);
+    driving.GetOnCar("Car_Black");
+    auto& ride = *car("Car_Black").getComponent<Controller_RCCRide>();
+    const glm::vec3 home = ride.initPos;
+    driving.SwitchCstCanyon();
+    ride.ResetPos();
+    frames(1);
+    EXPECT_LT(glm::distance(car("Car_Black").transform().position(),
+                            driving.tmpCstCanyonStart->transform().position() + glm::vec3(0, 0.1f, 0)),
+              0.3f);
+    EXPECT_NEAR(car("Car_Black").transform().yawDeg(), -60.0f, 0.5f) << "faces its course";
+    driving.SwitchCstCanyon();
+    EXPECT_NEAR(glm::distance(ride.initPos, home), 0.0f, 1e-4f) << "back to the saved placement";
+}
+
 TEST_F(DrivingTest, OutsideALessonThePedalsCompleteNothing) {
     boot();
     enterGame();
