@@ -64,10 +64,12 @@ uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
-float sunVisibility() {
+float sunVisibility(float ndl) {
     if (uShadows == 0) return 1.0;
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Surfaces at a grazing angle to the sun need more bias, or they shadow themselves in stripes.
+    p.z -= mix(0.004, 0.0008, ndl);
     // One bilinear compare tap is already a 2x2 filter; more taps cost too much on software GL.
     return texture(uShadowMap, p);
 }
@@ -82,7 +84,7 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 toSun = normalize(-uLightDir);
     float ndl = max(dot(n, toSun), 0.0);
-    float sun = ndl > 0.0 ? ndl * mix(0.25, 1.0, sunVisibility()) : 0.0;
+    float sun = ndl > 0.0 ? ndl * mix(0.25, 1.0, sunVisibility(ndl)) : 0.0;
     vec3 hemi = mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5);
     vec3 ambient = uAmbient * (0.85 + 0.15 * n.y) + 0.22 * hemi;
     vec3 color = base.rgb * (ambient + uLightColor * sun);

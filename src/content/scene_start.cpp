@@ -116,7 +116,7 @@ void buildScreen(engine::Scene& scene, Scene_Start& title) {
                           40, {1, 0.93f, 0.75f, 1}, engine::TextAlignH::Left);
     sub.gameObject().getComponent<engine::UiRect>()->pivot = {0, 0};
 
-    engine::GameObject& side = makePanel(canvas, "Side", {1.0f, 0.5f}, {-60, 0}, {640, 900}, Palette::Panel, 40);
+    engine::GameObject& side = makePanel(canvas, "Side", {1.0f, 0.5f}, {-60, -50}, {640, 840}, {0.98f, 0.97f, 0.93f, 1.0f}, 40);
     side.getComponent<engine::UiRect>()->pivot = {1.0f, 0.5f};
     title.Explain_Txt = &makeLabel(side, "Explain_Txt", {0.5f, 0.0f}, {0, 110}, {580, 140}, "", 40);
     title.pON = {"", Palette::Accent};

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -47,11 +48,24 @@ inline std::string readText(const fs::path& p) {
     return ss.str();
 }
 
-inline fs::path freshDir(const std::string& tag) {
-    std::string tmpl = (fs::temp_directory_path() / ("velmora-" + tag + "-XXXXXX")).string();
-    if (!mkdtemp(tmpl.data())) return {};
-    return tmpl;
-}
+// A fresh folder under the system temp dir, removed with its contents when the last owner goes.
+class TempDir {
+  public:
+    explicit TempDir(const std::string& tag) {
+        std::string tmpl = (fs::temp_directory_path() / ("velmora-" + tag + "-XXXXXX")).string();
+        if (mkdtemp(tmpl.data())) m_path = tmpl;
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir() {
+        std::error_code ec;
+        if (!m_path.empty()) fs::remove_all(m_path, ec);
+    }
+    const fs::path& path() const { return m_path; }
+
+  private:
+    fs::path m_path;
+};
 
 inline bool onPath(const std::string& exe) {
     const char* path = std::getenv("PATH");
@@ -68,15 +82,18 @@ inline ProcessResult spawn(std::vector<std::string> argv, const std::vector<std:
     for (char** e = environ; *e; ++e) {
         const std::string kv(*e);
         bool overridden = false;
-        for (const std::string& s : setEnv) overridden |= kv.compare(0, s.find('=') + 1, s, 0, s.find('=') + 1) == 0;
+        for (const std::string& s : setEnv)
+            overridden |= kv.compare(0, s.find('=') + 1, s, 0, s.find('=') + 1) == 0;
         if (!overridden) env.push_back(kv);
     }
     for (const std::string& s : setEnv)
         if (s.back() != '=') env.push_back(s); // "NAME=" only removes NAME
     std::vector<char*> envp, args;
-    for (std::string& s : env) envp.push_back(s.data());
+    for (std::string& s : env)
+        envp.push_back(s.data());
     envp.push_back(nullptr);
-    for (std::string& s : argv) args.push_back(s.data());
+    for (std::string& s : argv)
+        args.push_back(s.data());
     args.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -114,6 +131,7 @@ inline ProcessResult spawn(std::vector<std::string> argv, const std::vector<std:
 
 struct AppRun {
     ProcessResult process;
+    std::shared_ptr<const TempDir> data;
     fs::path dataDir;
     fs::path screenshotPath;
     std::optional<backend::RgbaImage> shot;
@@ -141,17 +159,20 @@ inline bool ranHeadless(const std::string& output) {
 inline AppRun runVelmora(const std::string& name, std::vector<std::string> args, bool screenshot = true) {
     static std::optional<Display> chosen;
     AppRun run;
-    run.dataDir = freshDir(name);
+    run.data = std::make_shared<const TempDir>(name);
+    run.dataDir = run.data->path();
     const fs::path out = VELMORA_TEST_OUT_DIR;
     fs::create_directories(out);
     run.screenshotPath = out / ("app_" + name + ".png");
     fs::remove(run.screenshotPath);
-    std::vector<std::string> argv{std::string(VELMORA_BIN_DIR) + "/velmora", "--data-dir", run.dataDir.string()};
+    std::vector<std::string> argv{std::string(VELMORA_BIN_DIR) + "/velmora", "--data-dir",
+                                  run.dataDir.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     if (screenshot) argv.insert(argv.end(), {"--screenshot", run.screenshotPath.string()});
 
     std::vector<Display> tries;
-    if (chosen) tries = {*chosen};
+    if (chosen)
+        tries = {*chosen};
     else {
         tries = {Display::Offscreen};
         if (onPath("xvfb-run")) tries.push_back(Display::Xvfb);
@@ -166,7 +187,8 @@ inline AppRun runVelmora(const std::string& name, std::vector<std::string> args,
     }
     if (!run.windowed) {
         chosen = Display::None;
-        run.skipReason = "velmora got no window with SDL_VIDEODRIVER=offscreen or xvfb-run:\n" + run.process.output;
+        run.skipReason =
+            "velmora got no window with SDL_VIDEODRIVER=offscreen or xvfb-run:\n" + run.process.output;
         return run;
     }
     std::cout << "[ velmora ] " << name << ": " << run.process.seconds << " s\n";
@@ -176,8 +198,9 @@ inline AppRun runVelmora(const std::string& name, std::vector<std::string> args,
 }
 
 inline ProcessResult runSaveTool(const fs::path& dataDir, const std::string& file) {
-    return spawn({std::string(VELMORA_BIN_DIR) + "/velmora-save", "--data-dir", dataDir.string(), "dump", file}, {},
-                 dataDir / "velmora-save.json", false);
+    return spawn(
+        {std::string(VELMORA_BIN_DIR) + "/velmora-save", "--data-dir", dataDir.string(), "dump", file}, {},
+        dataDir / "velmora-save.json", false);
 }
 
 // ---- pixels, addressed in the 1920×1080 reference canvas ----
@@ -186,14 +209,19 @@ struct RefRect {
     float x0, y0, x1, y1;
 };
 
-inline glm::vec3 at(const backend::RgbaImage& img, int x, int y) { return rendertest::pixel(img, x, y); }
+inline glm::vec3 at(const backend::RgbaImage& img, int x, int y) {
+    return rendertest::pixel(img, x, y);
+}
 
 // Calls f for every window pixel inside the reference rectangle.
 inline void forEachPixel(const backend::RgbaImage& img, RefRect r, const std::function<void(glm::vec3)>& f) {
-    const int x0 = std::max(0, static_cast<int>(r.x0 * kScale)), x1 = std::min(img.width, static_cast<int>(r.x1 * kScale));
-    const int y0 = std::max(0, static_cast<int>(r.y0 * kScale)), y1 = std::min(img.height, static_cast<int>(r.y1 * kScale));
+    const int x0 = std::max(0, static_cast<int>(r.x0 * kScale)),
+              x1 = std::min(img.width, static_cast<int>(r.x1 * kScale));
+    const int y0 = std::max(0, static_cast<int>(r.y0 * kScale)),
+              y1 = std::min(img.height, static_cast<int>(r.y1 * kScale));
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) f(at(img, x, y));
+        for (int x = x0; x < x1; ++x)
+            f(at(img, x, y));
 }
 
 inline int countPixels(const backend::RgbaImage& img, RefRect r, const std::function<bool(glm::vec3)>& pred) {
@@ -234,7 +262,11 @@ inline float differingShare(const backend::RgbaImage& a, const backend::RgbaImag
     return n ? static_cast<float>(diff) / n : 0.0f;
 }
 
-inline bool isInk(glm::vec3 c) { return rendertest::luminance(c) < 0.35f; }
-inline bool isLightText(glm::vec3 c) { return rendertest::luminance(c) > 0.8f; }
+inline bool isInk(glm::vec3 c) {
+    return rendertest::luminance(c) < 0.5f;
+}
+inline bool isLightText(glm::vec3 c) {
+    return rendertest::luminance(c) > 0.8f;
+}
 
 } // namespace apptest

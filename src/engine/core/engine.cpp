@@ -234,7 +234,6 @@ void Engine::forEachComponent(const std::function<void(Component&)>& fn) {
                 if (c.m_enabled && c.m_started && !go.isDestroyed()) fn(c);
             }
         }
-        if (scene == m_active.get() && m_active.get() != scene) break;
     }
 }
 

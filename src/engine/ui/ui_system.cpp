@@ -161,7 +161,12 @@ GameObject* UiSystem::hitTest(glm::vec2 posPx) const {
         if (!it->boxPx.contains(posPx)) continue;
         GameObject& go = *it->object;
         if (auto* t = go.getComponent<UiPointerTarget>(); t && t->enabled()) return &go;
-        if (auto* img = go.getComponent<UiImage>(); img && img->enabled() && img->raycastTarget) return &go;
+        if (auto* img = go.getComponent<UiImage>(); img && img->enabled() && img->raycastTarget) {
+            // A picture on a button (an icon, a face) is part of the button: the tap is the button's.
+            for (GameObject* up = go.parent(); up; up = up->parent())
+                if (auto* t = up->getComponent<UiPointerTarget>(); t && t->enabled()) return up;
+            return &go;
+        }
     }
     return nullptr;
 }

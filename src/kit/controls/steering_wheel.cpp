@@ -15,7 +15,7 @@ SteeringWheel& SteeringWheel::create(engine::GameObject& parent, const std::stri
     engine::GameObject& base = parent.scene().createObject(name, &parent);
     base.addComponent<engine::UiRect>().anchored(anchor, posRef, glm::vec2(diameter));
     auto& img = base.addComponent<engine::UiImage>();
-    img.color = {1.0f, 1.0f, 1.0f, 0.3f};
+    img.color = {0.10f, 0.12f, 0.18f, 0.35f};
     img.cornerRadius = diameter * 0.5f;
 
     engine::GameObject& gripObj = parent.scene().createObject(name + "_Grip", &base);

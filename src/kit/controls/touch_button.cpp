@@ -16,7 +16,7 @@ TouchButton& TouchButton::create(engine::GameObject& parent, const std::string& 
     engine::GameObject& go = parent.scene().createObject(name, &parent);
     go.addComponent<engine::UiRect>().anchored(anchor, posRef, glm::vec2(diameter));
     auto& img = go.addComponent<engine::UiImage>();
-    img.color = {1.0f, 1.0f, 1.0f, 0.35f};
+    img.color = {0.10f, 0.12f, 0.18f, 0.55f};
     img.cornerRadius = diameter * 0.5f;
     auto& text = go.addComponent<engine::UiText>();
     text.text = label;

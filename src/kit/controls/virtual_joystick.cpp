@@ -14,14 +14,14 @@ VirtualJoystick& VirtualJoystick::create(engine::GameObject& parent, const std::
     engine::GameObject& base = parent.scene().createObject(name, &parent);
     base.addComponent<engine::UiRect>().anchored(anchor, posRef, glm::vec2(radius * 2.0f));
     auto& baseImg = base.addComponent<engine::UiImage>();
-    baseImg.color = {1.0f, 1.0f, 1.0f, 0.25f};
+    baseImg.color = {0.10f, 0.12f, 0.18f, 0.35f};
     baseImg.cornerRadius = radius;
 
     engine::GameObject& knobObj = parent.scene().createObject(name + "_Knob", &base);
     auto& knobRect =
         knobObj.addComponent<engine::UiRect>().anchored({0.5f, 0.5f}, {0.0f, 0.0f}, glm::vec2(radius));
     auto& knobImg = knobObj.addComponent<engine::UiImage>();
-    knobImg.color = {1.0f, 1.0f, 1.0f, 0.6f};
+    knobImg.color = {1.0f, 1.0f, 1.0f, 0.75f};
     knobImg.cornerRadius = radius * 0.5f;
     knobImg.raycastTarget = false;
 
