@@ -201,6 +201,8 @@ void GameApp::runWindowed() {
         if (m_engine->activeSceneName() != scene) {
             scene = m_engine->activeSceneName();
             engine::Log::info("Scene: " + scene);
+            // A scene change is a natural checkpoint: everything saved so far reaches the disk.
+            m_store->flush();
         }
     }
     engine::Log::info("Stopped after " + std::to_string(done) + " frames in " + scene);
@@ -229,6 +231,8 @@ void GameApp::runHeadless() {
         if (m_engine->activeSceneName() != scene) {
             scene = m_engine->activeSceneName();
             engine::Log::info("Scene: " + scene);
+            // A scene change is a natural checkpoint: everything saved so far reaches the disk.
+            m_store->flush();
         }
     }
     engine::Log::info("Stopped after " + std::to_string(done) + " frames in " + scene);
