@@ -138,6 +138,7 @@ void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
     // A debug helper of the school staff, until the full pause menu arrives.
     makeButton(card, "Btn_Debug_Medals", {0.5f, 0.0f}, {0, 320}, {360, 76}, "+5000", Palette::Accent,
                [g] { g->Add_Medals(); }, 34);
+    makeSoundButton(card, {1.0f, 0.0f}, {-40, 30}, 96);
     makeButton(card, "Btn_Resume", {0.5f, 1.0f}, {0, -50}, {420, 110}, "▶", Palette::Good, [g] { g->SetPause(); }, 56);
     game.UI_Pause = &pause;
     pause.setActive(false);

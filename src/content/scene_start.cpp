@@ -137,6 +137,8 @@ void buildScreen(engine::Scene& scene, Scene_Start& title) {
                               engine::TextAlignH::Left);
     title.VerTxt->gameObject().getComponent<engine::UiRect>()->pivot = {0, 1};
 
+    makeSoundButton(canvas, {0.0f, 0.0f}, {1080, 70}, 110);
+
     engine::GameObject& popup = makeFill(canvas, "UI_Popup_CheckDeleteData", Palette::Shade);
     engine::GameObject& card = makePanel(popup, "Card", {0.5f, 0.5f}, {0, 0}, {900, 480}, Palette::Panel, 36);
     title.Explain_DeleteData_Txt = &makeLabel(card, "Explain_DeleteData_Txt", {0.5f, 0.0f}, {0, 150}, {820, 200}, "", 40);

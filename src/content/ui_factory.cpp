@@ -1,6 +1,9 @@
 #include "content/ui_factory.h"
 
+#include "content/sound_icons.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "game/audio_ads/Btn_Sound.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_canvas.h"
@@ -68,6 +71,22 @@ ButtonParts makeButton(engine::GameObject& parent, const std::string& name, glm:
     label.color = Palette::White;
     label.bold = true;
     return {&go, &button, &label};
+}
+
+engine::GameObject& makeSoundButton(engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos, float size) {
+    engine::Engine& engine = parent.scene().engine();
+    ButtonParts b = makeButton(parent, "Btn_Sound", anchor, pos, {size, size}, "", {0.10f, 0.12f, 0.18f, 0.72f}, {});
+    engine::GameObject& icon = child(*b.object, "Btn_Sound_Icon");
+    icon.addComponent<engine::UiRect>().stretch({size * 0.14f, size * 0.14f, size * 0.14f, size * 0.14f});
+    auto& image = icon.addComponent<engine::UiImage>();
+    auto& sound = b.object->addComponent<Btn_Sound>();
+    sound.image = &image;
+    sound.p0 = {soundIcon(engine, 0), {1.0f, 0.55f, 0.50f, 1.0f}};
+    sound.p1 = {soundIcon(engine, 1), {1.0f, 0.85f, 0.45f, 1.0f}};
+    sound.p2 = {soundIcon(engine, 2), Palette::White};
+    image.setSprite(sound.p2);
+    b.button->onClick = [s = &sound] { s->OnPress(); };
+    return *b.object;
 }
 
 } // namespace Velmora::content

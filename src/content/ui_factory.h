@@ -46,6 +46,9 @@ struct ButtonParts {
     engine::UiButton* button = nullptr;
     engine::UiText* label = nullptr;
 };
+// The sound button (cycles all on → silent → effects only), a round button with its icon.
+engine::GameObject& makeSoundButton(engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos, float size);
+
 ButtonParts makeButton(engine::GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
                        glm::vec2 size, const std::string& text, glm::vec4 color, std::function<void()> onClick,
                        float fontSize = 34.0f);
