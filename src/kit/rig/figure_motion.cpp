@@ -16,12 +16,11 @@ namespace {
 constexpr float kTwoPi = 6.28318530718f;
 }
 
-glm::vec3 FigureMotion::offsetFor(float idlePhase, float stepPhase, float moving, const FigureMotion& m) {
+FigureMotion::Pose FigureMotion::poseFor(float idlePhase, float stepPhase, float moving, const FigureMotion& m) {
     const float idle = std::sin(idlePhase) * m.idleBobM * (1.0f - moving);
-    // Two bounces per cycle (one per foot); the sway (z of the result, degrees) once per cycle.
+    // Two bounces per cycle (one per foot), one sway from side to side.
     const float bounce = std::abs(std::sin(stepPhase)) * m.stepBobM * moving;
-    const float sway = std::sin(stepPhase) * m.stepSwayDeg * moving;
-    return {idle + bounce, sway, 0.0f};
+    return {idle + bounce, std::sin(stepPhase) * m.stepSwayDeg * moving};
 }
 
 void FigureMotion::start() {
@@ -51,9 +50,9 @@ void FigureMotion::lateUpdate() {
     m_idlePhase = std::fmod(m_idlePhase + dt * idleRateHz * kTwoPi, kTwoPi);
     m_stepPhase = std::fmod(m_stepPhase + dt * (speed / strideM) * kTwoPi * 0.5f, kTwoPi);
 
-    const glm::vec3 o = offsetFor(m_idlePhase, m_stepPhase, m_moving, *this);
-    transform().setLocalPosition(m_basePosition + glm::vec3(0.0f, o.x, 0.0f));
-    transform().setLocalRotation(glm::angleAxis(glm::radians(o.y), glm::vec3(0.0f, 0.0f, 1.0f)));
+    const Pose pose = poseFor(m_idlePhase, m_stepPhase, m_moving, *this);
+    transform().setLocalPosition(m_basePosition + glm::vec3(0.0f, pose.liftM, 0.0f));
+    transform().setLocalRotation(glm::angleAxis(glm::radians(pose.swayDeg), glm::vec3(0.0f, 0.0f, 1.0f)));
 }
 
 } // namespace kit

@@ -16,8 +16,12 @@ public:
     float stepSwayDeg = 4.0f;
     float strideM = 1.1f; // distance covered per step cycle
 
-    // Offset and roll for a phase (radians of the step cycle) and a movement blend 0..1.
-    static glm::vec3 offsetFor(float idlePhase, float stepPhase, float moving, const FigureMotion& m);
+    struct Pose {
+        float liftM = 0.0f;   // up from the rest position
+        float swayDeg = 0.0f; // roll about the facing direction
+    };
+    // The pose for the breathing and step phases (radians) and a movement blend 0..1.
+    static Pose poseFor(float idlePhase, float stepPhase, float moving, const FigureMotion& m);
 
     void start() override;
     void lateUpdate() override;
