@@ -229,4 +229,30 @@ TEST(TransformTest, ChildrenFollowTheirParentAndReparentingKeepsTheWorldPose) {
     EXPECT_NEAR(child.transform().yawDeg(), 90.0f, 1e-3f);
 }
 
+TEST(TransformTest, CachedWorldValuesFollowEveryChangeUpTheChain) {
+    Engine engine;
+    engine.registerScene("A", [](Scene&) {});
+    engine.loadSceneNow("A");
+    Scene& s = *engine.activeScene();
+    GameObject& root = s.createObject("root");
+    GameObject& mid = s.createObject("mid", &root);
+    GameObject& leaf = s.createObject("leaf", &mid);
+    mid.transform().setLocalPosition({0, 0, 1});
+    leaf.transform().setLocalPosition({0, 0, 1});
+    EXPECT_NEAR(leaf.transform().position().z, 2.0f, 1e-5f);
+
+    root.transform().setLocalPosition({5, 0, 0}); // read once above, must not stay stale
+    EXPECT_NEAR(leaf.transform().position().x, 5.0f, 1e-5f);
+    root.transform().setLocalScale(glm::vec3(2.0f));
+    EXPECT_NEAR(leaf.transform().position().z, 4.0f, 1e-5f);
+    mid.transform().rotateYawDeg(90.0f);
+    EXPECT_NEAR(leaf.transform().position().x, 5.0f + 2.0f, 1e-4f);
+    EXPECT_NEAR(leaf.transform().yawDeg(), 90.0f, 1e-3f);
+
+    leaf.setParent(&root, false); // local values kept: now one step from root
+    EXPECT_NEAR(leaf.transform().position().z, 2.0f, 1e-5f);
+    engine.destroy(root);
+    engine.tick(1.0f / 60.0f);
+}
+
 } // namespace

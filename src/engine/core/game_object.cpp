@@ -10,7 +10,10 @@ GameObject::GameObject(Scene& scene, std::string name) : m_scene(&scene), m_name
 GameObject::~GameObject() {
     m_token->alive = false;
     if (m_transform.parent()) m_transform.parent()->detachChild(&m_transform);
-    for (Transform* child : m_transform.children()) child->m_parent = nullptr;
+    for (Transform* child : m_transform.children()) {
+        child->m_parent = nullptr;
+        child->markDirty();
+    }
 }
 
 Engine& GameObject::engine() const { return m_scene->engine(); }

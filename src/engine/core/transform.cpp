@@ -13,6 +13,13 @@ void Transform::setLocalEulerDeg(const glm::vec3& eulerDeg) {
     const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
     const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
     m_localRotation = glm::normalize(qy * qx * qz);
+    markDirty();
+}
+
+void Transform::markDirty() {
+    if (m_worldDirty) return;
+    m_worldDirty = true;
+    for (Transform* child : m_children) child->markDirty();
 }
 
 glm::mat4 Transform::localMatrix() const {
@@ -22,28 +29,34 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 glm::mat4 Transform::localToWorld() const {
-    return m_parent ? m_parent->localToWorld() * localMatrix() : localMatrix();
+    if (m_worldDirty) {
+        m_world = m_parent ? m_parent->localToWorld() * localMatrix() : localMatrix();
+        m_worldRotation = m_parent ? glm::normalize(m_parent->rotation() * m_localRotation) : m_localRotation;
+        m_worldDirty = false;
+    }
+    return m_world;
 }
 
 glm::vec3 Transform::position() const {
-    return m_parent ? glm::vec3(m_parent->localToWorld() * glm::vec4(m_localPosition, 1.0f)) : m_localPosition;
+    return m_parent ? glm::vec3(localToWorld()[3]) : m_localPosition;
 }
 
 glm::quat Transform::rotation() const {
-    return m_parent ? glm::normalize(m_parent->rotation() * m_localRotation) : m_localRotation;
+    if (!m_parent) return m_localRotation;
+    localToWorld();
+    return m_worldRotation;
 }
 
 void Transform::setPosition(const glm::vec3& positionWS) {
-    if (!m_parent) {
-        m_localPosition = positionWS;
-        return;
-    }
-    m_localPosition = glm::vec3(glm::inverse(m_parent->localToWorld()) * glm::vec4(positionWS, 1.0f));
+    if (!m_parent) m_localPosition = positionWS;
+    else m_localPosition = glm::vec3(glm::inverse(m_parent->localToWorld()) * glm::vec4(positionWS, 1.0f));
+    markDirty();
 }
 
 void Transform::setRotation(const glm::quat& rotationWS) {
     m_localRotation = m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * rotationWS)
                                : glm::normalize(rotationWS);
+    markDirty();
 }
 
 glm::quat Transform::yawRotation(float yawDeg) { return glm::angleAxis(glm::radians(yawDeg), glm::vec3(0, 1, 0)); }
@@ -58,6 +71,7 @@ float Transform::yawDeg() const { return yawOf(rotation()); }
 void Transform::setYawDeg(float yawDeg) { setRotation(yawRotation(yawDeg)); }
 void Transform::rotateYawDeg(float deltaDeg) {
     m_localRotation = glm::normalize(m_localRotation * yawRotation(deltaDeg));
+    markDirty();
 }
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
@@ -79,6 +93,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     if (m_parent) m_parent->detachChild(this);
     m_parent = parent;
     if (m_parent) m_parent->m_children.push_back(this);
+    markDirty();
     if (keepWorld) {
         setPosition(pos);
         setRotation(rot);

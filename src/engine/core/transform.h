@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a GameObject relative to its parent.
-// World values are computed through the parent chain on demand.
+// World values are computed through the parent chain on demand and cached until this
+// transform or one of its parents changes.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -21,9 +22,18 @@ public:
     const glm::vec3& localPosition() const { return m_localPosition; }
     const glm::quat& localRotation() const { return m_localRotation; }
     const glm::vec3& localScale() const { return m_localScale; }
-    void setLocalPosition(const glm::vec3& p) { m_localPosition = p; }
-    void setLocalRotation(const glm::quat& q) { m_localRotation = glm::normalize(q); }
-    void setLocalScale(const glm::vec3& s) { m_localScale = s; }
+    void setLocalPosition(const glm::vec3& p) {
+        m_localPosition = p;
+        markDirty();
+    }
+    void setLocalRotation(const glm::quat& q) {
+        m_localRotation = glm::normalize(q);
+        markDirty();
+    }
+    void setLocalScale(const glm::vec3& s) {
+        m_localScale = s;
+        markDirty();
+    }
     void setLocalEulerDeg(const glm::vec3& eulerDeg);
 
     // World space.
@@ -57,6 +67,9 @@ public:
 private:
     friend class GameObject;
     void detachChild(Transform* child);
+    // This transform's and its descendants' cached world values are stale. A dirty transform
+    // always has dirty descendants, so marking stops at the first one already dirty.
+    void markDirty();
 
     GameObject& m_owner;
     glm::vec3 m_localPosition{0.0f};
@@ -64,6 +77,9 @@ private:
     glm::vec3 m_localScale{1.0f};
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
+    mutable glm::mat4 m_world{1.0f};
+    mutable glm::quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool m_worldDirty = true;
 };
 
 } // namespace engine
