@@ -16,6 +16,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
+#include "game/core/Btn_Debug_Language.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/ui/Controller_UI_PopupAlert.h"
 #include "game/world/Btn_Pause.h"
@@ -139,6 +140,11 @@ void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
     makeButton(card, "Btn_Debug_Medals", {0.5f, 0.0f}, {0, 320}, {360, 76}, "+5000", Palette::Accent,
                [g] { g->Add_Medals(); }, 34);
     makeSoundButton(card, {1.0f, 0.0f}, {-40, 30}, 96);
+    // The staff's language switch: forces English texts, or gives the choice back to the device.
+    ButtonParts language = makeButton(card, "Btn_Debug_Language", {0.0f, 0.0f}, {40, 30}, {120, 96}, "EN/JA",
+                                      Palette::Quiet, {}, 26);
+    auto& switcher = language.object->addComponent<Btn_Debug_Language>();
+    language.button->onClick = [b = &switcher] { b->OnPress(); };
     makeButton(card, "Btn_Resume", {0.5f, 1.0f}, {0, -50}, {420, 110}, "▶", Palette::Good, [g] { g->SetPause(); }, 56);
     game.UI_Pause = &pause;
     pause.setActive(false);

@@ -7,7 +7,7 @@
 namespace engine {
 
 void Transform::setLocalEulerDeg(const glm::vec3& eulerDeg) {
-    // Unity-like order: roll (z), then pitch (x), then yaw (y).
+    // Applied roll (z) first, then pitch (x), then yaw (y), so the yaw stays a pure heading.
     const glm::vec3 r = glm::radians(eulerDeg);
     const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
     const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));

@@ -49,7 +49,7 @@ void Controller_RCCRide::awake() {
                                " is unusable; using the scene placement");
         initPos = transform().position();
         initRotY = transform().yawDeg();
-        // Unity-style Euler y lies in [0, 360).
+        // A heading is kept as an Euler y angle in [0, 360).
         if (initRotY < 0.0f) initRotY += 360.0f;
         store.save(posKey, initPos);
         store.save(rotKey, initRotY);
