@@ -78,7 +78,9 @@ bool GameApp::openWindow() {
     }
     m_engine->setRenderer(m_renderer.get());
     m_engine->app().setUrlOpener([](const std::string& url) { return backend::SdlPlatform::openUrl(url); });
-    m_audio = backend::SdlAudioBackend::create();
+    // Everything a run with its own data folder writes stays in it, the sound cache too.
+    m_audio = m_options.dataDir ? backend::SdlAudioBackend::createWithCache(*m_options.dataDir / "cache" / "audio")
+                                : backend::SdlAudioBackend::create();
     if (m_audio) m_engine->audio().setBackend(m_audio.get());
     return true;
 }

@@ -41,11 +41,13 @@ bool SdlAudioBackend::openDevice(int& rateHz) {
     return true;
 }
 
-std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create() {
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create() { return createWithCache(ClipCache::defaultDir()); }
+
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::createWithCache(const std::filesystem::path& cacheDir) {
     int rateHz = 0;
     if (!openDevice(rateHz)) return nullptr;
     // Synthesised only once the device is ours: without one nobody would hear them.
-    const ClipCache cache(ClipCache::defaultDir());
+    const ClipCache cache(cacheDir);
     return withOpenDevice(SoundBank::load(SoundBank::defaultDir(), &cache), rateHz);
 }
 

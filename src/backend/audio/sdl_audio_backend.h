@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ class SdlAudioBackend : public engine::AudioBackend {
     // Returns null after one log line when no device can be opened (no sound card, no
     // driver): the caller keeps the engine's null backend and the game runs silent.
     static std::unique_ptr<SdlAudioBackend> create();
+    // As create(), keeping rendered clips in cacheDir (a run with its own data folder keeps them there).
+    static std::unique_ptr<SdlAudioBackend> createWithCache(const std::filesystem::path& cacheDir);
     // The same with clips already rendered (tests, tools).
     static std::unique_ptr<SdlAudioBackend> create(const SoundBank& bank);
 
