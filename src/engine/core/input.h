@@ -34,7 +34,7 @@ public:
     void pointerMove(int id, glm::vec2 posPx);
     void pointerUp(int id, glm::vec2 posPx);
     void setPadButton(PadButton b, bool down);
-    void setPadAxis(PadAxis a, float value); // sticks -1..1 (y down positive as SDL), triggers 0..1
+    void setPadAxis(PadAxis a, float value); // sticks -1..1 (y down positive, as gamepads report it), triggers 0..1
     void setPadConnected(bool connected) { m_padConnected = connected; }
     void setQuitRequested() { m_quit = true; }
 
