@@ -11,6 +11,7 @@
 #include "game/core/SaveData.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/ui/Controller_UI_PopupUnder.h"
+#include "game/ui/Controller_UI_ToolTip.h"
 #include "game/world/Manager_Mission.h"
 
 namespace Velmora {
@@ -156,6 +157,21 @@ TEST_F(GameSceneTest, ClosingThePauseScreenTheFirstTimeCompletesAndAnnouncesMiss
     EXPECT_TRUE(under->IsAnimating());
     EXPECT_NE(under->Popup_txt->text.find("Using the pause screen"), std::string::npos) << under->Popup_txt->text;
     EXPECT_EQ(events->count("Done_Mission_0000"), 1);
+}
+
+TEST_F(GameSceneTest, PreferencesOutsideTheirRangeFollowTheRules) {
+    boot();
+    engine().prefs().setInt("ControlDriveMode", 7);
+    engine().prefs().setInt("TipsDisplay", 5);
+    engine().prefs().flush();
+    store().save("isDriving", true);
+    store().save("DrivingCar_Name", std::optional<std::string>("Car_Yellow"), SaveData::Settings(SaveFile::Ply));
+    Scene_Game& game = enterGame(2);
+    EXPECT_EQ(game.ControlDriveMode, 7);
+    EXPECT_TRUE(game.UI_RCC->activeSelf()) << "the saved drive resumes";
+    EXPECT_TRUE(game.UI_CF2_WheelHandle->activeSelf()) << "an unknown mode steers with the wheel";
+    EXPECT_TRUE(game.UI_ToolTip->activeSelf()) << "any value but 0 shows hints";
+    EXPECT_FALSE(Controller_UI_ToolTip::Instance()->ToolTip_txt->text.empty());
 }
 
 TEST(GameClockTest, MinutesAndSecondsTruncated) {
