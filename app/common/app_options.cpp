@@ -29,6 +29,7 @@ ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
     std::string ads = "on";
     cli.add_option("--ads", ads, "House ads: on or off")->check(CLI::IsMember({"on", "off"}));
     cli.add_flag("--autostart", out.autostart, "Press Start on the title screen by itself");
+    cli.add_flag("--demo", out.demo, "Play a short drive by itself (implies --autostart)");
     std::string window;
     cli.add_option("--window", window, "Window size WxH, e.g. 1600x900")
         ->check([](const std::string& s) {
@@ -53,6 +54,7 @@ ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
     try {
         cli.parse(argc, argv);
         out.ads = ads == "on";
+        if (out.demo) out.autostart = true;
         if (!window.empty()) std::sscanf(window.c_str(), "%d%*c%d", &out.windowWidth, &out.windowHeight);
     } catch (const CLI::CallForHelp&) {
         result.exitNow = true;

@@ -152,8 +152,9 @@ int GameApp::run() {
     } else {
         if (!m_options.headless) {
             // Without a screen the run still shows the game at work: it walks itself into the school.
-            engine::Log::info("Showing a headless demo: the game presses Start by itself");
+            engine::Log::info("Showing a headless demo: the game starts and drives by itself");
             m_options.autostart = true;
+            m_options.demo = true;
         }
         runHeadless();
     }
@@ -168,6 +169,7 @@ void GameApp::playScript(int frame) {
 }
 
 void GameApp::autostartStep() {
+    if (m_options.demo) m_demo.step(*m_engine);
     if (!m_options.autostart || m_autostarted) return;
     if (m_engine->activeSceneName() != "Scene_Start") {
         m_titleFrames = 0;
@@ -221,7 +223,8 @@ void GameApp::saveScreenshot() {
 }
 
 void GameApp::runHeadless() {
-    const int frames = m_options.frames.value_or(kDefaultHeadlessFrames);
+    // A demo needs a little longer to board, drive, stop and get out.
+    const int frames = m_options.frames.value_or(m_options.demo ? kDefaultHeadlessFrames + 300 : kDefaultHeadlessFrames);
     engine::Log::info("Running headless for " + std::to_string(frames) + " frames");
     std::string scene = m_engine->activeSceneName();
     int done = 0;

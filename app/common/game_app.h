@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app_options.h"
+#include "demo_director.h"
 #include "input_script.h"
 #include "game/scenes/Scene_Init.h"
 
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<kit::Analytics> m_analytics;
     Scene_Init::Announcement m_announcement;
     InputScript m_script;
+    DemoDirector m_demo;
     int m_titleFrames = 0;
     bool m_autostarted = false;
     std::unique_ptr<engine::Engine> m_engine;

@@ -125,6 +125,16 @@ TEST_F(AppRunTest, TheRemoteAnnouncementOpensTheGateOrIsIgnoredWhenBroken) {
     }
 }
 
+TEST_F(AppRunTest, TheDemoBoardsDrivesStopsAndGetsOut) {
+    const RunResult demo = run("velmora --headless --demo --data-dir " + m_dir.string());
+    ASSERT_EQ(demo.exitCode, 0) << demo.output;
+    for (const char* step : {"Autostart: pressing Start", "Demo: boarding", "Demo: driving", "Demo: stopped", "Demo: got out"})
+        EXPECT_NE(demo.output.find(step), std::string::npos) << step << "\n" << demo.output;
+    std::smatch far;
+    ASSERT_TRUE(std::regex_search(demo.output, far, std::regex(R"(Demo: stopped, \d+ km/h, (\d+) m from the bay)")));
+    EXPECT_GT(std::stoi(far[1]), 20) << "the car really moved";
+}
+
 TEST_F(AppRunTest, BadCommandLinesFailWithAMessage) {
     const std::string cases[] = {
         "velmora --frames -3 --headless",
