@@ -112,7 +112,7 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game) {
 
 void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
     engine::GameObject& pause = makeFill(canvas, "UI_Pause", Palette::Shade);
-    engine::GameObject& card = makePanel(pause, "Pause_Card", {0.5f, 0.5f}, {0, 0}, {820, 640}, Palette::Panel, 40);
+    engine::GameObject& card = makePanel(pause, "Pause_Card", {0.5f, 0.5f}, {0, 0}, {820, 680}, Palette::Panel, 40);
     makeLabel(card, "Pause_Title", {0.5f, 0.0f}, {0, 40}, {700, 100}, "PAUSE", 64);
     makeLabel(card, "DriveMode_Txt", {0.5f, 0.0f}, {0, 150}, {700, 50}, "Driving control  運転操作", 30, Palette::Quiet);
 
@@ -137,7 +137,7 @@ void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
     (*images)[static_cast<std::size_t>(lit)]->color = Palette::Primary;
 
     // A debug helper of the school staff, until the full pause menu arrives.
-    makeButton(card, "Btn_Debug_Medals", {0.5f, 0.0f}, {0, 320}, {360, 76}, "+5000", Palette::Accent,
+    makeButton(card, "Btn_Debug_Medals", {0.5f, 0.0f}, {0, 300}, {360, 76}, "+5000", Palette::Accent,
                [g] { g->Add_Medals(); }, 34);
     makeSoundButton(card, {1.0f, 0.0f}, {-40, 30}, 96);
     // The staff's language switch: forces English texts, or gives the choice back to the device.
@@ -145,7 +145,10 @@ void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
                                       Palette::Quiet, {}, 26);
     auto& switcher = language.object->addComponent<Btn_Debug_Language>();
     language.button->onClick = [b = &switcher] { b->OnPress(); };
-    makeButton(card, "Btn_Resume", {0.5f, 1.0f}, {0, -50}, {420, 110}, "▶", Palette::Good, [g] { g->SetPause(); }, 56);
+    ButtonParts abort = makeButton(card, "Btn_Abort", {0.5f, 0.0f}, {0, 400}, {400, 70}, "Stop lesson  教習をやめる",
+                                   {0.90f, 0.32f, 0.28f, 1}, [g] { g->Show_Abort(); }, 26);
+    game.Btn_Abort = abort.object;
+    makeButton(card, "Btn_Resume", {0.5f, 1.0f}, {0, -40}, {420, 110}, "▶", Palette::Good, [g] { g->SetPause(); }, 56);
     game.UI_Pause = &pause;
     pause.setActive(false);
 }

@@ -2,6 +2,7 @@
 // foot, the cars, and the screens (HUD, walking and driving controls, popups, hints, pause).
 #include "content/game_scene_parts.h"
 #include "content/game_ui/game_ui.h"
+#include "content/game_ui/lesson_screens.h"
 #include "content/model_library.h"
 #include "content/scene_builders.h"
 #include "content/ui_factory.h"
@@ -62,6 +63,8 @@ void buildSceneGame(engine::Scene& scene) {
     buildMedalCounter(hud, game);
     buildGameUi(hud, popups, game, walking.pauseButton ? walking.pauseButton->getComponent<engine::UiButton>() : nullptr);
     buildPauseScreen(popups, game);
+    buildReceptionScreen(scene, popups, game);
+    buildResultScreen(scene, popups, game);
     buildCover(cover, game);
 }
 

@@ -16,6 +16,12 @@
 #include "game/ui/Controller_UI_ToolTip.h"
 #include "game/world/Controller_Player.h"
 #include "game/world/Manager_Mission.h"
+#include "game/driving/Controller_UI_Reception.h"
+#include "game/driving/Controller_UI_Result_Lesson.h"
+#include "game/lessons/Manager_Lesson.h"
+#include "game/ui/Controller_UI_Player.h"
+#include "game/ui/Controller_UI_PopupCenter.h"
+#include "game/ui/Controller_UI_PopupUnder.h"
 
 namespace Velmora {
 
@@ -152,6 +158,7 @@ void Scene_Game::start() {
     prefs.flush();
 
     setActive(FPS_CNT, false);
+    if (isCourse) Set_Course();
     if (Manager_Game* gm = Manager_Game::Instance()) {
         gm->isGame = false;
         gm->isPause = false;
@@ -198,13 +205,7 @@ void Scene_Game::update() {
 void Scene_Game::RunLessonCountdown(float dt) {
     LessonTime -= dt - LessonStartTime;
     if (LessonTime_Txt) LessonTime_Txt->setText(FormatClock(LessonTime));
-    if (LessonTime <= 0.0f) {
-        // The lesson's end (result screen, lesson "004", licence) belongs to the lesson life cycle.
-        isLesson = false;
-        LessonTime = 0.0f;
-        SaveData::Store().save("isLesson", false, ply_settings);
-        engine::Log::info("Lesson time is over");
-    }
+    if (LessonTime <= 0.0f) Finish_CarLesson();
 }
 
 void Scene_Game::RunCourseCountdown(float dt) {
@@ -212,8 +213,7 @@ void Scene_Game::RunCourseCountdown(float dt) {
     if (CourseTime_Txt) CourseTime_Txt->setText(FormatClock(CourseTime));
     if (CourseTime <= 0.0f) {
         isCourse = false;
-        SaveData::Store().save("isCourse", false, ply_settings);
-        engine::Log::info("Course time is over: " + curCourseName);
+        DoExit_Course(true);
     }
 }
 
@@ -264,6 +264,7 @@ void Scene_Game::SetPause() {
         gm->isGame = false;
         setActive(driving ? UI_RCC : UI_CF2, false);
         setActive(UI_Pause, true);
+        setActive(Btn_Abort, isLesson);
         if (ads) ads->ShowBanner();
         DoSave();
         SaveData::Analytics().logEvent("Open_Pause", {{"Type", std::string("Button")}, {"isLesson", isLesson}});
@@ -304,9 +305,8 @@ void Scene_Game::Reset_PlayerPos() {
     const bool driving = IsDriving();
     SaveData::Analytics().logEvent("Reset_PlayerPos", {{"isDriving", driving}, {"isLesson", isLesson}});
     if (isCourse) {
-        // Ending the run (no time-out) belongs to the course runs; the flag is the hub's.
         isCourse = false;
-        SaveData::Store().save("isCourse", false, ply_settings);
+        DoExit_Course(false);
     }
     Manager_Driving* drivingManager = Manager_Driving::Instance();
     Controller_Player* player = Controller_Player::Instance();
@@ -354,6 +354,332 @@ void Scene_Game::ShuffleIntArray(std::vector<int>& deck) {
     const int n = static_cast<int>(deck.size());
     for (int i = 0; i < n; ++i) std::swap(deck[static_cast<std::size_t>(i)],
                                           deck[static_cast<std::size_t>(engine().random().range(0, n))]);
+}
+
+// ---- lesson life cycle -------------------------------------------------------------
+
+void Scene_Game::Freeze(bool frozen) {
+    engine().time().setTimeScale(frozen ? 0.0f : 1.0f);
+    engine().audio().setMasterVolume(frozen ? 0.5f : 1.0f);
+    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = frozen;
+}
+
+void Scene_Game::SetLessonHud(bool buttons, bool lessonTimer) {
+    if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) {
+        hud->EnableBtns(buttons);
+        hud->DisplayLessonTimer(lessonTimer);
+    }
+}
+
+void Scene_Game::ShowBanner(bool shown) {
+    if (Controller_AdMob* ads = Controller_AdMob::Instance()) {
+        if (shown) ads->ShowBanner();
+        else ads->HideBanner();
+    }
+}
+
+void Scene_Game::SetReception(bool STATUS) {
+    if (STATUS) {
+        setActive(UI_CF2, false);
+        setActive(UI_Reception, true);
+        if (Controller_UI_Reception* reception = Controller_UI_Reception::Instance()) reception->ShowScreen();
+        if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(false);
+        Freeze(true);
+        return;
+    }
+    Freeze(false);
+    setActive(UI_CF2, true);
+    setActive(UI_Reception, false);
+    if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(true);
+    DoSave();
+}
+
+void Scene_Game::Start_CarLesson(float SetTime) {
+    engine().time().setTimeScale(1.0f);
+    engine().audio().setMasterVolume(1.0f);
+    LessonTime = SetTime;
+    LessonStartTime = engine().time().deltaTime();
+    isLesson = true;
+    SaveData::Store().save("isLesson", true, ply_settings);
+    SetLessonHud(true, true);
+    setActive(UI_CF2, true);
+    setActive(UI_Reception, false);
+    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
+    DoSave();
+}
+
+void Scene_Game::Extend_CarLesson(float SetTime) {
+    engine().time().setTimeScale(1.0f);
+    engine().audio().setMasterVolume(1.0f);
+    LessonTime = SetTime;
+    LessonStartTime = engine().time().deltaTime();
+    isLesson = true;
+    SaveData::Store().save("isLesson", true, ply_settings);
+    SetLessonHud(true, true);
+    setActive(UI_CF2, true);
+    setActive(UI_ResultLesson, false);
+    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
+    DoSave();
+}
+
+namespace {
+
+// Marks the first-lesson milestone once; true when this call marked it.
+bool markFirstLesson(const char* logLine) {
+    Manager_Lesson* lessons = Manager_Lesson::Instance();
+    if (!lessons || lessons->CheckDoneLesson("004")) return false;
+    if (logLine) engine::Log::info(logLine);
+    lessons->SetDoneLesson("004");
+    return true;
+}
+
+bool licenceIsDue() {
+    const Manager_Lesson* lessons = Manager_Lesson::Instance();
+    return lessons && lessons->CheckDoneLessonAll() && lessons->LicenseLevel <= 0;
+}
+
+} // namespace
+
+void Scene_Game::Finish_CarLesson() {
+    if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->RequestInterstitial();
+    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = true;
+    engine().audio().setMasterVolume(0.5f);
+    SetLessonHud(false, false);
+    setActive(UI_ResultLesson, true);
+    if (markFirstLesson("SetDoneLesson()")) isLesson004 = true;
+    if (!licenceIsDue()) {
+        playSE(12);
+        if (Controller_UI_Result_Lesson* result = Controller_UI_Result_Lesson::Instance()) result->ShowResult();
+    } else {
+        ShowGetLicense();
+    }
+    ShowBanner(true);
+    engine().time().setTimeScale(0.0f);
+}
+
+void Scene_Game::Show_Abort() {
+    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = true;
+    if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->RequestInterstitial();
+    SaveData::Analytics().logEvent("Lesson_Abort_Show", {{"curCourseName", curCourseName}});
+    engine().audio().setMasterVolume(0.5f);
+    SetLessonHud(false, false);
+    setActive(UI_Pause, false);
+    setActive(UI_ResultLesson, true);
+    if (markFirstLesson(nullptr)) isLesson004 = true;
+    if (!licenceIsDue()) {
+        playSE(13);
+        if (Controller_UI_Result_Lesson* result = Controller_UI_Result_Lesson::Instance()) result->ShowAbort();
+    } else {
+        ShowGetLicense();
+    }
+    ShowBanner(true);
+    engine().time().setTimeScale(0.0f);
+}
+
+void Scene_Game::Resume_CarLesson() {
+    engine().time().setTimeScale(1.0f);
+    SaveData::Analytics().logEvent("Lesson_Abort_Resume", {{"curCourseName", curCourseName}});
+    engine().audio().setMasterVolume(1.0f);
+    SetLessonHud(true, true);
+    setActive(UI_CF2, true);
+    setActive(UI_ResultLesson, false);
+    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
+    DoSave();
+    ShowBanner(false);
+}
+
+void Scene_Game::Close_Result() {
+    engine().time().setTimeScale(1.0f);
+    SaveData::Analytics().logEvent("Lesson_Result_Done", {{"curCourseName", curCourseName}});
+    isLesson = false;
+    SaveData::Store().save("isLesson", false, ply_settings);
+    if (Manager_Driving* driving = Manager_Driving::Instance()) driving->ResetAllLessonCarPos();
+    engine().audio().setMasterVolume(1.0f);
+    if (Controller_Player* player = Controller_Player::Instance()) player->ResetPos();
+    End_Course();
+    if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(true);
+    setActive(UI_ResultLesson, false);
+    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
+    ShowBanner(false);
+
+    const Manager_Lesson* lessons = Manager_Lesson::Instance();
+    const int level = lessons ? lessons->LicenseLevel : 0;
+    const bool notice = isLesson004 && level == 0;
+    if (notice)
+        if (Manager_Lesson* l = Manager_Lesson::Instance()) l->ShowPopupFor004();
+    if (level <= 0) {
+        isLesson004 = false;
+        if (!notice) {
+            if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->ShowInterstitial("FinishLsn");
+            SaveData::Analytics().logEvent("Lesson_Result_Interstitial", {{"UI", std::string("UI_Result")},
+                                                                          {"Type", std::string("AD")},
+                                                                          {"SDK", std::string("AdMob")}});
+        }
+    } else {
+        const Manager_Mission* missions = Manager_Mission::Instance();
+        if (missions && !missions->CheckDoneMission("0015")) {
+            if (isLesson004) SetDoneMission0015();
+            else if (Manager_Mission* m = Manager_Mission::Instance()) m->SetDoneMission("0015");
+        }
+        isLesson004 = false;
+    }
+    DoSave();
+}
+
+void Scene_Game::Close_Abort() {
+    engine().time().setTimeScale(1.0f);
+    SaveData::Analytics().logEvent("Lesson_Abort_Done", {{"curCourseName", curCourseName}});
+    isLesson = false;
+    SaveData::Store().save("isLesson", false, ply_settings);
+    if (Manager_Driving* driving = Manager_Driving::Instance()) driving->ResetAllLessonCarPos();
+    engine().audio().setMasterVolume(1.0f);
+    if (Controller_Player* player = Controller_Player::Instance()) player->ResetPos();
+    DoExit_Course(false);
+    End_Course();
+    if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(true);
+    setActive(UI_ResultLesson, false);
+    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
+
+    if (isLesson004) {
+        isLesson004 = false;
+        if (Manager_Lesson* lessons = Manager_Lesson::Instance()) lessons->ShowPopupFor004();
+    } else {
+        ++interstitial_count;
+        const Manager_Game* gm = Manager_Game::Instance();
+        const int interval = gm ? gm->interstitial_interval : 1;
+        const int minimum = gm ? gm->interstitial_min : 2;
+        if (Controller_AdMob::IsInterstitialDue(interstitial_count, interval, minimum)) {
+            if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->ShowInterstitial("Abort");
+            SaveData::Analytics().logEvent("Lesson_Abort_Interstitial", {{"Type", std::string("AD")},
+                                                                         {"SDK", std::string("AdMob")},
+                                                                         {"interstitial_count", interstitial_count}});
+        }
+        engine().prefs().setInt(PrefKey::InterstitialCount, interstitial_count);
+        engine().prefs().flush();
+    }
+    ShowBanner(false);
+    DoSave();
+}
+
+// ---- course runs and rewards ---------------------------------------------------------
+
+std::pair<float, int> Scene_Game::CourseClock(const std::string& CourseName, bool isLessonDone) {
+    struct Row {
+        const char* id;
+        float firstS, againS;
+        int icon;
+    };
+    static const Row kRows[] = {
+        {"013", 130, 115, 0}, {"014", 70, 55, 1}, {"015", 30, 17, 2}, {"018", 140, 120, 3}, {"017", 140, 120, 5},
+    };
+    for (const Row& r : kRows)
+        if (CourseName == r.id) return {isLessonDone ? r.againS : r.firstS, r.icon};
+    return {120.0f, 0};
+}
+
+void Scene_Game::Start_Course(const std::string& CourseName, bool isLessonDone) {
+    curCourseName = CourseName;
+    isTmpCourseLessonDone = isLessonDone;
+    const auto [seconds, icon] = CourseClock(CourseName, isLessonDone);
+    CourseTime = seconds;
+    isCourse = true;
+    kit::SaveStore& store = SaveData::Store();
+    store.save("isCourse", true, ply_settings);
+    store.save("curCourseName", curCourseName, ply_settings);
+    if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) {
+        hud->DisplayCourseTimer(true, isLessonDone, true);
+        hud->SetCourseIcon(icon);
+    }
+}
+
+void Scene_Game::End_Course() {
+    if (Controller_UI_Player* hud = Controller_UI_Player::Instance())
+        hud->DisplayCourseTimer(false, isTmpCourseLessonDone, true);
+    isCourse = false;
+    curCourseName.clear();
+    kit::SaveStore& store = SaveData::Store();
+    store.save("isCourse", false, ply_settings);
+    store.save("curCourseName", curCourseName, ply_settings);
+    store.save("CourseTime", 0.0f, tim_settings);
+}
+
+void Scene_Game::DoExit_Course(bool isTimeOut) {
+    if (isTimeOut)
+        if (Controller_UI_PopupCenter* center = Controller_UI_PopupCenter::Instance())
+            center->Show("TimeOut", isTmpCourseLessonDone);
+    if (Controller_UI_Player* hud = Controller_UI_Player::Instance())
+        hud->DisplayCourseTimer(false, isTmpCourseLessonDone, true);
+    // The courses' own checkers take their exit here once the courses exist; the run itself
+    // ends now either way, so nothing is left half open.
+    const std::string course = curCourseName;
+    if (!course.empty()) End_Course();
+    SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(course) + "_Exit",
+                                   {{"isTmpCourseLessonDone", isTmpCourseLessonDone}});
+}
+
+void Scene_Game::Set_Course() {
+    static const std::pair<const char*, int> kIcons[] = {{"013", 0}, {"014", 1}, {"015", 2}, {"018", 3}, {"017", 5},
+                                                          {"019", 6}};
+    int icon = 0;
+    for (const auto& [id, n] : kIcons)
+        if (curCourseName == id) icon = n;
+    const Manager_Lesson* lessons = Manager_Lesson::Instance();
+    isTmpCourseLessonDone = lessons && lessons->CheckDoneLesson(curCourseName);
+    SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(curCourseName) + "_Resume",
+                                   {{"isTmpCourseLessonDone", isTmpCourseLessonDone}});
+    if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) {
+        hud->DisplayCourseTimer(true, isTmpCourseLessonDone, true);
+        hud->SetCourseIcon(icon);
+    }
+}
+
+void Scene_Game::DoRewardMedal(const std::string& ID) {
+    const int row = FindDoneLessonNum(ID);
+    if (row < 0) return;
+    int reward = 0;
+    try {
+        reward = std::stoi(RewardMedalList[static_cast<std::size_t>(row)][1]);
+    } catch (...) {
+        return;
+    }
+    kit::SaveStore& store = SaveData::Store();
+    std::optional<std::int32_t> medal =
+        store.keyExists("medal", mny_settings) ? store.load<std::int32_t>("medal", mny_settings) : std::nullopt;
+    if (!medal) {
+        playSE(2);
+        engine::Log::info("メダルのデータがありません");
+        return;
+    }
+    const int balance = *medal + reward;
+    store.save("medal", static_cast<std::int32_t>(balance), mny_settings);
+    DispMedalTxt(balance);
+    playSE(7);
+    if (Controller_UI_PopupUnder* under = Controller_UI_PopupUnder::Instance()) under->ShowDoneLesson(ID, reward);
+    SaveData::Analytics().logEvent("Lesson_Reward", {{"Cur_LessonID", ID}, {"medal", balance}});
+}
+
+void Scene_Game::ShowGetLicense() {
+    Manager_Lesson* lessons = Manager_Lesson::Instance();
+    if (lessons && lessons->LicenseLevel == 0) {
+        StopBGM();
+        playSE(15);
+        after(6.0f, [] {
+            if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlayBGM(0);
+        });
+        lessons->SaveLicenseLevel(1);
+    }
+    if (Controller_UI_Result_Lesson* result = Controller_UI_Result_Lesson::Instance()) result->ShowProvisionalLicense();
+    const int level = lessons ? lessons->LicenseLevel : 0;
+    SaveData::Analytics().logEvent("Lesson_GetLicense_:" + std::to_string(level),
+                                   {{"UI", std::string("UI_Result")},
+                                    {"Get_Lessons", lessons ? lessons->CalcDoneLesson(false) : 0},
+                                    {"Total_Lessons", lessons ? static_cast<int>(lessons->LessonList.size()) : 0}});
+}
+
+void Scene_Game::SetDoneMission0015() {
+    after(1.0f, [] {
+        if (Manager_Mission* m = Manager_Mission::Instance()) m->SetDoneMission("0015");
+    });
 }
 
 } // namespace Velmora

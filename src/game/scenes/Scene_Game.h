@@ -51,6 +51,8 @@ public:
     float CourseTime = 0.0f;
     engine::UiText* CourseTime_Txt = nullptr;
     engine::GameObject* FPS_CNT = nullptr;
+    // The pause screen's way out of a running lesson (shown only during one).
+    engine::GameObject* Btn_Abort = nullptr;
     int ControlDriveMode = 0;
     int TipsDisplay = 1;
     // Repeat rewards by course: ID, medals, Japanese name, English name, third-language slot.
@@ -68,6 +70,26 @@ public:
     void Delete_ES3();
     void ShuffleIntArray(std::vector<int>& deck);
     int FindDoneLessonNum(const std::string& ID) const;
+    // Lesson life cycle: the reception, a lesson's start, extension, time-out, abort and close.
+    void SetReception(bool STATUS);
+    void Start_CarLesson(float SetTime);
+    void Extend_CarLesson(float SetTime);
+    void Finish_CarLesson();
+    void Close_Result();
+    void Show_Abort();
+    void Resume_CarLesson();
+    void Close_Abort();
+    // Course runs and rewards.
+    void Start_Course(const std::string& CourseName, bool isLessonDone);
+    void End_Course();
+    void DoExit_Course(bool isTimeOut);
+    void Set_Course();
+    void DoRewardMedal(const std::string& ID);
+    void ShowGetLicense();
+    void SetDoneMission0015();
+    // Seconds and course icon of a run, by course and whether its lesson is already done.
+    static std::pair<float, int> CourseClock(const std::string& CourseName, bool isLessonDone);
+
     // The player picks a driving control: stored at once, applied at once while driving.
     void SetControlDriveMode(int mode);
     // Debug gift: 5000 medals more, when a balance exists.
@@ -89,6 +111,10 @@ private:
     void RunCourseCountdown(float dt);
     void RunSaveCycle(float dt);
     void ApplyStartInterstitial();
+    // Frozen: time scale 0, master volume 0.5, the game manager's isPause set; and back.
+    void Freeze(bool frozen);
+    void SetLessonHud(bool buttons, bool lessonTimer);
+    void ShowBanner(bool shown);
     bool IsDriving() const;
 
     bool isTmpCourseLessonDone = false;

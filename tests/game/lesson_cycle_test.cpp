@@ -1,0 +1,190 @@
+// A lesson from booking to its end: time-out and the first-lesson milestone, the result
+// screen's ad, extension, abort with its pacing, course runs, rewards and the licence.
+#include "game_fixture.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/ui_text.h"
+#include "game/audio_ads/Manager_Sounds.h"
+#include "game/core/Manager_Game.h"
+#include "game/core/SaveData.h"
+#include "game/lessons/Manager_Lesson.h"
+#include "game/scenes/Scene_Game.h"
+#include "game/world/Manager_Mission.h"
+
+namespace Velmora {
+namespace {
+
+class LessonCycleTest : public testing::GameFixture {
+protected:
+    Scene_Game& enterGame() {
+        engine().loadSceneNow("Scene_Init");
+        frames(2);
+        engine().loadSceneNow("Scene_Game");
+        frames(2);
+        return *Scene_Game::Instance();
+    }
+    int plays(const std::string& clip) {
+        int n = 0;
+        for (const auto& p : audio().played()) n += p.clip == clip;
+        return n;
+    }
+    // Books from the frozen reception screen, as the game does.
+    void book(Scene_Game& game, float seconds) {
+        game.SetReception(true);
+        frames(1);
+        game.Start_CarLesson(seconds);
+    }
+    // Runs a booked lesson of `seconds` until its time is up.
+    void runOut(Scene_Game& game, float seconds) {
+        book(game, seconds);
+        frames(static_cast<int>(seconds * 60.0f) + 10);
+    }
+    kit::SaveSettings ply() { return SaveData::Settings(SaveFile::Ply); }
+};
+
+TEST_F(LessonCycleTest, TheFirstTimeOutMarksTheMilestoneAndItsCloseShowsTheNoticeNotAnAd) {
+    boot();
+    Scene_Game& game = enterGame();
+    runOut(game, 2.0f);
+    EXPECT_TRUE(Manager_Lesson::Instance()->CheckDoneLesson("004"));
+    EXPECT_EQ(store().load<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)), 10000);
+    EXPECT_EQ(plays("se12"), 1);
+    EXPECT_TRUE(Manager_Game::Instance()->isPause);
+    EXPECT_FLOAT_EQ(engine().time().timeScale(), 0.0f);
+    EXPECT_TRUE(game.isLesson) << "stays booked while the result screen is open";
+
+    const int shownBefore = ads->count("showInterstitial");
+    game.Close_Result();
+    EXPECT_FALSE(game.isLesson);
+    EXPECT_EQ(store().load<bool>("isLesson", ply()), false);
+    EXPECT_EQ(plays("se7"), 1) << "the first-lesson notice";
+    EXPECT_EQ(ads->count("showInterstitial"), shownBefore);
+    EXPECT_FALSE(Manager_Game::Instance()->isPause);
+}
+
+TEST_F(LessonCycleTest, LaterLessonsWithoutALicenceShowTheResultAdEveryTime) {
+    boot();
+    Scene_Game& game = enterGame();
+    runOut(game, 1.0f);
+    game.Close_Result();
+    for (int lesson = 0; lesson < 2; ++lesson) {
+        frames(10);
+        runOut(game, 1.0f);
+        game.Close_Result();
+        frames(2);
+    }
+    EXPECT_EQ(events->count("Lesson_Result_Interstitial"), 2);
+}
+
+TEST_F(LessonCycleTest, ExtendingSetsExactlyTheGivenTime) {
+    boot();
+    Scene_Game& game = enterGame();
+    runOut(game, 1.0f);
+    frames(1); // the result screen's frozen frame
+    game.Extend_CarLesson(600.0f);
+    EXPECT_FLOAT_EQ(game.LessonTime, 600.0f);
+    EXPECT_FALSE(Manager_Game::Instance()->isPause);
+    frames(2);
+    EXPECT_EQ(game.LessonTime_Txt->text, "09:59");
+}
+
+TEST_F(LessonCycleTest, AbortPacingCountsAndShowsOnTheThirdMoment) {
+    struct Case {
+        int countBefore;
+        bool adShown;
+    };
+    for (const Case c : {Case{1, false}, Case{2, true}}) {
+        boot();
+        Scene_Game& game = enterGame();
+        Manager_Lesson::Instance()->SetDoneLesson("004"); // not the first lesson
+        engine().prefs().setInt("InterstitialCount", c.countBefore - 1); // the scene start counts one
+        engine().loadSceneNow("Scene_Game");
+        frames(2);
+        Scene_Game& again = *Scene_Game::Instance();
+        (void)game;
+        book(again, 1800.0f);
+        frames(5);
+        again.Show_Abort();
+        EXPECT_EQ(plays("se13"), 1);
+        frames(2); // the fresh interstitial loads while the screen is open
+        const int shows = ads->count("showInterstitial");
+        again.Close_Abort();
+        EXPECT_EQ(engine().prefs().getInt("InterstitialCount"), c.countBefore + 1);
+        EXPECT_EQ(ads->count("showInterstitial") > shows, c.adShown) << c.countBefore;
+        EXPECT_EQ(events->count("Lesson_Abort_Interstitial"), c.adShown ? 1 : 0);
+        stop();
+        std::filesystem::remove_all(dir());
+        std::filesystem::create_directories(dir());
+    }
+}
+
+TEST(CourseClockTest, SecondsAndIconsByCourse) {
+    struct Case {
+        const char* course;
+        bool done;
+        float seconds;
+        int icon;
+    };
+    const Case cases[] = {{"013", false, 130, 0}, {"013", true, 115, 0}, {"014", false, 70, 1}, {"015", true, 17, 2},
+                          {"018", false, 140, 3}, {"017", true, 120, 5}, {"019", false, 120, 0}};
+    for (const Case& c : cases) {
+        const auto [s, icon] = Scene_Game::CourseClock(c.course, c.done);
+        EXPECT_FLOAT_EQ(s, c.seconds) << c.course;
+        EXPECT_EQ(icon, c.icon) << c.course;
+    }
+}
+
+TEST_F(LessonCycleTest, ACourseClockRunningOutEndsTheRunAndSavesItsEnd) {
+    boot();
+    Scene_Game& game = enterGame();
+    book(game, 1800.0f);
+    game.Start_Course("015", true); // 17 s
+    EXPECT_TRUE(store().load<bool>("isCourse", ply()).value_or(false));
+    frames(60 * 18);
+    EXPECT_FALSE(game.isCourse);
+    EXPECT_EQ(store().load<bool>("isCourse", ply()), false);
+    EXPECT_EQ(store().load<std::string>("curCourseName", ply()), "");
+    EXPECT_EQ(store().load<float>("CourseTime", SaveData::Settings(SaveFile::Tim)), 0.0f);
+    EXPECT_EQ(events->count("Lesson_Waves_Exit"), 1);
+}
+
+TEST_F(LessonCycleTest, RepeatRewardsPayTheListedMedalsAndUnknownCoursesNothing) {
+    boot();
+    Scene_Game& game = enterGame();
+    store().save("medal", std::int32_t{1000}, SaveData::Settings(SaveFile::Mny));
+    game.DoRewardMedal("019");
+    EXPECT_EQ(game.medal_txt->text, "21000");
+    EXPECT_EQ(plays("se7"), 1);
+    game.DoRewardMedal("015");
+    EXPECT_EQ(game.medal_txt->text, "21000");
+    game.DoRewardMedal("020");
+    game.DoRewardMedal("020");
+    EXPECT_EQ(store().load<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)), 51000);
+}
+
+TEST_F(LessonCycleTest, TheLastLessonTurnsTheTimeOutIntoTheLicence) {
+    boot();
+    Scene_Game& game = enterGame();
+    Manager_Lesson& lessons = *Manager_Lesson::Instance();
+    for (int i = 0; i < 20; ++i) {
+        char id[4];
+        std::snprintf(id, sizeof id, "%03d", i);
+        if (std::string(id) != "004") lessons.SetDoneLesson(id);
+    }
+    runOut(game, 1.0f);
+    EXPECT_EQ(plays("se15"), 1);
+    EXPECT_EQ(plays("se12"), 0);
+    EXPECT_EQ(lessons.LicenseLevel, 1);
+    EXPECT_EQ(store().load<std::int32_t>("LicenseLevel", ply()), 1);
+    EXPECT_EQ(events->count("Lesson_GetLicense_:1"), 1);
+
+    game.Close_Result();
+    frames(70);
+    EXPECT_TRUE(Manager_Mission::Instance()->CheckDoneMission("0015")) << "a second after the close";
+    game.ShowGetLicense();
+    EXPECT_EQ(plays("se15"), 1) << "a second grant only shows the screen";
+    EXPECT_EQ(events->count("Lesson_GetLicense_:1"), 2);
+}
+
+} // namespace
+} // namespace Velmora
