@@ -394,7 +394,7 @@ void Scene_Game::SetReception(bool STATUS) {
     DoSave();
 }
 
-void Scene_Game::Start_CarLesson(float SetTime) {
+void Scene_Game::RunLessonFor(float SetTime, engine::GameObject* closingScreen) {
     engine().time().setTimeScale(1.0f);
     engine().audio().setMasterVolume(1.0f);
     LessonTime = SetTime;
@@ -403,24 +403,15 @@ void Scene_Game::Start_CarLesson(float SetTime) {
     SaveData::Store().save("isLesson", true, ply_settings);
     SetLessonHud(true, true);
     setActive(UI_CF2, true);
-    setActive(UI_Reception, false);
+    setActive(closingScreen, false);
     if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
     DoSave();
 }
 
-void Scene_Game::Extend_CarLesson(float SetTime) {
-    engine().time().setTimeScale(1.0f);
-    engine().audio().setMasterVolume(1.0f);
-    LessonTime = SetTime;
-    LessonStartTime = engine().time().deltaTime();
-    isLesson = true;
-    SaveData::Store().save("isLesson", true, ply_settings);
-    SetLessonHud(true, true);
-    setActive(UI_CF2, true);
-    setActive(UI_ResultLesson, false);
-    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
-    DoSave();
-}
+void Scene_Game::Start_CarLesson(float SetTime) { RunLessonFor(SetTime, UI_Reception); }
+
+// Set, not added: the result screen offers the extension only once the time has run out.
+void Scene_Game::Extend_CarLesson(float SetTime) { RunLessonFor(SetTime, UI_ResultLesson); }
 
 namespace {
 
@@ -488,18 +479,26 @@ void Scene_Game::Resume_CarLesson() {
     ShowBanner(false);
 }
 
-void Scene_Game::Close_Result() {
+void Scene_Game::EndLesson(const char* event) {
     engine().time().setTimeScale(1.0f);
-    SaveData::Analytics().logEvent("Lesson_Result_Done", {{"curCourseName", curCourseName}});
+    SaveData::Analytics().logEvent(event, {{"curCourseName", curCourseName}});
     isLesson = false;
     SaveData::Store().save("isLesson", false, ply_settings);
     if (Manager_Driving* driving = Manager_Driving::Instance()) driving->ResetAllLessonCarPos();
     engine().audio().setMasterVolume(1.0f);
     if (Controller_Player* player = Controller_Player::Instance()) player->ResetPos();
-    End_Course();
+}
+
+void Scene_Game::LeaveResultScreen() {
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(true);
     setActive(UI_ResultLesson, false);
     if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
+}
+
+void Scene_Game::Close_Result() {
+    EndLesson("Lesson_Result_Done");
+    End_Course();
+    LeaveResultScreen();
     ShowBanner(false);
 
     const Manager_Lesson* lessons = Manager_Lesson::Instance();
@@ -527,18 +526,10 @@ void Scene_Game::Close_Result() {
 }
 
 void Scene_Game::Close_Abort() {
-    engine().time().setTimeScale(1.0f);
-    SaveData::Analytics().logEvent("Lesson_Abort_Done", {{"curCourseName", curCourseName}});
-    isLesson = false;
-    SaveData::Store().save("isLesson", false, ply_settings);
-    if (Manager_Driving* driving = Manager_Driving::Instance()) driving->ResetAllLessonCarPos();
-    engine().audio().setMasterVolume(1.0f);
-    if (Controller_Player* player = Controller_Player::Instance()) player->ResetPos();
+    EndLesson("Lesson_Abort_Done");
     DoExit_Course(false);
     End_Course();
-    if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(true);
-    setActive(UI_ResultLesson, false);
-    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
+    LeaveResultScreen();
 
     if (isLesson004) {
         isLesson004 = false;

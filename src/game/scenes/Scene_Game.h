@@ -115,6 +115,10 @@ private:
     void Freeze(bool frozen);
     void SetLessonHud(bool buttons, bool lessonTimer);
     void ShowBanner(bool shown);
+    // The shared steps of starting and extending, and of closing a lesson by result or abort.
+    void RunLessonFor(float SetTime, engine::GameObject* closingScreen);
+    void EndLesson(const char* event);
+    void LeaveResultScreen();
     bool IsDriving() const;
 
     bool isTmpCourseLessonDone = false;
