@@ -17,6 +17,7 @@
 
 #include "backend/gl_renderer.h"
 #include "backend/sdl_platform.h"
+#include "content/game_services.h"
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/null_audio_backend.h"
@@ -60,21 +61,15 @@ class GameRun {
         m_engine->app().setUrlOpener([](const std::string&) { return true; });
         m_audio = std::make_unique<engine::NullAudioBackend>();
         m_engine->audio().setBackend(m_audio.get());
-        kit::SaveStoreOptions options;
-        options.defaultPassword = m_build.savePassword;
-        m_store = std::make_unique<kit::SaveStore>(dir, options);
-        m_analytics = std::make_unique<kit::Analytics>();
-        m_analytics->addSink(std::make_unique<kit::MemoryAnalyticsSink>());
-        m_engine->setService<kit::BuildSettings>(&m_build);
-        m_engine->setService<kit::SaveStore>(m_store.get());
-        m_engine->setService<kit::Analytics>(m_analytics.get());
+        m_services = std::make_unique<Velmora::content::GameServices>(*m_engine, dir, kit::BuildSettings{});
+        m_services->analytics().addSink(std::make_unique<kit::MemoryAnalyticsSink>());
         kit::Ads::install(*m_engine, std::make_unique<kit::FakeAds>());
         Velmora::content::registerScenes(*m_engine);
     }
     ~GameRun() {
         m_engine->setRenderer(nullptr);
         m_engine.reset();
-        m_store->flush();
+        m_services.reset();
     }
 
     void frame() {
@@ -90,11 +85,9 @@ class GameRun {
     engine::Engine& engine() { return *m_engine; }
 
   private:
-    kit::BuildSettings m_build;
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<engine::NullAudioBackend> m_audio;
-    std::unique_ptr<kit::SaveStore> m_store;
-    std::unique_ptr<kit::Analytics> m_analytics;
+    std::unique_ptr<Velmora::content::GameServices> m_services;
 };
 
 // Arg 0: a fresh install every time. Arg 1: a later start (the folder holds the saves of a

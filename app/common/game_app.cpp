@@ -10,6 +10,7 @@
 #include "backend/audio/sdl_audio_backend.h"
 #include "backend/gl_renderer.h"
 #include "backend/sdl_platform.h"
+#include "content/game_services.h"
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/render/renderer.h"
@@ -61,7 +62,6 @@ GameApp::~GameApp() {
     m_renderer.reset();
     m_audio.reset();
     m_platform.reset();
-    if (m_store) m_store->flush();
 }
 
 bool GameApp::openWindow() {
@@ -105,21 +105,16 @@ bool GameApp::setUp() {
     app.setSystemLanguage(m_options.language ? languageNamed(*m_options.language)
                                              : engine::AppInfo::detectSystemLanguage());
 
-    m_build = std::make_unique<kit::BuildSettings>(kit::BuildSettings::load(kit::BuildSettings::defaultPath()));
-    kit::SaveStoreOptions storeOptions;
-    storeOptions.defaultPassword = m_build->savePassword;
-    m_store = std::make_unique<kit::SaveStore>(dataDir, storeOptions);
-    m_analytics = std::make_unique<kit::Analytics>();
-    m_analytics->addSink(std::make_unique<kit::JsonlAnalyticsSink>(kit::JsonlAnalyticsSink::defaultPath(dataDir)));
+    m_services = std::make_unique<content::GameServices>(
+        *m_engine, dataDir, kit::BuildSettings::load(kit::BuildSettings::defaultPath()));
+    m_services->analytics().addSink(
+        std::make_unique<kit::JsonlAnalyticsSink>(kit::JsonlAnalyticsSink::defaultPath(dataDir)));
 
     if (m_options.ads)
         kit::Ads::install(*m_engine, std::make_unique<kit::HouseAds>(*m_engine, app.systemLanguage() == "Japanese"));
     else
         kit::Ads::install(*m_engine, std::make_unique<kit::NoAds>());
 
-    m_engine->setService<kit::BuildSettings>(m_build.get());
-    m_engine->setService<kit::SaveStore>(m_store.get());
-    m_engine->setService<kit::Analytics>(m_analytics.get());
 
     engine::Log::info("velmora " + app.version() + ": data in " + dataDir.string() + ", language " +
                       app.systemLanguage());
@@ -202,14 +197,17 @@ void GameApp::runWindowed() {
         autostartStep();
         m_renderer->applyQualityLevel(m_engine->app().qualityLevel());
         m_engine->render();
-        if (m_engine->activeSceneName() != scene) {
-            scene = m_engine->activeSceneName();
-            engine::Log::info("Scene: " + scene);
-            // A scene change is a natural checkpoint: everything saved so far reaches the disk.
-            m_store->flush();
-        }
+        noteSceneChange(scene);
     }
     engine::Log::info("Stopped after " + std::to_string(done) + " frames in " + scene);
+}
+
+void GameApp::noteSceneChange(std::string& scene) {
+    if (m_engine->activeSceneName() == scene) return;
+    scene = m_engine->activeSceneName();
+    engine::Log::info("Scene: " + scene);
+    // A scene change is a natural checkpoint: everything saved so far reaches the disk.
+    m_services->store().flush();
 }
 
 void GameApp::saveScreenshot() {
@@ -233,12 +231,7 @@ void GameApp::runHeadless() {
         playScript(done);
         m_engine->tick(engine::Time::kFixedDeltaS);
         autostartStep();
-        if (m_engine->activeSceneName() != scene) {
-            scene = m_engine->activeSceneName();
-            engine::Log::info("Scene: " + scene);
-            // A scene change is a natural checkpoint: everything saved so far reaches the disk.
-            m_store->flush();
-        }
+        noteSceneChange(scene);
     }
     engine::Log::info("Stopped after " + std::to_string(done) + " frames in " + scene);
 }

@@ -3,6 +3,7 @@
 // settings, save store, analytics), registers the scenes and runs the frame loop until
 // the frame budget is spent or the player quits. Everything is flushed on the way out.
 #include <memory>
+#include <string>
 
 #include "app_options.h"
 #include "demo_director.h"
@@ -17,11 +18,9 @@ class GlRenderer;
 class SdlAudioBackend;
 class SdlPlatform;
 } // namespace backend
-namespace kit {
-class Analytics;
-struct BuildSettings;
-class SaveStore;
-} // namespace kit
+namespace Velmora::content {
+class GameServices;
+}
 
 namespace Velmora::app {
 
@@ -44,11 +43,12 @@ private:
     void saveScreenshot();
     void autostartStep();
     void playScript(int frame);
+    // Logs a new active scene and flushes the saves (a scene change is a checkpoint).
+    void noteSceneChange(std::string& scene);
 
     AppOptions m_options;
-    std::unique_ptr<kit::BuildSettings> m_build;
-    std::unique_ptr<kit::SaveStore> m_store;
-    std::unique_ptr<kit::Analytics> m_analytics;
+    // Before the engine, so it outlives it: components still save while they are torn down.
+    std::unique_ptr<content::GameServices> m_services;
     Scene_Init::Announcement m_announcement;
     InputScript m_script;
     DemoDirector m_demo;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "content/game_services.h"
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/null_audio_backend.h"
@@ -52,12 +53,8 @@ protected:
         m_engine->audio().setBackend(m_audio.get());
         kit::SaveStoreOptions options;
         options.kdfIterations = 1000; // the format is the same; tests need not pay for strong keys
-        m_store = std::make_unique<kit::SaveStore>(m_dir, options);
-        m_analytics = std::make_unique<kit::Analytics>();
-        events = &m_analytics->addSink(std::make_unique<kit::MemoryAnalyticsSink>());
-        m_engine->setService<kit::BuildSettings>(&build);
-        m_engine->setService<kit::SaveStore>(m_store.get());
-        m_engine->setService<kit::Analytics>(m_analytics.get());
+        m_services = std::make_unique<content::GameServices>(*m_engine, m_dir, build, options);
+        events = &m_services->analytics().addSink(std::make_unique<kit::MemoryAnalyticsSink>());
         ads = static_cast<kit::FakeAds*>(&kit::Ads::install(*m_engine, std::make_unique<kit::FakeAds>()));
         content::registerScenes(*m_engine);
         return *m_engine;
@@ -65,8 +62,7 @@ protected:
 
     void stop() {
         m_engine.reset();
-        if (m_store) m_store->flush();
-        m_store.reset();
+        m_services.reset();
     }
 
     void frames(int n) {
@@ -77,7 +73,7 @@ protected:
     }
 
     engine::Engine& engine() { return *m_engine; }
-    kit::SaveStore& store() { return *m_store; }
+    kit::SaveStore& store() { return m_services->store(); }
     engine::NullAudioBackend& audio() { return *m_audio; }
     const std::filesystem::path& dir() const { return m_dir; }
 
@@ -92,8 +88,7 @@ private:
     std::filesystem::path m_dir;
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<engine::NullAudioBackend> m_audio;
-    std::unique_ptr<kit::SaveStore> m_store;
-    std::unique_ptr<kit::Analytics> m_analytics;
+    std::unique_ptr<content::GameServices> m_services;
 };
 
 } // namespace Velmora::testing

@@ -2,6 +2,8 @@
 // game on one data folder, the save inspector, a damaged file, and bad command lines.
 #include <gtest/gtest.h>
 
+#include "scenario/run_program.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -16,22 +18,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output; // stdout and stderr
-};
+using Velmora::testing::RunResult;
 
-RunResult run(const std::string& args) {
-    const std::string cmd = "cd " + std::string(VELMORA_BIN_DIR) + " && LANG=C.UTF-8 ./" + args + " 2>&1";
-    RunResult r;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) r.output.append(buf.data(), n);
-    const int status = ::pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+RunResult run(const std::string& commandLine) { return Velmora::testing::runProgram(commandLine); }
 
 std::string readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

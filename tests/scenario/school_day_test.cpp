@@ -2,6 +2,7 @@
 // school, the interstitial pacing over three launches, and a walk to a car, a drive and a
 // restart of the program that finds everything where it was left.
 #include "game/game_fixture.h"
+#include "scenario/run_program.h"
 
 #include <array>
 #include <cmath>
@@ -66,22 +67,7 @@ TEST_F(SchoolDayTest, AFreshInstallArrivesAtTheSchoolAndEveryThirdLaunchShowsAnA
     EXPECT_FALSE(Scene_Game::Instance()->UI_FirstBlinder->activeSelf());
 }
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-RunResult runGame(const std::string& args) {
-    const std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + VELMORA_BIN_DIR + "/velmora " + args + " 2>&1";
-    RunResult r;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) r.output.append(buf.data(), n);
-    const int status = ::pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using testing::RunResult;
 
 // "name: x, y, z yaw Y" as the game logs a restored place.
 std::optional<glm::vec4> restoredPlace(const std::string& log, const std::string& name) {
@@ -149,7 +135,7 @@ TEST_F(SchoolDayTest, WalkToACarDriveAHundredMetresGetOutAndFindItAllAfterAResta
     stop();
 
     // A new process on the same data folder.
-    const RunResult next = runGame("--headless --frames 260 --autostart --data-dir " + dir().string());
+    const RunResult next = testing::runProgram("velmora --headless --frames 260 --autostart --data-dir " + dir().string());
     ASSERT_EQ(next.exitCode, 0) << next.output;
     const auto player = restoredPlace(next.output, "player_pos");
     ASSERT_TRUE(player) << next.output;

@@ -243,18 +243,20 @@ void Engine::dispatchPointers() {
     for (const Pointer& p : m_input.pointers()) {
         if (!p.released || m_input.isConsumed(p.id)) continue;
         if (glm::length(p.posPx - p.downPosPx) > 24.0f) continue; // a drag, not a tap
-        const RenderFrame frame = buildRenderFrame();
-        if (!frame.hasCamera) break;
+        // Only the camera is needed to turn the tap into a ray, not the frame's draw items.
+        const Camera* cam = mainCamera();
+        if (!cam) break;
         const glm::vec2 size = UiCanvas::screenSize();
+        const RenderCamera view = cam->renderCamera(size.x / std::max(size.y, 1.0f));
         const glm::vec2 ndc((p.posPx.x / size.x) * 2.0f - 1.0f, 1.0f - (p.posPx.y / size.y) * 2.0f);
-        const glm::mat4 inv = glm::inverse(frame.camera.projection * frame.camera.view);
+        const glm::mat4 inv = glm::inverse(view.projection * view.view);
         glm::vec4 nearP = inv * glm::vec4(ndc, -1.0f, 1.0f);
         glm::vec4 farP = inv * glm::vec4(ndc, 1.0f, 1.0f);
         nearP /= nearP.w;
         farP /= farP.w;
         const glm::vec3 dir = glm::normalize(glm::vec3(farP - nearP));
         for (auto& s : m_systems) {
-            if (GameObject* hit = s->pick(glm::vec3(nearP), dir, frame.camera.farClip)) {
+            if (GameObject* hit = s->pick(glm::vec3(nearP), dir, view.farClip)) {
                 for (std::size_t i = 0; i < hit->components().size(); ++i) {
                     Component& c = *hit->components()[i];
                     if (c.isActiveAndEnabled()) c.onTap();
@@ -304,18 +306,18 @@ void Engine::tick(float realDtS) {
 
 // ---- rendering -------------------------------------------------------------------
 
+const Camera* Engine::mainCamera() const {
+    for (const Scene* s : {m_active.get(), m_persistent.get()}) {
+        if (!s) continue;
+        for (GameObject* go : s->findWithTag("MainCamera"))
+            if (auto* c = go->getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
+    }
+    return findObjectOfType<Camera>();
+}
+
 RenderFrame Engine::buildRenderFrame() const {
     RenderFrame frame;
-    const Camera* cam = nullptr;
-    for (const Scene* s : {m_active.get(), m_persistent.get()}) {
-        if (!s || cam) continue;
-        for (GameObject* go : s->findWithTag("MainCamera"))
-            if (auto* c = go->getComponent<Camera>(); c && c->isActiveAndEnabled()) {
-                cam = c;
-                break;
-            }
-    }
-    if (!cam) cam = findObjectOfType<Camera>();
+    const Camera* cam = mainCamera();
     if (!cam) return frame;
     const glm::vec2 size = UiCanvas::screenSize();
     frame.hasCamera = true;

@@ -36,6 +36,7 @@
 namespace engine {
 
 class AudioSystem;
+class Camera;
 class Renderer;
 class Splash;
 class UiSystem;
@@ -120,6 +121,8 @@ public:
     // Builds what the camera sees and the UI, hands both to the renderer (if any).
     void render();
     RenderFrame buildRenderFrame() const;
+    // The active camera tagged "MainCamera", else any camera; null when the scene has none.
+    const Camera* mainCamera() const;
     void buildUiDrawList(UiDrawList& out) const;
 
     void requestQuit() { m_quit = true; }

@@ -89,4 +89,9 @@ private:
     std::shared_ptr<AliveToken> m_token = std::make_shared<AliveToken>();
 };
 
+// Shows or hides an object that a scene may or may not have wired (null is fine).
+inline void setActive(GameObject* go, bool active) {
+    if (go) go->setActive(active);
+}
+
 } // namespace engine

@@ -5,7 +5,6 @@
 #include "game/core/SaveData.h"
 #include "game/scenes/Scene_Game.h"
 #include "kit/ads/ads.h"
-#include "kit/build_settings.h"
 
 namespace Velmora {
 
@@ -32,10 +31,8 @@ void Controller_AdMob::awake() {
     }
     SetInstance(this);
     engine().dontDestroyOnLoad(gameObject());
-    const kit::BuildSettings* build = engine().service<kit::BuildSettings>();
-    const kit::BuildSettings defaults;
-    adUnitId_Banner = build ? build->bannerAdUnit : defaults.bannerAdUnit;
-    adUnitId_Inter = build ? build->interstitialAdUnit : defaults.interstitialAdUnit;
+    adUnitId_Banner = SaveData::Build().bannerAdUnit;
+    adUnitId_Inter = SaveData::Build().interstitialAdUnit;
     isLoaded_Interstial = false;
     if (kit::Ads* a = ads()) {
         a->setListener([this](const kit::AdEvent& e) { OnAdEvent(e); });

@@ -28,6 +28,11 @@ public:
     std::vector<std::string> BGM; // clip names by music index (assigned in the scene)
     std::vector<std::string> SE;  // clip names by effect index
 
+    // Plays effect `index` when the app's sound manager exists (narrow tests may have none).
+    static void PlayEffect(int index) {
+        if (Manager_Sounds* sounds = Instance()) sounds->PlaySE(index);
+    }
+
     void PlayBGM(int index);
     void StopBGM();
     void PlaySE(int index);

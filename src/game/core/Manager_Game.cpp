@@ -4,7 +4,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "game/core/SaveData.h"
-#include "kit/build_settings.h"
 #include "kit/save/date_time.h"
 
 namespace Velmora {
@@ -30,16 +29,14 @@ void Manager_Game::awake() {
     SetInstance(this);
     engine().dontDestroyOnLoad(gameObject());
 
-    const kit::BuildSettings* build = engine().service<kit::BuildSettings>();
-    const kit::BuildSettings defaults;
-    spw = build ? build->savePassword : defaults.savePassword;
-    googlePlayURL = build ? build->storePageUrl : defaults.storePageUrl;
+    spw = SaveData::Build().savePassword;
+    googlePlayURL = SaveData::Build().storePageUrl;
 
     kit::SaveStore& store = SaveData::Store();
     const kit::SaveSettings ply = SaveData::Settings(SaveFile::Ply);
 
     kit::DateTime lastLogin;
-    if (auto saved = store.keyExists("Last_Login", ply) ? store.load<kit::DateTime>("Last_Login", ply) : std::nullopt)
+    if (auto saved = store.tryLoad<kit::DateTime>("Last_Login", ply))
         lastLogin = *saved;
     else {
         const engine::LocalDateTime now = engine().app().now();
@@ -48,11 +45,11 @@ void Manager_Game::awake() {
     }
     engine::Log::info("Last_Login:" + lastLogin.toString());
 
-    auto startUps = store.keyExists("App_StartUp") ? store.load<std::int32_t>("App_StartUp") : std::nullopt;
+    auto startUps = store.tryLoad<std::int32_t>("App_StartUp");
     App_StartUp = startUps ? *startUps + 1 : 1;
     store.save("App_StartUp", static_cast<std::int32_t>(App_StartUp));
 
-    auto chara = store.keyExists("CharaID", ply) ? store.load<std::int32_t>("CharaID", ply) : std::nullopt;
+    auto chara = store.tryLoad<std::int32_t>("CharaID", ply);
     if (chara) CharaID = *chara;
     else {
         CharaID = 0;

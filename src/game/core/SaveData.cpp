@@ -5,16 +5,18 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/core/Manager_Game.h"
-#include "kit/build_settings.h"
 
 namespace Velmora {
 
+const kit::BuildSettings& SaveData::Build() {
+    static const kit::BuildSettings defaults;
+    const kit::BuildSettings* installed = engine::Engine::current()->service<kit::BuildSettings>();
+    return installed ? *installed : defaults;
+}
+
 kit::SaveSettings SaveData::Settings(const char* path) {
-    std::string password;
-    if (Manager_Game* gm = Manager_Game::Instance()) password = gm->spw;
-    else if (auto* settings = engine::Engine::current()->service<kit::BuildSettings>()) password = settings->savePassword;
-    else password = kit::BuildSettings{}.savePassword;
-    return kit::gameSaveSettings(path, password);
+    const Manager_Game* gm = Manager_Game::Instance();
+    return kit::gameSaveSettings(path, gm ? gm->spw : Build().savePassword);
 }
 
 kit::SaveStore& SaveData::Store() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/analytics/analytics.h"
+#include "kit/build_settings.h"
 #include "kit/save/save_store.h"
 
 namespace Velmora {
@@ -29,6 +30,9 @@ inline constexpr const char* SelectedRCCVehicle = "SelectedRCCVehicle";
 
 class SaveData {
 public:
+    // The build's settings (save password, links, ad units); the built-in defaults when a run
+    // installed none.
+    static const kit::BuildSettings& Build();
     // Settings for one of the four encrypted game files, with the save password.
     static kit::SaveSettings Settings(const char* path);
     // The store of this run (installed by the app or the test; created on demand otherwise).

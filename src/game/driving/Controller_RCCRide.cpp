@@ -38,8 +38,8 @@ void Controller_RCCRide::awake() {
     else store.save(drivingKey, false);
 
     const std::string posKey = Key("_initPos"), rotKey = Key("_initRotY");
-    std::optional<glm::vec3> savedPos = store.keyExists(posKey) ? store.load<glm::vec3>(posKey) : std::nullopt;
-    std::optional<float> savedRot = store.keyExists(rotKey) ? store.load<float>(rotKey) : std::nullopt;
+    std::optional<glm::vec3> savedPos = store.tryLoad<glm::vec3>(posKey);
+    std::optional<float> savedRot = store.tryLoad<float>(rotKey);
     if (savedPos && savedRot && plausible(*savedPos) && std::isfinite(*savedRot)) {
         initPos = *savedPos;
         initRotY = *savedRot;
@@ -65,8 +65,7 @@ void Controller_RCCRide::start() {
     kit::SaveStore& store = SaveData::Store();
     if (!isLessonCar && myRCC) {
         const std::string fuelKey = Key("_fuel");
-        std::optional<float> fuel = store.keyExists(fuelKey, loc_settings) ? store.load<float>(fuelKey, loc_settings)
-                                                                           : std::nullopt;
+        std::optional<float> fuel = store.tryLoad<float>(fuelKey, loc_settings);
         if (fuel && std::isfinite(*fuel) && *fuel >= 0.0f) myRCC->setFuel(std::min(*fuel, myRCC->fuelCapacity()));
         else store.save(fuelKey, myRCC->fuel(), loc_settings);
     }
@@ -85,8 +84,7 @@ void Controller_RCCRide::Place(glm::vec3 position, float yawDeg) {
 void Controller_RCCRide::LoadTransformAndPut() {
     kit::SaveStore& store = SaveData::Store();
     const std::string key = Key("_saveTrf");
-    if (!store.keyExists(key, loc_settings)) return;
-    std::optional<kit::TransformRecord> saved = store.load<kit::TransformRecord>(key, loc_settings);
+    const std::optional<kit::TransformRecord> saved = store.tryLoad<kit::TransformRecord>(key, loc_settings);
     if (!saved) return;
     const float yaw = saved->yawDeg();
     if (!plausible(saved->position) || !std::isfinite(yaw)) {
@@ -145,10 +143,10 @@ void Controller_RCCRide::SwitchCstCanyon(engine::GameObject* tmpCstCanyonStart) 
     }
     kit::SaveStore& store = SaveData::Store();
     const std::string posKey = Key("_initPos"), rotKey = Key("_initRotY");
-    if (!store.keyExists(posKey)) return;
-    if (auto p = store.load<glm::vec3>(posKey)) initPos = *p;
-    if (store.keyExists(rotKey))
-        if (auto r = store.load<float>(rotKey)) initRotY = *r;
+    if (const auto p = store.tryLoad<glm::vec3>(posKey)) {
+        initPos = *p;
+        if (const auto r = store.tryLoad<float>(rotKey)) initRotY = *r;
+    }
 }
 
 } // namespace Velmora

@@ -22,7 +22,7 @@ void Controller_Terminal_Reception::onTriggerEnter(engine::Collider& other) {
 }
 
 void Controller_Terminal_Reception::DoOpen() {
-    if (Manager_Sounds* sounds = Manager_Sounds::Instance()) sounds->PlaySE(5);
+    Manager_Sounds::PlayEffect(5);
     if (Scene_Game* game = Scene_Game::Instance()) game->SetReception(true);
 }
 

@@ -20,16 +20,9 @@
 namespace Velmora {
 namespace {
 
-void playSE(int index) {
-    if (Manager_Sounds* sounds = Manager_Sounds::Instance()) sounds->PlaySE(index);
-}
 
 void setText(engine::UiText* label, const std::string& text) {
     if (label) label->setText(text);
-}
-
-void setActive(engine::GameObject* obj, bool active) {
-    if (obj && obj->activeSelf() != active) obj->setActive(active);
 }
 
 void setBanner(bool shown) {
@@ -70,9 +63,8 @@ void Controller_UI_Reception::RebuildSettings() {
 std::optional<int> Controller_UI_Reception::LoadMedal() {
     RebuildSettings();
     kit::SaveStore& store = SaveData::Store();
-    if (!store.keyExists("medal", mny_settings)) return std::nullopt;
     // A value of another type is as unusable as a missing one: refuse rather than pay from 0.
-    return store.load<std::int32_t>("medal", mny_settings);
+    return store.tryLoad<std::int32_t>("medal", mny_settings);
 }
 
 int Controller_UI_Reception::PriceOf(int carNum) const {
@@ -147,7 +139,7 @@ void Controller_UI_Reception::Err_MedalBroken() {
 }
 
 void Controller_UI_Reception::StepCar(int delta) {
-    playSE(9);
+    Manager_Sounds::PlayEffect(9);
     curCarNum += delta;
     if (curCarNum < 0) curCarNum = maxCarNum;
     if (curCarNum > maxCarNum) curCarNum = 0;
@@ -167,18 +159,18 @@ void Controller_UI_Reception::DoRightButton() {
 void Controller_UI_Reception::DoAccept() {
     const std::optional<int> medal = LoadMedal();
     if (!medal) {
-        playSE(2);
+        Manager_Sounds::PlayEffect(2);
         Err_MedalBroken();
         return;
     }
     const std::int64_t balance = static_cast<std::int64_t>(*medal) - PriceOf(curCarNum);
     if (balance < 0) {
-        playSE(2);
+        Manager_Sounds::PlayEffect(2);
         if (Accept_Btn) Accept_Btn->interactable = false;
         return;
     }
     const int newMedal = static_cast<int>(balance);
-    playSE(11);
+    Manager_Sounds::PlayEffect(11);
     SaveData::Store().save("medal", static_cast<std::int32_t>(newMedal), mny_settings);
     Scene_Game* game = Scene_Game::Instance();
     if (game) game->DispMedalTxt(newMedal);
@@ -195,7 +187,7 @@ void Controller_UI_Reception::DoAccept() {
 
 void Controller_UI_Reception::JumpToPark(bool isNeedSE) {
     SaveData::Analytics().logEvent("Reception_JumpToPark", {{"Type", std::string("Button")}});
-    if (isNeedSE) playSE(3);
+    if (isNeedSE) Manager_Sounds::PlayEffect(3);
     if (Controller_Player* player = Controller_Player::Instance()) player->JumpToPark();
     setBanner(false);
     if (Controller_Terminal_Reception* terminal = Controller_Terminal_Reception::Instance())
@@ -204,7 +196,7 @@ void Controller_UI_Reception::JumpToPark(bool isNeedSE) {
 
 void Controller_UI_Reception::DoCancel() {
     SaveData::Analytics().logEvent("Reception_Close", {{"Type", std::string("Button")}});
-    playSE(3);
+    Manager_Sounds::PlayEffect(3);
     setBanner(false);
     if (Controller_Terminal_Reception* terminal = Controller_Terminal_Reception::Instance())
         terminal->DoClose();

@@ -21,9 +21,6 @@ namespace Velmora {
 
 namespace {
 
-void playSE(int index) {
-    if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlaySE(index);
-}
 
 void setText(engine::UiText* label, const char* text, float fontSize = 0.0f) {
     if (!label) return;
@@ -31,14 +28,11 @@ void setText(engine::UiText* label, const char* text, float fontSize = 0.0f) {
     if (fontSize > 0.0f) label->fontSize = fontSize;
 }
 
-void setActive(engine::GameObject* go, bool active) {
-    if (go) go->setActive(active);
-}
 
 // The saved balance; nullopt when there is none or it is not a number.
 std::optional<std::int32_t> balance(const kit::SaveSettings& mny) {
     kit::SaveStore& store = SaveData::Store();
-    return store.keyExists("medal", mny) ? store.load<std::int32_t>("medal", mny) : std::nullopt;
+    return store.tryLoad<std::int32_t>("medal", mny);
 }
 
 } // namespace
@@ -82,7 +76,7 @@ void Controller_UI_Result_Lesson::Err_MedalBroken() {
 }
 
 void Controller_UI_Result_Lesson::DoFinish() {
-    playSE(3);
+    Manager_Sounds::PlayEffect(3);
     if (Manager_Driving* driving = Manager_Driving::Instance()) driving->Finish_Lesson();
     setActive(UI_Result, false);
     setActive(UI_PL, false);
@@ -93,11 +87,11 @@ void Controller_UI_Result_Lesson::DoExtend() {
     mny_settings = SaveData::Settings(SaveFile::Mny);
     const std::optional<std::int32_t> medal = balance(mny_settings);
     if (!medal || static_cast<long long>(*medal) - kExtendPrice < 0) {
-        playSE(2);
+        Manager_Sounds::PlayEffect(2);
         return;
     }
     const int left = *medal - kExtendPrice;
-    playSE(11);
+    Manager_Sounds::PlayEffect(11);
     SaveData::Store().save("medal", static_cast<std::int32_t>(left), mny_settings);
     Scene_Game* game = Scene_Game::Instance();
     if (game) game->DispMedalTxt(left);
@@ -135,14 +129,14 @@ void Controller_UI_Result_Lesson::ShowAbort() {
 }
 
 void Controller_UI_Result_Lesson::DoAbort() {
-    playSE(3);
+    Manager_Sounds::PlayEffect(3);
     setActive(UI_Abort, false);
     if (Manager_Driving* driving = Manager_Driving::Instance()) driving->Abort_Lesson();
     if (Scene_Game* game = Scene_Game::Instance()) game->Close_Abort();
 }
 
 void Controller_UI_Result_Lesson::DoResume() {
-    playSE(5);
+    Manager_Sounds::PlayEffect(5);
     setActive(UI_Abort, false);
     if (Scene_Game* game = Scene_Game::Instance()) game->Resume_CarLesson();
 }

@@ -21,9 +21,6 @@ namespace Velmora {
 
 namespace {
 
-void setActive(engine::GameObject* go, bool active) {
-    if (go) go->setActive(active);
-}
 
 void showTip(const char* id) {
     if (Controller_UI_ToolTip* tip = Controller_UI_ToolTip::Instance()) tip->Show(id);
@@ -47,12 +44,11 @@ void Manager_Driving::awake() {
         DrivingCar_Name.reset();
         store.save("DrivingCar_Name", std::optional<std::string>(), settings);
     }
-    if (store.keyExists("LessonCarNum", settings)) {
-        const int saved = store.load<std::int32_t>("LessonCarNum", settings).value_or(0);
-        if (saved >= 0 && saved < static_cast<int>(Cars.size()))
-            LessonCarNum = saved;
+    if (const std::optional<std::int32_t> saved = store.tryLoad<std::int32_t>("LessonCarNum", settings)) {
+        if (*saved >= 0 && *saved < static_cast<int>(Cars.size()))
+            LessonCarNum = *saved;
         else
-            engine::Log::error("Manager_Driving: saved LessonCarNum " + std::to_string(saved) + " is not a car class; using 0");
+            engine::Log::error("Manager_Driving: saved LessonCarNum " + std::to_string(*saved) + " is not a car class; using 0");
     }
     vehicleCamera = RCC_Camera ? RCC_Camera->getComponent<kit::VehicleCamera>() : nullptr;
     if (vehicleCamera) vehicleCamera->setEnabled(false);
@@ -130,7 +126,7 @@ void Manager_Driving::GetOnCar(const std::string& carName) {
     Scene_Game* game = Scene_Game::Instance();
     const bool lesson = game && game->isLesson;
     if (ride && ride->isLessonCar && !lesson) {
-        if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlaySE(4);
+        Manager_Sounds::PlayEffect(4);
         showTip("002");
         return;
     }
@@ -257,7 +253,7 @@ void Manager_Driving::SwitchDriveController() {
 }
 
 void Manager_Driving::SwitchCstCanyon() {
-    if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlaySE(9);
+    Manager_Sounds::PlayEffect(9);
     isDebugCstCanyon = !isDebugCstCanyon;
     setActive(CstCanyon_Starter, !isDebugCstCanyon);
     setActive(CstCanyon_Starter_Debug, isDebugCstCanyon);

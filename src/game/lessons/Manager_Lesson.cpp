@@ -19,9 +19,6 @@ int LessonCarNum() {
     return driving ? driving->LessonCarNum : 0;
 }
 
-void playSE(int index) {
-    if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlaySE(index);
-}
 
 } // namespace
 
@@ -71,7 +68,7 @@ void Manager_Lesson::awake() {
     kit::SaveStore& store = SaveData::Store();
 
     std::optional<std::int32_t> level =
-        store.keyExists("LicenseLevel", ply_settings) ? store.load<std::int32_t>("LicenseLevel", ply_settings) : std::nullopt;
+        store.tryLoad<std::int32_t>("LicenseLevel", ply_settings);
     if (level) {
         LicenseLevel = *level;
     } else {
@@ -96,9 +93,9 @@ void Manager_Lesson::SetDoneLesson(const std::string& ID) {
     if (row < 0 || LessonList[static_cast<std::size_t>(row)][ProgressTable::Done] != ProgressTable::kNotDone) return;
     const int reward = ProgressTable::RewardOf(LessonList, row);
     kit::SaveStore& store = SaveData::Store();
-    auto medal = store.keyExists("medal", mny_settings) ? store.load<std::int32_t>("medal", mny_settings) : std::nullopt;
+    auto medal = store.tryLoad<std::int32_t>("medal", mny_settings);
     if (!medal) {
-        playSE(2);
+        Manager_Sounds::PlayEffect(2);
         engine::Log::info("メダルのデータがありません");
         return;
     }
@@ -114,7 +111,7 @@ void Manager_Lesson::SetDoneLesson(const std::string& ID) {
                                                          {"LicenseLevel", LicenseLevel},
                                                          {"CarNum", LessonCarNum()}});
     if (ID != "004") {
-        playSE(7);
+        Manager_Sounds::PlayEffect(7);
         if (Controller_UI_PopupUnder* popup = Controller_UI_PopupUnder::Instance()) popup->Show("Lesson", ID);
     }
 }
@@ -125,7 +122,7 @@ void Manager_Lesson::SaveLicenseLevel(int LEVEL) {
 }
 
 void Manager_Lesson::ShowPopupFor004() {
-    playSE(7);
+    Manager_Sounds::PlayEffect(7);
     if (Controller_UI_PopupUnder* popup = Controller_UI_PopupUnder::Instance()) popup->Show("Lesson", "004");
 }
 

@@ -27,18 +27,11 @@ namespace Velmora {
 
 namespace {
 
-void setActive(engine::GameObject* go, bool active) {
-    if (go) go->setActive(active);
-}
 
-void playSE(int index) {
-    if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlaySE(index);
-}
 
 template <class T>
 T loadOrCreate(kit::SaveStore& store, const char* key, const kit::SaveSettings& settings, const T& fallback) {
-    if (store.keyExists(key, settings))
-        if (std::optional<T> v = store.load<T>(key, settings)) return *v;
+    if (std::optional<T> v = store.tryLoad<T>(key, settings)) return *v;
     store.save(key, fallback, settings);
     return fallback;
 }
@@ -72,9 +65,7 @@ int Scene_Game::FindDoneLessonNum(const std::string& ID) const {
 bool Scene_Game::IsDriving() const {
     if (const Manager_Driving* driving = Manager_Driving::TryInstance()) return driving->isDriving;
     // Before the driving manager exists (scene creation), the saved flag is its state.
-    kit::SaveStore& store = SaveData::Store();
-    if (!store.keyExists("isDriving")) return false;
-    return store.load<bool>("isDriving").value_or(false);
+    return SaveData::Store().tryLoad<bool>("isDriving").value_or(false);
 }
 
 void Scene_Game::awake() {
@@ -274,7 +265,7 @@ void Scene_Game::SetPause() {
 }
 
 void Scene_Game::SetControlDriveMode(int mode) {
-    playSE(13);
+    Manager_Sounds::PlayEffect(13);
     ControlDriveMode = mode;
     engine().prefs().setInt(PrefKey::ControlDriveMode, mode);
     engine().prefs().flush();
@@ -283,10 +274,10 @@ void Scene_Game::SetControlDriveMode(int mode) {
 }
 
 void Scene_Game::Add_Medals() {
-    playSE(6);
+    Manager_Sounds::PlayEffect(6);
     kit::SaveStore& store = SaveData::Store();
     std::optional<std::int32_t> medal =
-        store.keyExists("medal", mny_settings) ? store.load<std::int32_t>("medal", mny_settings) : std::nullopt;
+        store.tryLoad<std::int32_t>("medal", mny_settings);
     if (!medal) {
         engine::Log::info("メダルの記録がありません");
         return;
@@ -301,7 +292,7 @@ void Scene_Game::MuteSounds(bool STATUS) { engine().audio().setMasterVolume(STAT
 void Scene_Game::setFPS_CNT(bool STATUS) { setActive(FPS_CNT, STATUS); }
 
 void Scene_Game::Reset_PlayerPos() {
-    playSE(3);
+    Manager_Sounds::PlayEffect(3);
     const bool driving = IsDriving();
     SaveData::Analytics().logEvent("Reset_PlayerPos", {{"isDriving", driving}, {"isLesson", isLesson}});
     if (isCourse) {
@@ -346,7 +337,7 @@ void Scene_Game::StopBGM() {
 }
 
 void Scene_Game::Delete_ES3() {
-    playSE(3);
+    Manager_Sounds::PlayEffect(3);
     SaveData::DeleteAll();
 }
 
@@ -439,7 +430,7 @@ void Scene_Game::Finish_CarLesson() {
     setActive(UI_ResultLesson, true);
     if (markFirstLesson("SetDoneLesson()")) isLesson004 = true;
     if (!licenceIsDue()) {
-        playSE(12);
+        Manager_Sounds::PlayEffect(12);
         if (Controller_UI_Result_Lesson* result = Controller_UI_Result_Lesson::Instance()) result->ShowResult();
     } else {
         ShowGetLicense();
@@ -458,7 +449,7 @@ void Scene_Game::Show_Abort() {
     setActive(UI_ResultLesson, true);
     if (markFirstLesson(nullptr)) isLesson004 = true;
     if (!licenceIsDue()) {
-        playSE(13);
+        Manager_Sounds::PlayEffect(13);
         if (Controller_UI_Result_Lesson* result = Controller_UI_Result_Lesson::Instance()) result->ShowAbort();
     } else {
         ShowGetLicense();
@@ -635,16 +626,16 @@ void Scene_Game::DoRewardMedal(const std::string& ID) {
     }
     kit::SaveStore& store = SaveData::Store();
     std::optional<std::int32_t> medal =
-        store.keyExists("medal", mny_settings) ? store.load<std::int32_t>("medal", mny_settings) : std::nullopt;
+        store.tryLoad<std::int32_t>("medal", mny_settings);
     if (!medal) {
-        playSE(2);
+        Manager_Sounds::PlayEffect(2);
         engine::Log::info("メダルのデータがありません");
         return;
     }
     const int balance = *medal + reward;
     store.save("medal", static_cast<std::int32_t>(balance), mny_settings);
     DispMedalTxt(balance);
-    playSE(7);
+    Manager_Sounds::PlayEffect(7);
     if (Controller_UI_PopupUnder* under = Controller_UI_PopupUnder::Instance()) under->ShowDoneLesson(ID, reward);
     SaveData::Analytics().logEvent("Lesson_Reward", {{"Cur_LessonID", ID}, {"medal", balance}});
 }
@@ -653,7 +644,7 @@ void Scene_Game::ShowGetLicense() {
     Manager_Lesson* lessons = Manager_Lesson::Instance();
     if (lessons && lessons->LicenseLevel == 0) {
         StopBGM();
-        playSE(15);
+        Manager_Sounds::PlayEffect(15);
         after(6.0f, [] {
             if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlayBGM(0);
         });

@@ -74,7 +74,7 @@ void Scene_Init::awake() {
     if (Aoi) Aoi->setActive(false);
 
     kit::SaveStore& store = SaveData::Store();
-    std::optional<std::int32_t> day = store.keyExists("checkedToday") ? store.load<std::int32_t>("checkedToday") : std::nullopt;
+    std::optional<std::int32_t> day = store.tryLoad<std::int32_t>("checkedToday");
     if (day) {
         checkedToday = *day;
     } else {
@@ -82,7 +82,7 @@ void Scene_Init::awake() {
         store.save("checkedToday", static_cast<std::int32_t>(checkedToday));
     }
 
-    std::optional<std::string> ver = store.keyExists("checkedVer") ? store.load<std::string>("checkedVer") : std::nullopt;
+    std::optional<std::string> ver = store.tryLoad<std::string>("checkedVer");
     if (ver) {
         checkedVer = *ver;
         engine::Log::info("checkedVer:" + checkedVer);
@@ -155,7 +155,7 @@ bool Scene_Init::IsUpdaterOpen() const { return UI_Updater && UI_Updater->active
 
 void Scene_Init::LinkToURL() {
     SaveData::Analytics().logEvent("Open_Updater");
-    if (Manager_Sounds* sounds = Manager_Sounds::Instance()) sounds->PlaySE(1);
+    Manager_Sounds::PlayEffect(1);
     const Manager_Game* gm = Manager_Game::Instance();
     if (!gm || !engine().app().openUrl(gm->googlePlayURL)) engine::Log::error("Update gate: the store page could not be opened");
     LoadTitle();
@@ -163,7 +163,7 @@ void Scene_Init::LinkToURL() {
 
 void Scene_Init::CloseUntilTomorrow() {
     SaveData::Analytics().logEvent("Close_Updater_UntilTomorrow");
-    if (Manager_Sounds* sounds = Manager_Sounds::Instance()) sounds->PlaySE(3);
+    Manager_Sounds::PlayEffect(3);
     checkedToday = engine().app().now().day;
     SaveData::Store().save("checkedToday", static_cast<std::int32_t>(checkedToday));
     LoadTitle();
@@ -171,7 +171,7 @@ void Scene_Init::CloseUntilTomorrow() {
 
 void Scene_Init::CloseUntilNext() {
     SaveData::Analytics().logEvent("Close_Updater_UntilNext");
-    if (Manager_Sounds* sounds = Manager_Sounds::Instance()) sounds->PlaySE(3);
+    Manager_Sounds::PlayEffect(3);
     checkedVer = latestVer;
     SaveData::Store().save("checkedVer", checkedVer);
     LoadTitle();
@@ -179,7 +179,7 @@ void Scene_Init::CloseUntilNext() {
 
 void Scene_Init::CloseJust() {
     SaveData::Analytics().logEvent("Close_Updater");
-    if (Manager_Sounds* sounds = Manager_Sounds::Instance()) sounds->PlaySE(3);
+    Manager_Sounds::PlayEffect(3);
     LoadTitle();
 }
 

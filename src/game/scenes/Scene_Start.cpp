@@ -22,9 +22,6 @@ void setText(engine::UiText* label, const char* text) {
     if (label) label->setText(text);
 }
 
-void playSE(int index) {
-    if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlaySE(index);
-}
 
 } // namespace
 
@@ -55,7 +52,7 @@ void Scene_Start::start() {
     setText(Btn_No_DeleteData_Txt, ja ? "いいえ" : "No");
 
     std::optional<std::int32_t> chara =
-        store.keyExists("CharaID", ply_settings) ? store.load<std::int32_t>("CharaID", ply_settings) : std::nullopt;
+        store.tryLoad<std::int32_t>("CharaID", ply_settings);
     ShowCharaButtons(chara.value_or(0));
 
     if (Manager_Game* gm = Manager_Game::Instance()) gm->isGame = false;
@@ -71,7 +68,7 @@ void Scene_Start::ShowCharaButtons(int charaId) {
 }
 
 void Scene_Start::onTap_Btn_Chara(engine::GameObject& btn) {
-    playSE(1);
+    Manager_Sounds::PlayEffect(1);
     const std::string& name = btn.name();
     int id = 0;
     const bool parsed = name.size() > 4 &&
@@ -89,7 +86,7 @@ void Scene_Start::onTap_Btn_Start(bool isRestart) {
     // One start per visit, however often the buttons are hit before the load.
     if (startRequested) return;
     startRequested = true;
-    playSE(1);
+    Manager_Sounds::PlayEffect(1);
     if (Manager_Sounds* s = Manager_Sounds::Instance()) s->StopBGM();
     if (UI_Loading) UI_Loading->setActive(true);
     if (isRestart) Delete_ES3();
@@ -104,25 +101,25 @@ void Scene_Start::onTap_Btn_Start(bool isRestart) {
 }
 
 void Scene_Start::Delete_ES3() {
-    playSE(8);
+    Manager_Sounds::PlayEffect(8);
     SaveData::DeleteAll();
 }
 
 void Scene_Start::Check_DeleteData_Start() {
-    playSE(13);
+    Manager_Sounds::PlayEffect(13);
     if (UI_Popup_CheckDeleteData) UI_Popup_CheckDeleteData->setActive(true);
     SaveData::Analytics().logEvent("Btn_Start_Restart", {{"Type", std::string("Button")}});
 }
 
 void Scene_Start::Do_DeleteData_Start() {
-    playSE(3);
+    Manager_Sounds::PlayEffect(3);
     if (UI_Popup_CheckDeleteData) UI_Popup_CheckDeleteData->setActive(false);
     onTap_Btn_Start(true);
     SaveData::Analytics().logEvent("Btn_Yes_Restart", {{"Type", std::string("Button")}});
 }
 
 void Scene_Start::Cancel_DeleteData_Start() {
-    playSE(5);
+    Manager_Sounds::PlayEffect(5);
     if (UI_Popup_CheckDeleteData) UI_Popup_CheckDeleteData->setActive(false);
     SaveData::Analytics().logEvent("Btn_No_Restart", {{"Type", std::string("Button")}});
 }

@@ -29,7 +29,7 @@ void Controller_UI_PopupAlert::start() {
 }
 
 void Controller_UI_PopupAlert::Show_GoHome() {
-    if (Manager_Sounds* sounds = Manager_Sounds::Instance()) sounds->PlaySE(13);
+    Manager_Sounds::PlayEffect(13);
     if (Popup_GoHome) Popup_GoHome->setActive(true);
     if (Manager_Game::IsDeviceLanguage() == "Japanese") {
         setText(Popup_GoHome_txt, "本当にスタート地点へジャンプしますか？");

@@ -8,7 +8,7 @@ namespace Velmora {
 void Btn_Pause::onTap() { OnPress(); }
 
 void Btn_Pause::OnPress() {
-    if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlaySE(13);
+    Manager_Sounds::PlayEffect(13);
     if (Scene_Game* game = Scene_Game::Instance()) game->SetPause();
 }
 

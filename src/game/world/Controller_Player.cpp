@@ -38,20 +38,19 @@ void Controller_Player::awake() {
     SetInstance(this);
     loc_settings = SaveData::Settings(SaveFile::Loc);
     kit::SaveStore& store = SaveData::Store();
-    isDriving = store.keyExists("isDriving") && store.load<bool>("isDriving").value_or(false);
+    isDriving = store.tryLoad<bool>("isDriving").value_or(false);
 }
 
 void Controller_Player::start() {
     kit::SaveStore& store = SaveData::Store();
-    if (store.keyExists("player_pos", loc_settings)) {
-        if (std::optional<kit::TransformRecord> saved = store.load<kit::TransformRecord>("player_pos", loc_settings)) {
-            // A damaged or far-away record would put the player in the void: keep the scene's place.
-            if (finite(saved->position) && glm::length(saved->position) < Controller_RCCRide::kMaxPlausibleDistanceM &&
-                std::isfinite(saved->yawDeg())) {
-                Place(saved->position + glm::vec3(0.0f, 0.1f, 0.0f), saved->yawDeg());
-                engine::Log::info("player_pos: " + kit::describe(*saved));
-            } else
-                engine::Log::error("Controller_Player: saved position is unusable; starting at the scene's place");
+    if (std::optional<kit::TransformRecord> saved = store.tryLoad<kit::TransformRecord>("player_pos", loc_settings)) {
+        // A damaged or far-away record would put the player in the void: keep the scene's place.
+        if (finite(saved->position) && glm::length(saved->position) < Controller_RCCRide::kMaxPlausibleDistanceM &&
+            std::isfinite(saved->yawDeg())) {
+            Place(saved->position + glm::vec3(0.0f, 0.1f, 0.0f), saved->yawDeg());
+            engine::Log::info("player_pos: " + kit::describe(*saved));
+        } else {
+            engine::Log::error("Controller_Player: saved position is unusable; starting at the scene's place");
         }
     }
     if (auto* follow = ViewCamera ? ViewCamera->getComponent<kit::FollowCamera>() : nullptr) {

@@ -56,9 +56,8 @@ void Manager_Mission::awake() {
     ply_settings = SaveData::Settings(SaveFile::Ply);
     mny_settings = SaveData::Settings(SaveFile::Mny);
     kit::SaveStore& store = SaveData::Store();
-    if (store.keyExists("MissionList", ply_settings))
-        if (auto saved = store.load<kit::StringGrid>("MissionList", ply_settings))
-            ProgressTable::MergeDoneMarks(MissionList, *saved, "MissionList");
+    if (auto saved = store.tryLoad<kit::StringGrid>("MissionList", ply_settings))
+        ProgressTable::MergeDoneMarks(MissionList, *saved, "MissionList");
     store.save("MissionList", MissionList, ply_settings);
     SaveData::Analytics().logEvent("Manager_Mission", {{"Get_Missions", CalcDoneMission()},
                                                        {"Total_Missions", static_cast<int>(MissionList.size())}});
@@ -69,9 +68,9 @@ void Manager_Mission::SetDoneMission(const std::string& ID) {
     if (row < 0 || MissionList[row][ProgressTable::Done] != ProgressTable::kNotDone) return;
     const int reward = ProgressTable::RewardOf(MissionList, row);
     kit::SaveStore& store = SaveData::Store();
-    auto medal = store.keyExists("medal", mny_settings) ? store.load<std::int32_t>("medal", mny_settings) : std::nullopt;
+    auto medal = store.tryLoad<std::int32_t>("medal", mny_settings);
     if (!medal) {
-        if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlaySE(2);
+        Manager_Sounds::PlayEffect(2);
         engine::Log::info("メダルのデータがありません");
         return;
     }
@@ -81,7 +80,7 @@ void Manager_Mission::SetDoneMission(const std::string& ID) {
 
     MissionList[row][ProgressTable::Done] = engine().app().now().toString();
     store.save("MissionList", MissionList, ply_settings);
-    if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlaySE(10);
+    Manager_Sounds::PlayEffect(10);
     engine::Log::info("ミッション「" + MissionList[row][ProgressTable::NameJa] + "」済み完了");
     if (Controller_UI_PopupUnder* popup = Controller_UI_PopupUnder::Instance()) popup->Show("Mission", ID);
     SaveData::Analytics().logEvent("Done_Mission_" + ID, {{"Get_Missions", CalcDoneMission()},

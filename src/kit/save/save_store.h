@@ -61,6 +61,17 @@ public:
     template <SaveValue T>
     std::optional<T> load(std::string_view key, const SaveSettings& settings);
 
+    // Like load, but a missing key (or file) is an ordinary answer: nullopt without a log line.
+    // A value of another type is still logged.
+    template <SaveValue T>
+    std::optional<T> tryLoad(std::string_view key) {
+        return tryLoad<T>(key, m_defaultSettings);
+    }
+    template <SaveValue T>
+    std::optional<T> tryLoad(std::string_view key, const SaveSettings& settings) {
+        return keyExists(key, settings) ? load<T>(key, settings) : std::nullopt;
+    }
+
     template <SaveValue T>
     bool save(std::string_view key, const T& value) {
         return save(key, value, m_defaultSettings);

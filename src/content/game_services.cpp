@@ -1,0 +1,19 @@
+#include "content/game_services.h"
+
+#include "engine/core/engine.h"
+
+namespace Velmora::content {
+
+GameServices::GameServices(engine::Engine& engine, const std::filesystem::path& dataDir, kit::BuildSettings build,
+                           kit::SaveStoreOptions storeOptions)
+    : m_build(std::move(build)) {
+    storeOptions.defaultPassword = m_build.savePassword;
+    m_store = std::make_unique<kit::SaveStore>(dataDir, storeOptions);
+    engine.setService<kit::BuildSettings>(&m_build);
+    engine.setService<kit::SaveStore>(m_store.get());
+    engine.setService<kit::Analytics>(&m_analytics);
+}
+
+GameServices::~GameServices() { m_store->flush(); }
+
+} // namespace Velmora::content
