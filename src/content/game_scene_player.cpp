@@ -160,7 +160,8 @@ void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
     ButtonParts abort = makeButton(card, "Btn_Abort", {0.5f, 0.0f}, {0, 400}, {400, 70}, "Stop lesson  教習をやめる",
                                    {0.90f, 0.32f, 0.28f, 1}, [g] { g->Show_Abort(); }, 26);
     game.Btn_Abort = abort.object;
-    makeButton(card, "Btn_Resume", {0.5f, 1.0f}, {0, -40}, {420, 110}, "▶", Palette::Good, [g] { g->SetPause(); }, 56);
+    makeButton(card, "Btn_Resume", {0.5f, 1.0f}, {0, -40}, {420, 110}, "▶", Palette::Good, [g] { g->SetPause(); }, 56)
+        .button->cancel = true;
     game.UI_Pause = &pause;
     pause.setActive(false);
 }

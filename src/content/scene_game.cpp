@@ -17,6 +17,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/Scene_Game.h"
+#include "game/world/Controller_CancelKey.h"
 #include "game/world/Manager_Mission.h"
 
 namespace Velmora::content {
@@ -50,6 +51,7 @@ void buildSceneGame(engine::Scene& scene) {
     auto& game = scene.createObject("Scene_Game").addComponent<Scene_Game>();
     scene.createObject("Manager_Lesson").addComponent<Manager_Lesson>();
     scene.createObject("Manager_Mission").addComponent<Manager_Mission>();
+    scene.createObject("Controller_CancelKey").addComponent<Controller_CancelKey>();
 
     buildSchoolGrounds(scene);
     findMarkers(scene, game);

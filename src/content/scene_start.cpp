@@ -145,9 +145,10 @@ void buildScreen(engine::Scene& scene, Scene_Start& title) {
     title.Btn_Yes_DeleteData_Txt = makeButton(card, "Btn_Yes_DeleteData", {0.5f, 1.0f}, {-200, -100}, {320, 100}, "",
                                               {0.90f, 0.32f, 0.28f, 1}, [t] { t->Do_DeleteData_Start(); })
                                        .label;
-    title.Btn_No_DeleteData_Txt = makeButton(card, "Btn_No_DeleteData", {0.5f, 1.0f}, {200, -100}, {320, 100}, "",
-                                             Palette::Quiet, [t] { t->Cancel_DeleteData_Start(); })
-                                      .label;
+    const ButtonParts no = makeButton(card, "Btn_No_DeleteData", {0.5f, 1.0f}, {200, -100}, {320, 100}, "",
+                                      Palette::Quiet, [t] { t->Cancel_DeleteData_Start(); });
+    no.button->cancel = true;
+    title.Btn_No_DeleteData_Txt = no.label;
     title.UI_Popup_CheckDeleteData = &popup;
     popup.setActive(false);
 
