@@ -41,7 +41,7 @@ void buildMedalCounter(engine::GameObject& canvas, Scene_Game& game) {
 
 void buildCover(engine::GameObject& canvas, Scene_Game& game) {
     engine::GameObject& blinder = makeFill(canvas, "UI_FirstBlinder", {0.08f, 0.12f, 0.20f, 1.0f});
-    makeLabel(blinder, "Blinder_Txt", {0.5f, 0.5f}, {0, 0}, {800, 100}, "Loading…", 56, Palette::White);
+    makeLabel(blinder, "Blinder_Txt", {0.5f, 0.5f}, {0, 0}, {800, 100}, byLanguage("読み込み中…", "Loading…"), 56, Palette::White);
     game.UI_FirstBlinder = &blinder;
 }
 

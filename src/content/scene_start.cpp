@@ -112,7 +112,7 @@ void buildScreen(engine::Scene& scene, Scene_Start& title) {
         .gameObject()
         .getComponent<engine::UiRect>()
         ->pivot = {0, 0};
-    auto& sub = makeLabel(canvas, "Logo_Sub", {0.0f, 0.0f}, {96, 210}, {900, 60}, "DRIVING SCHOOL  ドライビングスクール",
+    auto& sub = makeLabel(canvas, "Logo_Sub", {0.0f, 0.0f}, {96, 210}, {900, 60}, byLanguage("ドライビングスクール", "DRIVING SCHOOL"),
                           40, {1, 0.93f, 0.75f, 1}, engine::TextAlignH::Left);
     sub.gameObject().getComponent<engine::UiRect>()->pivot = {0, 0};
 
@@ -153,7 +153,7 @@ void buildScreen(engine::Scene& scene, Scene_Start& title) {
     popup.setActive(false);
 
     engine::GameObject& loading = makeFill(canvas, "UI_Loading", {0.08f, 0.12f, 0.20f, 1.0f});
-    makeLabel(loading, "Loading_Txt", {0.5f, 0.5f}, {0, 0}, {800, 100}, "Loading…", 56, Palette::White);
+    makeLabel(loading, "Loading_Txt", {0.5f, 0.5f}, {0, 0}, {800, 100}, byLanguage("読み込み中…", "Loading…"), 56, Palette::White);
     title.UI_Loading = &loading;
 }
 
