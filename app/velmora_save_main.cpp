@@ -34,7 +34,6 @@ int usageError(const std::string& message) {
     return 2;
 }
 
-
 const char* statusWord(kit::SaveFileStatus status) {
     switch (status) {
     case kit::SaveFileStatus::Ok: return "ok";

@@ -119,7 +119,6 @@ bool GameApp::setUp() {
     else
         kit::Ads::install(*m_engine, std::make_unique<kit::NoAds>());
 
-
     engine::Log::info("velmora " + app.version() + ": data in " + dataDir.string() + ", language " +
                       app.systemLanguage());
     const bool explicitConfig = m_options.remoteConfig.has_value();
