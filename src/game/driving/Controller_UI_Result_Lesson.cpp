@@ -22,14 +22,11 @@ namespace Velmora {
 
 namespace {
 
-
 void setText(engine::UiText* label, const char* text, float fontSize = 0.0f) {
     if (!label) return;
     label->setText(text);
     if (fontSize > 0.0f) label->fontSize = fontSize;
 }
-
-
 
 } // namespace
 

@@ -20,7 +20,6 @@ int LessonCarNum() {
     return driving ? driving->LessonCarNum : 0;
 }
 
-
 } // namespace
 
 Manager_Lesson::Manager_Lesson()

@@ -303,7 +303,7 @@ std::string quoted(std::string_view s) {
 
 SaveStore::SaveStore(fs::path dataDir, SaveStoreOptions options)
     : m_dataDir(std::move(dataDir)), m_options(std::move(options)) {
-    m_defaultSettings = SaveSettings{"SaveData.es3", true, m_options.defaultPassword};
+    m_defaultSettings = SaveSettings{m_options.defaultFile, true, m_options.defaultPassword};
     if (!m_options.inspectOnly) {
         // Temp files of writes a crash cut short; the files they were to replace are whole.
         if (const int removed = engine::removeStaleTempFiles(m_dataDir, true, ".es3"); removed > 0)
