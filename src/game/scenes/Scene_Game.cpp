@@ -15,6 +15,7 @@
 #include "game/driving/Manager_Driving.h"
 #include "game/ui/Controller_UI_ToolTip.h"
 #include "game/world/Controller_Player.h"
+#include "game/world/Manager_NPC_Talking.h"
 #include "game/world/Manager_Mission.h"
 #include "game/driving/Controller_UI_Reception.h"
 #include "game/driving/Controller_UI_Result_Lesson.h"
@@ -253,6 +254,7 @@ void Scene_Game::SetPause() {
         engine().time().setTimeScale(0.0f);
         engine().audio().setMasterVolume(0.5f);
         gm->isGame = false;
+        if (Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance(); talk && talk->isTalking) talk->End_Talk();
         setActive(driving ? UI_RCC : UI_CF2, false);
         setActive(UI_Pause, true);
         setActive(Btn_Abort, isLesson);
@@ -322,6 +324,9 @@ void Scene_Game::Set_Talk_UI(bool STATUS) {
     setActive(UI_Talk, false);
     setActive(UI_ToolTip, true);
     after(0.3f, [this] {
+        // A talk opened again within the delay keeps its panel and hidden controls.
+        const Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance();
+        if (talk && talk->isTalking) return;
         setActive(UI_CF2, true);
         setActive(UI_CF2_Joystick, true);
     });
