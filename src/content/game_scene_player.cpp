@@ -1,6 +1,7 @@
 // The player on foot: one rigged body per character, the on-foot camera, and the walking screen.
-#include <array>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -17,6 +18,9 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/Btn_Debug_Language.h"
+#include "game/core/Manager_Game.h"
+#include "game/core/SaveData.h"
+#include "game/driving/DriveMode.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/ui/Controller_UI_PopupAlert.h"
 #include "game/world/Btn_Pause.h"
@@ -118,29 +122,37 @@ void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
     makeLabel(card, "Pause_Title", {0.5f, 0.0f}, {0, 40}, {700, 100}, "PAUSE", 64);
     makeLabel(card, "DriveMode_Txt", {0.5f, 0.0f}, {0, 150}, {700, 50}, "Driving control  運転操作", 30, Palette::Quiet);
 
-    // The four driving controls: 0 stick, 1 wheel, 2 buttons, 3 driving stick; the chosen one lights up.
-    static const char* const kModes[] = {"Stick", "Wheel", "Buttons", "Drive stick"};
-    const engine::PreferenceStore& prefs = canvas.scene().engine().prefs();
-    const int current = prefs.hasKey("ControlDriveMode") ? prefs.getInt("ControlDriveMode")
-                        : prefs.getInt("InterstitialCount") == 0 ? 1 : 0;
-    auto images = std::make_shared<std::array<engine::UiImage*, 4>>();
+    // One button per driving control; the chosen one lights up.
+    const std::span<const DriveModeInfo> modes = DriveModes();
+    const bool ja = Manager_Game::IsJapanese();
+    auto images = std::make_shared<std::vector<engine::UiImage*>>();
     Scene_Game* g = &game;
-    for (int mode = 0; mode < 4; ++mode) {
+    const float width = 680.0f / static_cast<float>(modes.size());
+    for (std::size_t i = 0; i < modes.size(); ++i) {
+        const int mode = modes[i].stored();
         ButtonParts b = makeButton(card, "Btn_DriveMode_" + std::to_string(mode), {0.5f, 0.0f},
-                                   {-255.0f + mode * 170.0f, 200}, {160, 70}, kModes[mode], Palette::Quiet, {}, 24);
-        (*images)[static_cast<std::size_t>(mode)] = b.object->getComponent<engine::UiImage>();
+                                   {-340.0f + width * (static_cast<float>(i) + 0.5f), 200}, {width - 10.0f, 70},
+                                   ja ? modes[i].labelJa : modes[i].labelEn, Palette::Quiet, {}, 22);
+        images->push_back(b.object->getComponent<engine::UiImage>());
         b.button->onClick = [g, mode, images] {
             g->SetControlDriveMode(mode);
-            for (std::size_t i = 0; i < images->size(); ++i)
-                (*images)[i]->color = static_cast<int>(i) == mode ? Palette::Primary : Palette::Quiet;
+            const DriveModeInfo& lit = DriveModeOf(mode);
+            for (std::size_t j = 0; j < images->size(); ++j)
+                (*images)[j]->color = DriveModes()[j].mode == lit.mode ? Palette::Primary : Palette::Quiet;
         };
     }
-    const int lit = current >= 0 && current <= 3 ? current : 1;
-    (*images)[static_cast<std::size_t>(lit)]->color = Palette::Primary;
+    // Built before the scene wakes up, so the stored choice is read here (a first run drives with the wheel).
+    const engine::PreferenceStore& prefs = canvas.scene().engine().prefs();
+    const DriveModeInfo& current = DriveModeOf(prefs.hasKey(PrefKey::ControlDriveMode)
+                                                   ? prefs.getInt(PrefKey::ControlDriveMode)
+                                                   : prefs.getInt(PrefKey::InterstitialCount) == 0 ? 1 : 0);
+    for (std::size_t i = 0; i < modes.size(); ++i)
+        if (modes[i].mode == current.mode) (*images)[i]->color = Palette::Primary;
 
     // A debug helper of the school staff, until the full pause menu arrives.
-    makeButton(card, "Btn_Debug_Medals", {0.5f, 0.0f}, {0, 300}, {360, 76}, "+5000", Palette::Accent,
-               [g] { g->Add_Medals(); }, 34);
+    game.Btn_Debug_Medals = makeButton(card, "Btn_Debug_Medals", {0.5f, 0.0f}, {0, 300}, {360, 76}, "+5000",
+                                       Palette::Accent, [g] { g->Add_Medals(); }, 34)
+                                .object;
     makeSoundButton(card, {1.0f, 0.0f}, {-40, 30}, 96);
     // The staff's language switch: forces English texts, or gives the choice back to the device.
     ButtonParts language = makeButton(card, "Btn_Debug_Language", {0.0f, 0.0f}, {40, 30}, {120, 96}, "EN/JA",
