@@ -29,7 +29,9 @@ void Controller_NPC_Talking::StartTalking() {
     if (!talk->isTalking || !game || !game->Player) return;
     const glm::vec3 to = game->Player->transform().position() - person->transform().position();
     if (std::abs(to.x) + std::abs(to.z) < 1e-4f) return;
-    person->transform().setYawDeg(glm::degrees(std::atan2(to.x, to.z)));
+    // Only the heading changes: a seated person keeps its lean.
+    const glm::vec3 euler = person->transform().localEulerDeg();
+    person->transform().setLocalEulerDeg({euler.x, glm::degrees(std::atan2(to.x, to.z)), euler.z});
 }
 
 void Controller_NPC_Talking::update() {
