@@ -30,6 +30,27 @@ kit::StringGrid Table(std::initializer_list<std::pair<const char*, const char*>>
     return table;
 }
 
+struct TalkerRow {
+    const char* objectName;
+    Manager_NPC_Talking::LineRule rule;
+    const char* missionId;
+};
+constexpr TalkerRow kTalkerRows[] = {
+    {"Tatsumi_AI", Manager_NPC_Talking::LineRule::Reception, "0021"},
+    {"Robot6_AI", Manager_NPC_Talking::LineRule::Reception, "0022"},
+    {"Yuna_AI", Manager_NPC_Talking::LineRule::Reception, "0023"},
+    {"Jones_AI", Manager_NPC_Talking::LineRule::Any, "0024"},
+    {"Kouchou_AI", Manager_NPC_Talking::LineRule::Reception, "0025"},
+    {"Rapper_AI_Sit", Manager_NPC_Talking::LineRule::Any, "0026"},
+    {"Robber_AI", Manager_NPC_Talking::LineRule::Any, "0027"},
+    {"Lv1_Class_Teacher_AI", Manager_NPC_Talking::LineRule::Any, "0028"},
+    {"Rin_AI_Sit", Manager_NPC_Talking::LineRule::Any, "0029"},
+    {"Masao_AI", Manager_NPC_Talking::LineRule::Any, "0030"},
+    {"Yuki_AI", Manager_NPC_Talking::LineRule::Reception, "0031"},
+    {"Aoi_Sailor_AI", Manager_NPC_Talking::LineRule::Reception, "0032"},
+    {"Yui_AI", Manager_NPC_Talking::LineRule::Any, "0033"},
+};
+
 } // namespace
 
 Manager_NPC_Talking::Manager_NPC_Talking()
@@ -144,31 +165,23 @@ Manager_NPC_Talking::Manager_NPC_Talking()
       }))
 // clang-format on
 {
+    // Tables in the order of the rows above.
+    const kit::StringGrid* tables[] = {&dl_Tatsumi,         &dl_Robot6,  &dl_Yuna,     &dl_Jones,   &dl_Kouchou,
+                                       &dl_Rapper_Sit,      &dl_Robber,  &dl_Lv1_Class_Teacher, &dl_Rin_Sit,
+                                       &dl_Masao_AI,        &dl_Yuki_AI, &dl_Aoi_Sailor_AI,     &dl_Yui_AI};
+    for (std::size_t i = 0; i < std::size(kTalkerRows); ++i)
+        m_talkers.push_back({kTalkerRows[i].objectName, tables[i], kTalkerRows[i].rule, kTalkerRows[i].missionId});
 }
 
-std::vector<Manager_NPC_Talking::TalkerInfo> Manager_NPC_Talking::Talkers() const {
-    using R = LineRule;
-    return {
-        {"Tatsumi_AI", &dl_Tatsumi, R::Reception, "0021"},
-        {"Robot6_AI", &dl_Robot6, R::Reception, "0022"},
-        {"Yuna_AI", &dl_Yuna, R::Reception, "0023"},
-        {"Jones_AI", &dl_Jones, R::Any, "0024"},
-        {"Kouchou_AI", &dl_Kouchou, R::Reception, "0025"},
-        {"Rapper_AI_Sit", &dl_Rapper_Sit, R::Any, "0026"},
-        {"Robber_AI", &dl_Robber, R::Any, "0027"},
-        {"Lv1_Class_Teacher_AI", &dl_Lv1_Class_Teacher, R::Any, "0028"},
-        {"Rin_AI_Sit", &dl_Rin_Sit, R::Any, "0029"},
-        {"Masao_AI", &dl_Masao_AI, R::Any, "0030"},
-        {"Yuki_AI", &dl_Yuki_AI, R::Reception, "0031"},
-        {"Aoi_Sailor_AI", &dl_Aoi_Sailor_AI, R::Reception, "0032"},
-        {"Yui_AI", &dl_Yui_AI, R::Any, "0033"},
-    };
+
+std::string Manager_NPC_Talking::MissionOf(const std::string& objectName) {
+    for (const TalkerRow& row : kTalkerRows)
+        if (objectName == row.objectName) return row.missionId;
+    return "";
 }
 
 const Manager_NPC_Talking::TalkerInfo* Manager_NPC_Talking::FindTalker(const std::string& objectName) const {
-    static thread_local std::vector<TalkerInfo> found;
-    found = Talkers();
-    for (const TalkerInfo& t : found)
+    for (const TalkerInfo& t : m_talkers)
         if (objectName == t.objectName) return &t;
     return nullptr;
 }

@@ -54,8 +54,10 @@ public:
     engine::GameObject* IsTalker() const { return Talker; }
 
     // The thirteen talkers in mission order, and the one an object name stands for (null: none).
-    std::vector<TalkerInfo> Talkers() const;
+    const std::vector<TalkerInfo>& Talkers() const { return m_talkers; }
     const TalkerInfo* FindTalker(const std::string& objectName) const;
+    // The talking mission of a person ("" for a name outside the table).
+    static std::string MissionOf(const std::string& objectName);
     static bool IsSitting(const std::string& objectName);
 
     // Talking ranges: the player entering or leaving one, and a range that went away (its
@@ -75,6 +77,7 @@ private:
     bool* MissionFlag(const std::string& missionId);
     Controller_NPC_Talking* TalkerRange() const;
 
+    std::vector<TalkerInfo> m_talkers;
     std::vector<engine::Ref<Controller_NPC_Talking>> m_inside; // ranges the player stands in, oldest first
     std::int64_t m_lastPressFrame = -1;
 };
