@@ -29,8 +29,6 @@ namespace Velmora {
 
 namespace {
 
-
-
 template <class T>
 T loadOrCreate(kit::SaveStore& store, const char* key, const kit::SaveSettings& settings, const T& fallback) {
     if (std::optional<T> v = store.tryLoad<T>(key, settings)) return *v;
@@ -154,6 +152,11 @@ void Scene_Game::HidePlayerControls() {
 }
 
 void Scene_Game::start() {
+    // Play begins unpaused; an ad shown just below may hold it at once.
+    if (Manager_Game* gm = Manager_Game::Instance()) {
+        gm->isGame = false;
+        gm->isPause = false;
+    }
     ++interstitial_count;
     ApplyStartInterstitial();
     engine::PreferenceStore& prefs = engine().prefs();
@@ -162,10 +165,6 @@ void Scene_Game::start() {
 
     setActive(FPS_CNT, false);
     if (isCourse) Set_Course();
-    if (Manager_Game* gm = Manager_Game::Instance()) {
-        gm->isGame = false;
-        gm->isPause = false;
-    }
     const char* tipId = isLesson ? "000" : "005";
     if (Controller_UI_ToolTip* tip = Controller_UI_ToolTip::Instance()) tip->Show(tipId);
     engine::Log::info(std::string("Tooltip: ") + tipId);
@@ -608,8 +607,8 @@ void Scene_Game::DoExit_Course(bool isTimeOut) {
             center->Show("TimeOut", isTmpCourseLessonDone);
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance())
         hud->DisplayCourseTimer(false, isTmpCourseLessonDone, true);
-    // The courses' own checkers take their exit here once the courses exist; the run itself
-    // ends now either way, so nothing is left half open.
+    // A course's own checker may take its exit here too; the run itself ends now either way,
+    // so nothing is left half open.
     const std::string course = curCourseName;
     if (!course.empty()) End_Course();
     SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(course) + "_Exit",
