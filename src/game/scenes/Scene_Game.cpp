@@ -18,6 +18,7 @@
 #include "game/driving/Manager_Driving.h"
 #include "game/ui/Controller_UI_ToolTip.h"
 #include "game/world/Controller_Player.h"
+#include "game/world/Manager_NPC_Talking.h"
 #include "game/world/Manager_Mission.h"
 #include "game/driving/Controller_UI_Reception.h"
 #include "game/driving/Controller_UI_Result_Lesson.h"
@@ -264,6 +265,7 @@ void Scene_Game::SetPause() {
         engine().time().setTimeScale(0.0f);
         engine().audio().setMasterVolume(0.5f);
         gm->isGame = false;
+        if (Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance(); talk && talk->isTalking) talk->End_Talk();
         HidePlayerControls();
         setActive(UI_Pause, true);
         setActive(Btn_Abort, isLesson);
@@ -329,7 +331,13 @@ void Scene_Game::Set_Talk_UI(bool STATUS) {
     }
     setActive(UI_Talk, false);
     setActive(UI_ToolTip, true);
-    after(0.3f, [this] { ShowPlayerControls(); });
+    after(0.3f, [this] {
+        // A talk opened again within the delay, or the pause, keeps the controls hidden.
+        const Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance();
+        const Manager_Game* gm = Manager_Game::Instance();
+        if ((talk && talk->isTalking) || (gm && gm->isPause)) return;
+        ShowPlayerControls();
+    });
 }
 
 void Scene_Game::StartBGM() {
