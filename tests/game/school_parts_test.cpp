@@ -120,12 +120,11 @@ TEST_F(SchoolPartsTest, CarsOpenExitsAndEntrancesAndCompleteThemButNotClassrooms
     auto& entrance = *find("Entrance_B")->getComponent<Controller_Entrance>();
     entrance.onTriggerEnter(stranger("Emerald_School", {-20, 50, 148}));
     EXPECT_TRUE(entrance.isOpened);
-    entrance.onTriggerExit(*find("Stranger_Emerald_School")->getComponent<engine::Collider>());
     EXPECT_FALSE(done("0002")) << "a person opens but completes nothing";
 
     engine::Collider& car = stranger("RCC_Player", {-20, 50, 146}, {1.8f, 1.4f, 4.4f});
     entrance.onTriggerEnter(car);
-    EXPECT_TRUE(done("0002"));
+    EXPECT_TRUE(done("0002")) << "earned although the person holds it open";
     auto& exit = *find("Door_Exit_Lv2")->getComponent<Controller_Door_Exit_00>();
     exit.onTriggerEnter(car);
     EXPECT_TRUE(exit.isOpened);

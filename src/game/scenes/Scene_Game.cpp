@@ -11,10 +11,14 @@
 #include "game/audio_ads/Controller_AdMob.h"
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
+#include "game/core/MedalWallet.h"
+#include "game/core/Saturating.h"
 #include "game/core/SaveData.h"
+#include "game/driving/DriveMode.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/ui/Controller_UI_ToolTip.h"
 #include "game/world/Controller_Player.h"
+#include "game/world/Manager_NPC_Talking.h"
 #include "game/world/Manager_Mission.h"
 #include "game/driving/Controller_UI_Reception.h"
 #include "game/driving/Controller_UI_Result_Lesson.h"
@@ -26,8 +30,6 @@
 namespace Velmora {
 
 namespace {
-
-
 
 template <class T>
 T loadOrCreate(kit::SaveStore& store, const char* key, const kit::SaveSettings& settings, const T& fallback) {
@@ -110,9 +112,8 @@ void Scene_Game::awake() {
 
     engine().time().setTimeScale(1.0f);
     for (engine::GameObject* hidden : {UI_Pause, UI_Reception, UI_ResultLesson, UI_Talk}) setActive(hidden, false);
-    for (engine::GameObject* shown : {UI_PopupUnder, UI_PopupCenter, UI_PopupAlert, UI_ToolTip, UI_CF2})
-        setActive(shown, true);
-    ShowControls(IsDriving());
+    for (engine::GameObject* shown : {UI_PopupUnder, UI_PopupCenter, UI_PopupAlert, UI_ToolTip}) setActive(shown, true);
+    ShowPlayerControls();
 
     const int chara = Manager_Game::Instance() ? Manager_Game::Instance()->CharaID : 0;
     Player = nullptr;
@@ -127,22 +128,38 @@ void Scene_Game::awake() {
 }
 
 void Scene_Game::ShowControls(bool isDriving) {
+    setActive(UI_RCC, isDriving);
     if (!isDriving) {
-        setActive(UI_RCC, false);
         setActive(UI_CF2_Joystick, true);
         setActive(UI_CF2_WheelHandle, false);
+        setActive(UI_RCC_Buttons, false);
+        setActive(UI_RCC_JoyStick, false);
         return;
     }
-    setActive(UI_RCC, true);
-    setActive(UI_CF2_Joystick, ControlDriveMode == 0);
-    setActive(UI_RCC_Buttons, ControlDriveMode == 2);
-    setActive(UI_RCC_JoyStick, ControlDriveMode == 3);
-    // Mode 1, and any value the setting should not hold, steer with the wheel.
-    setActive(UI_CF2_WheelHandle, ControlDriveMode != 0 && ControlDriveMode != 2 && ControlDriveMode != 3);
+    const DriveModeInfo& mode = DriveModeOf(ControlDriveMode);
+    setActive(UI_CF2_Joystick, mode.walkStick);
+    setActive(UI_CF2_WheelHandle, mode.wheel);
+    setActive(UI_RCC_Buttons, mode.steerButtons);
+    setActive(UI_RCC_JoyStick, mode.driveStick);
+}
+
+void Scene_Game::ShowPlayerControls() {
+    setActive(UI_CF2, true);
+    ShowControls(IsDriving());
+}
+
+void Scene_Game::HidePlayerControls() {
+    setActive(UI_CF2, false);
+    setActive(UI_RCC, false);
 }
 
 void Scene_Game::start() {
-    ++interstitial_count;
+    // Play begins unpaused; an ad shown just below may hold it at once.
+    if (Manager_Game* gm = Manager_Game::Instance()) {
+        gm->isGame = false;
+        gm->isPause = false;
+    }
+    interstitial_count = SaturatingIncrement(interstitial_count);
     ApplyStartInterstitial();
     engine::PreferenceStore& prefs = engine().prefs();
     prefs.setInt(PrefKey::InterstitialCount, interstitial_count);
@@ -150,10 +167,6 @@ void Scene_Game::start() {
 
     setActive(FPS_CNT, false);
     if (isCourse) Set_Course();
-    if (Manager_Game* gm = Manager_Game::Instance()) {
-        gm->isGame = false;
-        gm->isPause = false;
-    }
     const char* tipId = isLesson ? "000" : "005";
     if (Controller_UI_ToolTip* tip = Controller_UI_ToolTip::Instance()) tip->Show(tipId);
     engine::Log::info(std::string("Tooltip: ") + tipId);
@@ -238,13 +251,12 @@ void Scene_Game::DispMedalTxt(int MEDAL) {
 void Scene_Game::SetPause() {
     Manager_Game* gm = Manager_Game::Instance();
     if (!gm) return;
-    const bool driving = IsDriving();
     Controller_AdMob* ads = Controller_AdMob::TryInstance();
     if (gm->isPause) {
         engine().time().setTimeScale(1.0f);
         engine().audio().setMasterVolume(1.0f);
         gm->isGame = true;
-        setActive(driving ? UI_RCC : UI_CF2, true);
+        ShowPlayerControls();
         if (ads) ads->HideBanner();
         if (!isMissionDone_0000)
             if (Manager_Mission* missions = Manager_Mission::Instance()) missions->SetDoneMission("0000");
@@ -253,9 +265,11 @@ void Scene_Game::SetPause() {
         engine().time().setTimeScale(0.0f);
         engine().audio().setMasterVolume(0.5f);
         gm->isGame = false;
-        setActive(driving ? UI_RCC : UI_CF2, false);
+        if (Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance(); talk && talk->isTalking) talk->End_Talk();
+        HidePlayerControls();
         setActive(UI_Pause, true);
         setActive(Btn_Abort, isLesson);
+        setActive(Btn_Debug_Medals, gm->isDebug);
         if (ads) ads->ShowBanner();
         DoSave();
         SaveData::Analytics().logEvent("Open_Pause", {{"Type", std::string("Button")}, {"isLesson", isLesson}});
@@ -275,16 +289,12 @@ void Scene_Game::SetControlDriveMode(int mode) {
 
 void Scene_Game::Add_Medals() {
     Manager_Sounds::PlayEffect(6);
-    kit::SaveStore& store = SaveData::Store();
-    std::optional<std::int32_t> medal =
-        store.tryLoad<std::int32_t>("medal", mny_settings);
-    if (!medal) {
+    const std::optional<std::int32_t> balance = MedalWallet::Credit(5000);
+    if (!balance) {
         engine::Log::info("メダルの記録がありません");
         return;
     }
-    const int balance = *medal + 5000;
-    store.save("medal", static_cast<std::int32_t>(balance), mny_settings);
-    DispMedalTxt(balance);
+    DispMedalTxt(*balance);
 }
 
 void Scene_Game::MuteSounds(bool STATUS) { engine().audio().setMasterVolume(STATUS ? 0.5f : 1.0f); }
@@ -313,7 +323,7 @@ void Scene_Game::Reset_PlayerPos() {
 
 void Scene_Game::Set_Talk_UI(bool STATUS) {
     if (STATUS) {
-        setActive(UI_CF2, false);
+        HidePlayerControls();
         setActive(UI_CF2_Joystick, false);
         setActive(UI_ToolTip, false);
         setActive(UI_Talk, true);
@@ -322,8 +332,11 @@ void Scene_Game::Set_Talk_UI(bool STATUS) {
     setActive(UI_Talk, false);
     setActive(UI_ToolTip, true);
     after(0.3f, [this] {
-        setActive(UI_CF2, true);
-        setActive(UI_CF2_Joystick, true);
+        // A talk opened again within the delay, or the pause, keeps the controls hidden.
+        const Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance();
+        const Manager_Game* gm = Manager_Game::Instance();
+        if ((talk && talk->isTalking) || (gm && gm->isPause)) return;
+        ShowPlayerControls();
     });
 }
 
@@ -371,7 +384,7 @@ void Scene_Game::ShowBanner(bool shown) {
 
 void Scene_Game::SetReception(bool STATUS) {
     if (STATUS) {
-        setActive(UI_CF2, false);
+        HidePlayerControls();
         setActive(UI_Reception, true);
         if (Controller_UI_Reception* reception = Controller_UI_Reception::Instance()) reception->ShowScreen();
         if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(false);
@@ -379,7 +392,7 @@ void Scene_Game::SetReception(bool STATUS) {
         return;
     }
     Freeze(false);
-    setActive(UI_CF2, true);
+    ShowPlayerControls();
     setActive(UI_Reception, false);
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(true);
     DoSave();
@@ -393,7 +406,7 @@ void Scene_Game::RunLessonFor(float SetTime, engine::GameObject* closingScreen) 
     isLesson = true;
     SaveData::Store().save("isLesson", true, ply_settings);
     SetLessonHud(true, true);
-    setActive(UI_CF2, true);
+    ShowPlayerControls();
     setActive(closingScreen, false);
     if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
     DoSave();
@@ -463,7 +476,7 @@ void Scene_Game::Resume_CarLesson() {
     SaveData::Analytics().logEvent("Lesson_Abort_Resume", {{"curCourseName", curCourseName}});
     engine().audio().setMasterVolume(1.0f);
     SetLessonHud(true, true);
-    setActive(UI_CF2, true);
+    ShowPlayerControls();
     setActive(UI_ResultLesson, false);
     if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
     DoSave();
@@ -483,6 +496,7 @@ void Scene_Game::EndLesson(const char* event) {
 void Scene_Game::LeaveResultScreen() {
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(true);
     setActive(UI_ResultLesson, false);
+    ShowPlayerControls();
     if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
 }
 
@@ -526,7 +540,7 @@ void Scene_Game::Close_Abort() {
         isLesson004 = false;
         if (Manager_Lesson* lessons = Manager_Lesson::Instance()) lessons->ShowPopupFor004();
     } else {
-        ++interstitial_count;
+        interstitial_count = SaturatingIncrement(interstitial_count);
         const Manager_Game* gm = Manager_Game::Instance();
         const int interval = gm ? gm->interstitial_interval : 1;
         const int minimum = gm ? gm->interstitial_min : 2;
@@ -591,8 +605,8 @@ void Scene_Game::DoExit_Course(bool isTimeOut) {
             center->Show("TimeOut", isTmpCourseLessonDone);
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance())
         hud->DisplayCourseTimer(false, isTmpCourseLessonDone, true);
-    // The courses' own checkers take their exit here once the courses exist; the run itself
-    // ends now either way, so nothing is left half open.
+    // A course's own checker may take its exit here too; the run itself ends now either way,
+    // so nothing is left half open.
     const std::string course = curCourseName;
     if (!course.empty()) End_Course();
     SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(course) + "_Exit",
@@ -624,16 +638,13 @@ void Scene_Game::DoRewardMedal(const std::string& ID) {
     } catch (...) {
         return;
     }
-    kit::SaveStore& store = SaveData::Store();
-    std::optional<std::int32_t> medal =
-        store.tryLoad<std::int32_t>("medal", mny_settings);
-    if (!medal) {
+    const std::optional<std::int32_t> credited = MedalWallet::Credit(reward);
+    if (!credited) {
         Manager_Sounds::PlayEffect(2);
         engine::Log::info("メダルのデータがありません");
         return;
     }
-    const int balance = *medal + reward;
-    store.save("medal", static_cast<std::int32_t>(balance), mny_settings);
+    const int balance = *credited;
     DispMedalTxt(balance);
     Manager_Sounds::PlayEffect(7);
     if (Controller_UI_PopupUnder* under = Controller_UI_PopupUnder::Instance()) under->ShowDoneLesson(ID, reward);
