@@ -18,7 +18,6 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/Btn_Debug_Language.h"
-#include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
 #include "game/driving/DriveMode.h"
 #include "game/scenes/Scene_Game.h"
@@ -87,7 +86,7 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game) {
     kit::TouchButton::create(walkButtons, "Fire1", "Y", {1.0f, 1.0f}, {-230, -300}, 150);
     engine::GameObject& prompt = makePanel(walkButtons, "RidePrompt", {1.0f, 1.0f}, {-230, -430}, {300, 76},
                                            Palette::Accent, 38);
-    makeLabel(prompt, "RidePrompt_Txt", {0.5f, 0.5f}, {0, 0}, {290, 70}, "<b>[Y]</b> Ride", 34, Palette::White);
+    makeLabel(prompt, "RidePrompt_Txt", {0.5f, 0.5f}, {0, 0}, {290, 70}, byLanguage("<b>[Y]</b> 乗る", "<b>[Y]</b> Ride"), 34, Palette::White);
     prompt.getComponent<engine::UiImage>()->raycastTarget = false;
     prompt.setActive(false);
     if (engine::GameObject* player = canvas.scene().find("Controller_Player"))
@@ -103,7 +102,7 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game) {
     pause.button->onClick = [b = &pauseBtn] { b->OnPress(); };
     screen.pauseButton = pause.object;
 
-    ButtonParts home = makeButton(canvas, "Btn_GoHome", {0.0f, 0.0f}, {230, 90}, {110, 110}, "HOME",
+    ButtonParts home = makeButton(canvas, "Btn_GoHome", {0.0f, 0.0f}, {230, 90}, {110, 110}, byLanguage("ホーム", "HOME"),
                                   {0.10f, 0.12f, 0.18f, 0.72f},
                                   [] {
                                       if (Controller_UI_PopupAlert* alert = Controller_UI_PopupAlert::Instance())
@@ -117,12 +116,12 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game) {
 void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
     engine::GameObject& pause = makeFill(canvas, "UI_Pause", Palette::Shade);
     engine::GameObject& card = makePanel(pause, "Pause_Card", {0.5f, 0.5f}, {0, 0}, {820, 680}, Palette::Panel, 40);
-    makeLabel(card, "Pause_Title", {0.5f, 0.0f}, {0, 40}, {700, 100}, "PAUSE", 64);
-    makeLabel(card, "DriveMode_Txt", {0.5f, 0.0f}, {0, 150}, {700, 50}, "Driving control  運転操作", 30, Palette::Quiet);
+    makeLabel(card, "Pause_Title", {0.5f, 0.0f}, {0, 40}, {700, 100}, byLanguage("ポーズ", "PAUSE"), 64);
+    makeLabel(card, "DriveMode_Txt", {0.5f, 0.0f}, {0, 150}, {700, 50}, byLanguage("運転操作", "Driving control"), 30,
+              Palette::Quiet);
 
     // One button per driving control; the chosen one lights up.
     const std::span<const DriveModeInfo> modes = DriveModes();
-    const bool ja = Manager_Game::IsJapanese();
     auto images = std::make_shared<std::vector<engine::UiImage*>>();
     Scene_Game* g = &game;
     const float width = 680.0f / static_cast<float>(modes.size());
@@ -130,7 +129,7 @@ void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
         const int mode = modes[i].stored();
         ButtonParts b = makeButton(card, "Btn_DriveMode_" + std::to_string(mode), {0.5f, 0.0f},
                                    {-340.0f + width * (static_cast<float>(i) + 0.5f), 200}, {width - 10.0f, 70},
-                                   ja ? modes[i].labelJa : modes[i].labelEn, Palette::Quiet, {}, 22);
+                                   byLanguage(modes[i].labelJa, modes[i].labelEn), Palette::Quiet, {}, 22);
         images->push_back(b.object->getComponent<engine::UiImage>());
         b.button->onClick = [g, mode, images] {
             g->SetControlDriveMode(mode);
@@ -157,10 +156,11 @@ void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
                                       Palette::Quiet, {}, 26);
     auto& switcher = language.object->addComponent<Btn_Debug_Language>();
     language.button->onClick = [b = &switcher] { b->OnPress(); };
-    ButtonParts abort = makeButton(card, "Btn_Abort", {0.5f, 0.0f}, {0, 400}, {400, 70}, "Stop lesson  教習をやめる",
+    ButtonParts abort = makeButton(card, "Btn_Abort", {0.5f, 0.0f}, {0, 400}, {400, 70}, byLanguage("教習をやめる", "Stop lesson"),
                                    {0.90f, 0.32f, 0.28f, 1}, [g] { g->Show_Abort(); }, 26);
     game.Btn_Abort = abort.object;
-    makeButton(card, "Btn_Resume", {0.5f, 1.0f}, {0, -40}, {420, 110}, "▶", Palette::Good, [g] { g->SetPause(); }, 56);
+    makeButton(card, "Btn_Resume", {0.5f, 1.0f}, {0, -40}, {420, 110}, "▶", Palette::Good, [g] { g->SetPause(); }, 56)
+        .button->cancel = true;
     game.UI_Pause = &pause;
     pause.setActive(false);
 }
