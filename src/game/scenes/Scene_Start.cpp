@@ -64,7 +64,7 @@ void Scene_Start::start() {
 
     if (Manager_Game* gm = Manager_Game::Instance()) gm->isGame = false;
     after(0.5f, [] {
-        if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlayBGM(1);
+        Manager_Sounds::PlayMusic(Music::Title);
         if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->ShowBanner();
     });
 }
@@ -75,7 +75,7 @@ void Scene_Start::ShowCharaButtons(int charaId) {
 }
 
 void Scene_Start::onTap_Btn_Chara(engine::GameObject& btn) {
-    Manager_Sounds::PlayEffect(1);
+    Manager_Sounds::PlayEffect(SoundEffect::Confirm);
     const std::string& name = btn.name();
     int id = 0;
     const bool parsed = name.size() > 4 &&
@@ -93,7 +93,7 @@ void Scene_Start::onTap_Btn_Start(bool isRestart) {
     // One start per visit, however often the buttons are hit before the load.
     if (startRequested) return;
     startRequested = true;
-    Manager_Sounds::PlayEffect(1);
+    Manager_Sounds::PlayEffect(SoundEffect::Confirm);
     if (Manager_Sounds* s = Manager_Sounds::Instance()) s->StopBGM();
     if (UI_Loading) UI_Loading->setActive(true);
     if (isRestart) Delete_ES3();
@@ -108,18 +108,18 @@ void Scene_Start::onTap_Btn_Start(bool isRestart) {
 }
 
 void Scene_Start::Delete_ES3() {
-    Manager_Sounds::PlayEffect(8);
+    Manager_Sounds::PlayEffect(SoundEffect::Erase);
     SaveData::DeleteAll();
 }
 
 void Scene_Start::Check_DeleteData_Start() {
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     if (UI_Popup_CheckDeleteData) UI_Popup_CheckDeleteData->setActive(true);
     SaveData::Analytics().logEvent("Btn_Start_Restart", {{"Type", std::string("Button")}});
 }
 
 void Scene_Start::Do_DeleteData_Start() {
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     if (UI_Popup_CheckDeleteData) UI_Popup_CheckDeleteData->setActive(false);
     onTap_Btn_Start(true);
     SaveData::Analytics().logEvent("Btn_Yes_Restart", {{"Type", std::string("Button")}});
@@ -133,7 +133,7 @@ void Scene_Start::Close_SaveNotice() {
 }
 
 void Scene_Start::Cancel_DeleteData_Start() {
-    Manager_Sounds::PlayEffect(5);
+    Manager_Sounds::PlayEffect(SoundEffect::Open);
     if (UI_Popup_CheckDeleteData) UI_Popup_CheckDeleteData->setActive(false);
     SaveData::Analytics().logEvent("Btn_No_Restart", {{"Type", std::string("Button")}});
 }
