@@ -17,6 +17,7 @@
 #include "remote_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/core/Manager_Game.h"
 #include "game/scenes/Scene_Start.h"
 #include "kit/ads/house_ads.h"
 #include "kit/ads/no_ads.h"
@@ -139,6 +140,8 @@ int GameApp::run() {
         std::string error;
         if (auto step = InputScript::parseTap(tap, error)) m_script.add(*step);
     }
+    if (m_options.autoplay)
+        m_autoplay = std::make_unique<content::autoplay::AutoplayDirector>(*m_options.autoplay, m_options.debug);
     if (!setUp()) return 1;
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
@@ -154,6 +157,10 @@ int GameApp::run() {
         runHeadless();
     }
     saveScreenshot();
+    if (m_autoplay) {
+        if (!m_autoplay->finished()) engine::Log::info("autoplay: stopped before every item had its turn");
+        return m_autoplay->finished() ? m_autoplay->exitCode() : 1;
+    }
     return 0;
 }
 
@@ -164,7 +171,13 @@ void GameApp::playScript(int frame) {
 }
 
 void GameApp::autostartStep() {
+    if (m_options.debug)
+        if (Manager_Game* gm = Manager_Game::Instance()) gm->isDebug = true;
     if (m_options.demo) m_demo.step(*m_engine);
+    if (m_autoplay && !m_autoplay->finished()) {
+        m_autoplay->step(*m_engine);
+        if (m_autoplay->finished()) m_engine->requestQuit();
+    }
     if (!m_options.autostart || m_autostarted) return;
     if (m_engine->activeSceneName() != "Scene_Start") {
         m_titleFrames = 0;
@@ -222,7 +235,10 @@ void GameApp::saveScreenshot() {
 
 void GameApp::runHeadless() {
     // A demo needs a little longer to board, drive, stop and get out.
-    const int frames = m_options.frames.value_or(m_options.demo ? kDefaultHeadlessFrames + 300 : kDefaultHeadlessFrames);
+    // An autoplay runs until its items are done (within an hour of game time).
+    const int frames = m_options.frames.value_or(m_autoplay ? 60 * 3600
+                                                 : m_options.demo ? kDefaultHeadlessFrames + 300
+                                                                  : kDefaultHeadlessFrames);
     engine::Log::info("Running headless for " + std::to_string(frames) + " frames");
     std::string scene = m_engine->activeSceneName();
     int done = 0;
