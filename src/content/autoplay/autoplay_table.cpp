@@ -116,7 +116,7 @@ DriveLine curvesLine(glm::vec3 car, glm::vec3 fwd) {
     append(line, {at(0, 66, 30), at(-15, 56, 35), at(-15, -48), at(-30, -68, 30), at(-80, -70, 25),
                   at(-90, -60, 20), at(-90, -46, 20)});
     alongCourse(line, "Curves", 28.0f);
-    append(line, {at(-106, 50, 20), at(-100, 64, 25), at(-40, 66), at(0, 62, 30)});
+    append(line, {at(-105, 54, 20), at(-98, 66, 25), at(-40, 66), at(0, 62, 30)});
     return finish(line, 6.0f, courseSettings());
 }
 

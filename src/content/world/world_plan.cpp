@@ -246,7 +246,7 @@ CourseRoadPlan makeCrankRoad() {
 // 7 m amplitude and 44 m length (bends of about 7 m radius) heading north.
 CourseRoadPlan makeCurvesRoad() {
     const float y = kGroundY;
-    constexpr float kAmplitudeM = 7.0f, kWaveM = 44.0f, kStartZ = -32.0f, kEndZ = 34.0f;
+    constexpr float kAmplitudeM = 7.0f, kWaveM = 44.0f, kStartZ = -28.0f, kEndZ = 38.0f;
     CourseRoadPlan r;
     r.key = "Curves";
     r.centreWS.push_back({-90, y, -40});

@@ -28,7 +28,8 @@ void Controller_Lesson_SpeedChecker::update() {
     if (!game || !game->isLesson || !driving || !driving->isDriving) return;
     const kit::PlayerVehicle* registry = kit::PlayerVehicle::find(engine());
     const kit::VehicleController* car = registry ? registry->current() : nullptr;
-    if (!car) return;
+    // A car carried through the air (thrown back after a course-out) is not being driven.
+    if (!car || car->isKinematic()) return;
     SpeedCheck(car->speedKmh());
 }
 
