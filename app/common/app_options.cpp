@@ -30,7 +30,7 @@ ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
     cli.add_option("--ads", ads, "House ads: on or off")->check(CLI::IsMember({"on", "off"}));
     cli.add_flag("--autostart", out.autostart, "Press Start on the title screen by itself");
     cli.add_flag("--demo", out.demo, "Play a short drive by itself (implies --autostart)");
-    cli.add_flag("--debug", out.debug, "Debug mode: debug controls and the medal gift");
+    cli.add_flag("--debug", out.debug, "Show the staff's debug controls (e.g. the medal gift on the pause screen)");
     cli.add_option("--autoplay", out.autoplay,
                    "Book a lesson and let the autopilot play these lesson IDs (comma-separated) or all; "
                    "exits 0 only if every one cleared (implies --autostart)")

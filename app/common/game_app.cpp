@@ -1,5 +1,7 @@
 #include "game_app.h"
 
+#include "app_identity.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -87,9 +89,9 @@ bool GameApp::openWindow() {
 }
 
 bool GameApp::setUp() {
-    const fs::path dataDir = m_options.dataDir.value_or(engine::AppInfo::defaultDataDir());
+    const fs::path dataDir = m_options.dataDir.value_or(engine::AppInfo::defaultDataDir(kAppFolder));
     const fs::path prefsFile =
-        m_options.dataDir ? dataDir / "prefs.json" : engine::AppInfo::defaultConfigDir() / "prefs.json";
+        m_options.dataDir ? dataDir / "prefs.json" : engine::AppInfo::defaultConfigDir(kAppFolder) / "prefs.json";
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) {
@@ -100,6 +102,7 @@ bool GameApp::setUp() {
     engine::EngineConfig config;
     config.preferencesFile = prefsFile;
     if (m_options.seed) config.randomSeed = *m_options.seed;
+    config.splash = {kSplashTitle, kSplashSubtitle};
     m_engine = std::make_unique<engine::Engine>(config);
     engine::AppInfo& app = m_engine->app();
     app.setDataDir(dataDir);
@@ -116,14 +119,20 @@ bool GameApp::setUp() {
     else
         kit::Ads::install(*m_engine, std::make_unique<kit::NoAds>());
 
-
     engine::Log::info("velmora " + app.version() + ": data in " + dataDir.string() + ", language " +
                       app.systemLanguage());
     const bool explicitConfig = m_options.remoteConfig.has_value();
     m_announcement = loadRemoteConfig(m_options.remoteConfig.value_or(dataDir / "remote-config.json"), explicitConfig);
     m_engine->setService<Scene_Init::Announcement>(&m_announcement);
     content::registerScenes(*m_engine);
-    return m_engine->loadSceneNow(content::kBootScene);
+    if (!m_engine->loadSceneNow(content::kBootScene)) return false;
+    // The boot scene has made the app-wide game manager; it keeps the flag for the whole run.
+    if (m_options.debug)
+        if (Manager_Game* gm = Manager_Game::Instance()) {
+            gm->isDebug = true;
+            engine::Log::info("Debug mode: on");
+        }
+    return true;
 }
 
 int GameApp::run() {
@@ -171,8 +180,6 @@ void GameApp::playScript(int frame) {
 }
 
 void GameApp::autostartStep() {
-    if (m_options.debug)
-        if (Manager_Game* gm = Manager_Game::Instance()) gm->isDebug = true;
     if (m_options.demo) m_demo.step(*m_engine);
     if (m_autoplay && !m_autoplay->finished()) {
         m_autoplay->step(*m_engine);

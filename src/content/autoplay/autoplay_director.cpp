@@ -16,6 +16,7 @@
 #include "game/scenes/Scene_Game.h"
 #include "game/world/Controller_Player.h"
 #include "kit/controls/touch_controls.h"
+#include "kit/autopilot/walk_pilot.h"
 #include "kit/rig/player_rig.h"
 #include "kit/save/save_store.h"
 
@@ -26,11 +27,6 @@ namespace {
 constexpr float kBoardReachM = 2.4f;
 constexpr int kWalkFramesMax = 60 * 40;
 const char* const kClassNames[] = {"entry", "medium", "sports"};
-
-float padValue(float v, float deadZone) {
-    if (std::fabs(v) < 1e-3f) return 0.0f;
-    return std::copysign(deadZone + std::min(1.0f, std::fabs(v)) * (1.0f - deadZone), v);
-}
 
 } // namespace
 
@@ -187,18 +183,26 @@ void AutoplayDirector::walk(engine::Engine& engine) {
     to.y = 0.0f;
     const float dist = glm::length(to);
     if (m_stage == Stage::Board || dist < kBoardReachM) {
+        if (m_stage != Stage::Board) m_walk.stop();
         letGo(engine);
         m_stage = Stage::Board;
         // One press of the ride key, then wait a few frames for the car to take the player.
         input.setKey(engine::Key::E, m_frames % 20 == 0);
         return;
     }
-    const float yaw = std::atan2(to.x, to.z);
-    const float rel = yaw - glm::radians(rig->viewYawDeg());
+    if (m_walk.status() == kit::WalkStatus::Idle) {
+        // To the car's side nearest the player, close enough to reach the door.
+        const glm::vec3 target = car->transform().position() - to / std::max(dist, 1e-3f) * (kBoardReachM - 0.8f);
+        m_walk.setPath({target});
+    }
+    if (m_walk.status() == kit::WalkStatus::Stuck) {
+        letGo(engine);
+        failRest("the walk to the lesson car got stuck");
+        return;
+    }
     const kit::TouchControls* controls = engine.system<kit::TouchControls>();
-    const float dz = controls ? controls->padDeadZone : 0.15f;
-    input.setPadAxis(engine::PadAxis::LeftX, padValue(0.8f * std::sin(rel), dz));
-    input.setPadAxis(engine::PadAxis::LeftY, -padValue(0.8f * std::cos(rel), dz));
+    kit::WalkPilot::holdPadStick(input, m_walk.update(*rig, engine.time().deltaTime()),
+                                 controls ? controls->padDeadZone : 0.15f);
 }
 
 void AutoplayDirector::play(engine::Engine& engine) {

@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "content/autoplay/autoplay_routine.h"
+#include "kit/autopilot/walk_pilot.h"
 
 namespace engine {
 class Engine;
@@ -45,6 +46,7 @@ private:
     std::vector<const AutoplayEntry*> m_items; // null for an unknown ID
     std::size_t m_next = 0;
     std::unique_ptr<AutoplayRoutine> m_routine;
+    kit::WalkPilot m_walk;
     int m_carClass = -1;
     Stage m_stage = Stage::WaitForGame;
     int m_frames = 0;

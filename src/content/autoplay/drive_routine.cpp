@@ -113,9 +113,15 @@ RoutineStatus DriveRoutine::step(engine::Engine& engine, float dtS) {
     in.wheelbaseM = car->tuning().wheelbaseM();
     in.steerLockDeg = car->tuning().steerLockDegAt(car->speedKmh());
     in.dtS = dtS;
-    const kit::CarControls wanted = m_pilot.update(in);
+    kit::CarControls wanted = m_pilot.update(in);
+    // At a standstill the brake pedal would reverse; a driver who wants to stay put holds the
+    // handbrake instead.
+    if (std::fabs(car->forwardSpeedKmh()) < 1.5f && wanted.brake > 0.0f && wanted.throttle <= 0.0f) {
+        wanted.brake = 0.0f;
+        wanted.handbrake = true;
+    }
     const kit::TouchControls* controls = engine.system<kit::TouchControls>();
-    m_pad.hold(engine.input(), wanted, car->forwardSpeedKmh(), controls ? controls->padDeadZone : 0.15f);
+    m_pad.hold(engine.input(), wanted, controls ? controls->padDeadZone : 0.15f);
 
     m_topKmh = std::max(m_topKmh, car->speedKmh());
     if (m_pilot.finished()) {
