@@ -7,6 +7,7 @@
 // Blank lines and lines starting with '#' are ignored. Frames count from 0.
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,10 @@ public:
     bool empty() const { return m_steps.empty(); }
 
 private:
+    std::span<const Step> stepsAt(int frame);
+
     std::vector<Step> m_steps;
+    bool m_sorted = true;
     std::vector<int> m_releaseAt; // frames at which a tap's button goes up
 };
 

@@ -17,7 +17,9 @@ void emit(LogLevel level, std::string_view line) {
     FILE* out = level == LogLevel::Error ? stderr : stdout;
     std::fwrite(line.data(), 1, line.size(), out);
     std::fputc('\n', out);
-    if (level == LogLevel::Error) std::fflush(out);
+    // Every line, not only errors: when stdout is a file, a crash must not take the last
+    // lines (the ones that explain it) with it.
+    std::fflush(out);
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "game/audio_ads/Controller_AdMob.h"
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
+#include "game/core/MedalWallet.h"
 #include "game/core/SaveData.h"
 #include "game/driving/Controller_Terminal_Reception.h"
 #include "game/driving/Manager_Driving.h"
@@ -61,9 +62,7 @@ void Controller_UI_Reception::RebuildSettings() {
 
 std::optional<int> Controller_UI_Reception::LoadMedal() {
     RebuildSettings();
-    kit::SaveStore& store = SaveData::Store();
-    // A value of another type is as unusable as a missing one: refuse rather than pay from 0.
-    return store.tryLoad<std::int32_t>("medal", mny_settings);
+    return MedalWallet::Balance();
 }
 
 int Controller_UI_Reception::PriceOf(int carNum) const {
@@ -156,21 +155,21 @@ void Controller_UI_Reception::DoRightButton() {
 }
 
 void Controller_UI_Reception::DoAccept() {
-    const std::optional<int> medal = LoadMedal();
-    if (!medal) {
+    RebuildSettings();
+    std::int32_t newMedal = 0;
+    switch (MedalWallet::Spend(PriceOf(curCarNum), &newMedal)) {
+    case MedalWallet::SpendResult::NoBalance:
         Manager_Sounds::PlayEffect(2);
         Err_MedalBroken();
         return;
-    }
-    const std::int64_t balance = static_cast<std::int64_t>(*medal) - PriceOf(curCarNum);
-    if (balance < 0) {
+    case MedalWallet::SpendResult::TooFew:
         Manager_Sounds::PlayEffect(2);
         if (Accept_Btn) Accept_Btn->interactable = false;
         return;
+    case MedalWallet::SpendResult::Paid:
+        break;
     }
-    const int newMedal = static_cast<int>(balance);
     Manager_Sounds::PlayEffect(11);
-    SaveData::Store().save("medal", static_cast<std::int32_t>(newMedal), mny_settings);
     Scene_Game* game = Scene_Game::Instance();
     if (game) game->DispMedalTxt(newMedal);
     setBanner(false);

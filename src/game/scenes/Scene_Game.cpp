@@ -11,11 +11,14 @@
 #include "game/audio_ads/Controller_AdMob.h"
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
+#include "game/core/MedalWallet.h"
+#include "game/core/Saturating.h"
 #include "game/core/SaveData.h"
 #include "game/driving/DriveMode.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/ui/Controller_UI_ToolTip.h"
 #include "game/world/Controller_Player.h"
+#include "game/world/Manager_NPC_Talking.h"
 #include "game/world/Manager_Mission.h"
 #include "game/driving/Controller_UI_Reception.h"
 #include "game/driving/Controller_UI_Result_Lesson.h"
@@ -158,7 +161,7 @@ void Scene_Game::start() {
         gm->isGame = false;
         gm->isPause = false;
     }
-    ++interstitial_count;
+    interstitial_count = SaturatingIncrement(interstitial_count);
     ApplyStartInterstitial();
     engine::PreferenceStore& prefs = engine().prefs();
     prefs.setInt(PrefKey::InterstitialCount, interstitial_count);
@@ -264,6 +267,7 @@ void Scene_Game::SetPause() {
         engine().time().setTimeScale(0.0f);
         engine().audio().setMasterVolume(0.5f);
         gm->isGame = false;
+        if (Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance(); talk && talk->isTalking) talk->End_Talk();
         HidePlayerControls();
         setActive(UI_Pause, true);
         setActive(Btn_Abort, isLesson);
@@ -287,16 +291,12 @@ void Scene_Game::SetControlDriveMode(int mode) {
 
 void Scene_Game::Add_Medals() {
     Manager_Sounds::PlayEffect(6);
-    kit::SaveStore& store = SaveData::Store();
-    std::optional<std::int32_t> medal =
-        store.tryLoad<std::int32_t>("medal", mny_settings);
-    if (!medal) {
+    const std::optional<std::int32_t> balance = MedalWallet::Credit(5000);
+    if (!balance) {
         engine::Log::info("メダルの記録がありません");
         return;
     }
-    const int balance = *medal + 5000;
-    store.save("medal", static_cast<std::int32_t>(balance), mny_settings);
-    DispMedalTxt(balance);
+    DispMedalTxt(*balance);
 }
 
 void Scene_Game::MuteSounds(bool STATUS) { engine().audio().setMasterVolume(STATUS ? 0.5f : 1.0f); }
@@ -333,7 +333,13 @@ void Scene_Game::Set_Talk_UI(bool STATUS) {
     }
     setActive(UI_Talk, false);
     setActive(UI_ToolTip, true);
-    after(0.3f, [this] { ShowPlayerControls(); });
+    after(0.3f, [this] {
+        // A talk opened again within the delay, or the pause, keeps the controls hidden.
+        const Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance();
+        const Manager_Game* gm = Manager_Game::Instance();
+        if ((talk && talk->isTalking) || (gm && gm->isPause)) return;
+        ShowPlayerControls();
+    });
 }
 
 void Scene_Game::StartBGM() {
@@ -539,7 +545,7 @@ void Scene_Game::Close_Abort() {
         isLesson004 = false;
         if (Manager_Lesson* lessons = Manager_Lesson::Instance()) lessons->ShowPopupFor004();
     } else {
-        ++interstitial_count;
+        interstitial_count = SaturatingIncrement(interstitial_count);
         const Manager_Game* gm = Manager_Game::Instance();
         const int interval = gm ? gm->interstitial_interval : 1;
         const int minimum = gm ? gm->interstitial_min : 2;
@@ -645,16 +651,13 @@ void Scene_Game::DoRewardMedal(const std::string& ID) {
     } catch (...) {
         return;
     }
-    kit::SaveStore& store = SaveData::Store();
-    std::optional<std::int32_t> medal =
-        store.tryLoad<std::int32_t>("medal", mny_settings);
-    if (!medal) {
+    const std::optional<std::int32_t> credited = MedalWallet::Credit(reward);
+    if (!credited) {
         Manager_Sounds::PlayEffect(2);
         engine::Log::info("メダルのデータがありません");
         return;
     }
-    const int balance = *medal + reward;
-    store.save("medal", static_cast<std::int32_t>(balance), mny_settings);
+    const int balance = *credited;
     DispMedalTxt(balance);
     Manager_Sounds::PlayEffect(7);
     if (Controller_UI_PopupUnder* under = Controller_UI_PopupUnder::Instance()) under->ShowDoneLesson(ID, reward);
