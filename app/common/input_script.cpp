@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/log.h"
+
 namespace Velmora::app {
 
 namespace {
@@ -105,10 +107,13 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             s.kind = Step::Kind::Stick;
             if (!readPair(s.value) || std::abs(s.value.x) > 1 || std::abs(s.value.y) > 1)
                 return fail("stick needs x and y between -1 and 1");
+        } else if (what == "wait") {
+            s.kind = Step::Kind::Wait;
+            if (!(in >> s.name)) return fail("wait needs the name of a screen element");
         } else if (what == "quit") {
             s.kind = Step::Kind::Quit;
         } else {
-            return fail("expected tap, key, stick or quit");
+            return fail("expected tap, key, stick, wait or quit");
         }
         std::string extra;
         if (in >> extra) return fail("unexpected \"" + extra + "\"");
@@ -133,19 +138,13 @@ void InputScript::add(const Step& step) {
     m_sorted = false; // sorted once, when the steps are first needed
 }
 
-std::span<const InputScript::Step> InputScript::stepsAt(int frame) {
-    const auto byFrame = [](const Step& a, const Step& b) { return a.frame < b.frame; };
-    if (!m_sorted) {
-        std::stable_sort(m_steps.begin(), m_steps.end(), byFrame);
-        m_sorted = true;
-    }
-    Step probe;
-    probe.frame = frame;
-    const auto [first, last] = std::equal_range(m_steps.begin(), m_steps.end(), probe, byFrame);
-    return {first, last};
+void InputScript::sortOnce() {
+    if (m_sorted) return;
+    std::stable_sort(m_steps.begin(), m_steps.end(), [](const Step& a, const Step& b) { return a.frame < b.frame; });
+    m_sorted = true;
 }
 
-void InputScript::apply(int frame, engine::Input& input, bool& quit) {
+void InputScript::apply(int frame, engine::Input& input, bool& quit, const ShownQuery& shown) {
     // A scripted click uses the mouse pointer, so it reaches buttons exactly like a real one.
     for (int at : m_releaseAt) {
         if (at != frame) continue;
@@ -156,7 +155,9 @@ void InputScript::apply(int frame, engine::Input& input, bool& quit) {
             }
     }
     std::erase(m_releaseAt, frame);
-    for (const Step& s : stepsAt(frame)) {
+    sortOnce();
+    for (; m_next < m_steps.size() && m_steps[m_next].frame <= m_clock; ++m_next) {
+        const Step& s = m_steps[m_next];
         switch (s.kind) {
         case Step::Kind::Tap:
             input.pointerDown(0, s.value);
@@ -168,9 +169,15 @@ void InputScript::apply(int frame, engine::Input& input, bool& quit) {
             input.setPadAxis(engine::PadAxis::LeftX, s.value.x);
             input.setPadAxis(engine::PadAxis::LeftY, -s.value.y);
             break;
+        case Step::Kind::Wait:
+            // Without a way to see the screen a wait holds nothing.
+            if (shown && !shown(s.name)) return; // the clock stands still until it shows
+            engine::Log::info("Input script: " + s.name + " shown at frame " + std::to_string(frame));
+            break;
         case Step::Kind::Quit: quit = true; break;
         }
     }
+    ++m_clock;
 }
 
 } // namespace Velmora::app

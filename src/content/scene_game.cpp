@@ -57,6 +57,7 @@ void buildSceneGame(engine::Scene& scene) {
 
     engine::GameObject& grounds = buildSchoolGrounds(scene);
     world::buildSchoolPeople(scene, grounds);
+    attachSchoolParts(scene);
     findMarkers(scene, game);
     engine::GameObject& camera = buildPlayerAndCamera(scene, game);
 

@@ -163,6 +163,7 @@ bool AutoplayDirector::book(engine::Engine& engine) {
 bool AutoplayDirector::walkToDesk(engine::Engine& engine, Scene_Game& game) {
     if (game.UI_Reception && game.UI_Reception->activeSelf()) {
         letGo(engine);
+        m_walk.stop();
         engine::Log::info("autoplay: at the reception");
         return true;
     }
