@@ -38,7 +38,7 @@ protected:
 
 TEST_F(AutoplayCoursesTest, TheAutopilotClearsTheCrankAndItsChallengeAndARunOffTheRoadIsThrownBack) {
     boot();
-    loadGameScene();
+    enterGameScene(0);
     AutoplayDirector director("013,013", false);
     ASSERT_TRUE(play(director, 60 * 600));
     EXPECT_EQ(director.failures(), 0);
@@ -90,7 +90,7 @@ TEST_F(AutoplayCoursesTest, TheAutopilotClearsTheCrankAndItsChallengeAndARunOffT
 
 TEST_F(AutoplayCoursesTest, CrankAndCurvesCanBeClearedOnTheKeyboard) {
     boot();
-    loadGameScene();
+    enterGameScene(0);
     AutoplayDirector director("010", false); // books, walks to the car and boards
     ASSERT_TRUE(play(director, 60 * 300));
     ASSERT_EQ(director.failures(), 0);
@@ -114,7 +114,7 @@ TEST_F(AutoplayCoursesTest, CrankAndCurvesCanBeClearedOnTheKeyboard) {
 
 TEST_F(AutoplayCoursesTest, WithoutEnoughMedalsAndWithoutDebugNothingIsBookedAndEveryItemFails) {
     boot();
-    loadGameScene();
+    enterGameScene(0);
     AutoplayDirector director("009,nope", false);
     ASSERT_TRUE(play(director, 600));
     EXPECT_EQ(director.failures(), 2);

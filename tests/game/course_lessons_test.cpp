@@ -24,10 +24,8 @@ namespace {
 class CourseLessonsTest : public testing::GameFixture {
 protected:
     Scene_Game& enterGame() {
-        loadGameScene();
-        frames(2);
         m_car = nullptr;
-        return *Scene_Game::Instance();
+        return enterGameScene();
     }
     // A new install on a wiped data folder (for tables of cases in one test).
     void freshInstall() {
@@ -60,11 +58,6 @@ protected:
         gate(course, name)->getComponent<Gates>()->onTriggerEnter(car());
     }
     int medal() { return store().load<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)).value_or(-1); }
-    int plays(const std::string& clip) {
-        int n = 0;
-        for (const auto& p : audio().played()) n += p.clip == clip;
-        return n;
-    }
     std::string doneMark(const std::string& id) {
         const Manager_Lesson* l = Manager_Lesson::Instance();
         return l->LessonList[static_cast<std::size_t>(l->FindLessonNum(id))][2];

@@ -30,7 +30,8 @@ glm::vec3 in(float x, float z) { return {x, kIn, z}; }
 
 std::vector<PersonVisit> PeopleTour::everyone() {
     // Round the forecourt and the lawns first, then in through entrance A, along the
-    // corridor clear of the reception's booth, into the classroom and up the stairs.
+    // corridor clear of the reception's booth, into the classroom (round the desks) and up the
+    // stairs.
     return {
         {"Kouchou_AI", {out(0, 142)}},
         {"Jones_AI", {out(-12, 140)}},
@@ -42,9 +43,9 @@ std::vector<PersonVisit> PeopleTour::everyone() {
         {"Yuna_AI", {out(30, 140), out(21, 140)}},
         {"Aoi_Sailor_AI", {out(0, 148), out(0, 151), in(0, 152.9f), in(12, 152.9f)}},
         {"Rin_AI_Sit", {in(11, 154), in(11, 157.2f), in(12.2f, 157.5f)}, false},
-        {"Lv1_Class_Teacher_AI", {in(10.5f, 158.5f), in(10.5f, 163.2f)}},
-        {"Masao_AI", {in(10.5f, 158.5f), in(11, 157), in(11, 154.6f), in(-2, 154.6f), in(-12, 154.2f)}},
-        {"Yuki_AI", {in(0, 154.6f), in(21, 154.6f), in(24, 155.6f), in(24, 156.3f), glm::vec3(24, kUp, 161.4f),
+        {"Lv1_Class_Teacher_AI", {in(7.4f, 157.8f), in(7.4f, 163.4f)}},
+        {"Masao_AI", {in(7.4f, 163), in(7.4f, 157.8f), in(11, 157.2f), in(11, 152.75f), in(3, 152.75f), in(-12, 154.2f)}},
+        {"Yuki_AI", {in(2, 152.75f), in(9.5f, 152.75f), in(21, 154.6f), in(24, 155.6f), in(24, 156.3f), glm::vec3(24, kUp, 161.4f),
                      glm::vec3(26, kUp, 163)}},
     };
 }
