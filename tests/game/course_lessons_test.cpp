@@ -94,6 +94,10 @@ TEST_F(CourseLessonsTest, CrankFirstClearPaysTheLessonAndTurnsTheEntranceBlueThe
     EXPECT_FLOAT_EQ(game.CourseTime, 130.0f);
     EXPECT_TRUE(sign->activeSelf());
 
+    // Back into the start area and out again mid-run: the run goes on, no new Ready.
+    starter->onTriggerExit(car());
+    EXPECT_TRUE(checker->IsChecking());
+    EXPECT_EQ(plays("se14"), 1);
     enter<CrankGates>("Crank", "Gate2");
     EXPECT_EQ(events->count("Lesson_Crank_Gate_2"), 1);
     const int before = medal();
@@ -158,6 +162,25 @@ TEST_F(CourseLessonsTest, LeavingTheRoadWhileReadyDropsTheCheckerSilentlyAndTheS
     Controller_Lesson_Curves_Starter::Instance()->onTriggerExit(car());
     EXPECT_TRUE(checker->IsReady());
     EXPECT_EQ(plays("se14"), 2);
+}
+
+TEST_F(CourseLessonsTest, ACarLeftByThePlayerMidRunIsNoCourseOutAndTheClockEndsTheRun) {
+    boot();
+    Scene_Game& game = enterGame();
+    book(game);
+    auto* checker = Controller_Lesson_Crank_Checker::Instance();
+    auto* road = engine().activeScene()->find("Crank_Road")->getComponent<Controller_Lesson_Crank_Road>();
+    Controller_Lesson_Crank_Starter::Instance()->onTriggerExit(car());
+    road->PieceEntered(car());
+    enter<CrankGates>("Crank", "Gate0");
+    car().gameObject().setTag("RCC_Ride"); // the player got out; the parked car rolls off the road
+    road->PieceLeft(car());
+    EXPECT_TRUE(checker->IsChecking());
+    EXPECT_EQ(events->count("Lesson_Crank_CourseOut"), 0);
+    game.CourseTime = 0.01f;
+    frames(2);
+    EXPECT_FALSE(checker->IsChecking());
+    EXPECT_FALSE(game.isCourse);
 }
 
 TEST_F(CourseLessonsTest, TimeOutPositionResetAndTheLessonsEndEachEndARunThroughItsChecker) {
