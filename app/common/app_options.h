@@ -18,6 +18,7 @@ struct AppOptions {
     bool autostart = false; // press Start on the title by itself (demos, headless runs)
     bool demo = false;      // after the start, board a car, drive off, stop and get out by itself
     bool debug = false;     // the staff's debug controls (Manager_Game.isDebug)
+    std::optional<std::string> autoplay; // lesson IDs (comma-separated) or "all" to play by itself
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;

@@ -79,6 +79,13 @@ protected:
         }
     }
 
+    // Boot scene, then straight into the school (the title is skipped).
+    void loadGameScene() {
+        m_engine->loadSceneNow("Scene_Init");
+        frames(2);
+        m_engine->loadSceneNow("Scene_Game");
+    }
+
     engine::Engine& engine() { return *m_engine; }
     kit::SaveStore& store() { return m_services->store(); }
     engine::NullAudioBackend& audio() { return *m_audio; }
