@@ -67,6 +67,25 @@ TEST_F(AutoplayRunTest, AFreshInstallClearsEveryListedLessonAndASecondRunPaysThe
     EXPECT_EQ(doneMark(dump("ud/ply.es3"), "013"), doneMark(ply, "013")) << "the lesson is not paid twice";
 }
 
+TEST_F(AutoplayRunTest, PeopleTalksToAllThirteenOnFootAndASecondRunHasNothingLeft) {
+    const auto run = runProgram("velmora --headless --autoplay people --data-dir " + m_dir.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(std::regex_search(run.output, std::regex("autoplay: people cleared in [0-9.]+ s"))) << run.output;
+    const std::string ply = dump("ud/ply.es3");
+    for (int id = 21; id <= 33; ++id) {
+        std::smatch m;
+        const std::regex row("\"00" + std::to_string(id) + "\",\\s*\"1\",\\s*\"([^\"]*)\"");
+        ASSERT_TRUE(std::regex_search(ply, m, row)) << id;
+        EXPECT_NE(m[1].str(), "init") << "mission 00" << id << " is done";
+    }
+    const int earned = medal();
+    const auto again = runProgram("velmora --headless --autoplay people --data-dir " + m_dir.string());
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_NE(again.output.find("autoplay: people cleared in 0.0 s (done before this run)"), std::string::npos)
+        << again.output;
+    EXPECT_EQ(medal(), earned);
+}
+
 TEST_F(AutoplayRunTest, AnUnknownItemFailsTheRun) {
     const auto run = runProgram("velmora --headless --autoplay 012 --data-dir " + m_dir.string());
     EXPECT_EQ(run.exitCode, 1);

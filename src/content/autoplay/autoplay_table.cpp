@@ -7,6 +7,7 @@
 
 #include "content/autoplay/autoplay_routine.h"
 #include "content/autoplay/drive_routine.h"
+#include "content/autoplay/people_routine.h"
 #include "content/world/world_plan.h"
 #include "engine/core/engine.h"
 #include "game/lessons/Controller_Lesson_Crank.h"
@@ -153,7 +154,7 @@ template <class Checker> std::unique_ptr<AutoplayRoutine> course(DriveLine (*lin
     }, false);
 }
 
-const std::array<AutoplayEntry, 9> kTable{{
+const std::array<AutoplayEntry, 10> kTable{{
     {"005", 0, true, [] { return speed("005", 50); }},
     {"006", 0, true, [] { return speed("006", 100); }},
     {"007", 1, true, [] { return speed("007", 150); }},
@@ -163,6 +164,8 @@ const std::array<AutoplayEntry, 9> kTable{{
     {"011", 0, true, [] { return once("011", overpassLine); }},
     {"013", 0, true, [] { return course<Controller_Lesson_Crank_Checker>(crankLine); }},
     {"014", 0, true, [] { return course<Controller_Lesson_Curves_Checker>(curvesLine); }},
+    // On foot, from the school's front: not part of "all", which drives.
+    {"people", -1, false, [] { return std::make_unique<PeopleRoutine>(); }},
 }};
 
 } // namespace
