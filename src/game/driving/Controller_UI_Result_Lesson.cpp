@@ -28,8 +28,6 @@ void setText(engine::UiText* label, const char* text, float fontSize = 0.0f) {
     if (fontSize > 0.0f) label->fontSize = fontSize;
 }
 
-
-
 } // namespace
 
 void Controller_UI_Result_Lesson::awake() {

@@ -10,6 +10,7 @@
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
+#include "game/core/SaveNoticeText.h"
 #include "game/scenes/Controller_Start_Car_Rotate.h"
 
 namespace Velmora {
@@ -53,6 +54,13 @@ void Scene_Start::start() {
     std::optional<std::int32_t> chara =
         store.tryLoad<std::int32_t>("CharaID", ply_settings);
     ShowCharaButtons(chara.value_or(0));
+
+    const Manager_Game* game = Manager_Game::Instance();
+    const std::string notice =
+        game ? SaveNoticeText::Compose(game->damagedSaves, store.dataDir(), ja) : std::string();
+    setText(SaveNotice_Txt, notice.c_str());
+    setText(Btn_SaveNotice_OK_Txt, "OK");
+    if (UI_SaveNotice) UI_SaveNotice->setActive(!notice.empty());
 
     if (Manager_Game* gm = Manager_Game::Instance()) gm->isGame = false;
     after(0.5f, [] {
@@ -115,6 +123,13 @@ void Scene_Start::Do_DeleteData_Start() {
     if (UI_Popup_CheckDeleteData) UI_Popup_CheckDeleteData->setActive(false);
     onTap_Btn_Start(true);
     SaveData::Analytics().logEvent("Btn_Yes_Restart", {{"Type", std::string("Button")}});
+}
+
+void Scene_Start::Close_SaveNotice() {
+    Manager_Sounds::PlayEffect(5);
+    if (UI_SaveNotice) UI_SaveNotice->setActive(false);
+    // Told once: a later title in this run (after a reset start) does not repeat it.
+    if (Manager_Game* gm = Manager_Game::Instance()) gm->damagedSaves.clear();
 }
 
 void Scene_Start::Cancel_DeleteData_Start() {
