@@ -49,6 +49,7 @@ ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
     cli.add_option("--ads", ads, "House ads: on or off")->check(CLI::IsMember({"on", "off"}));
     cli.add_flag("--autostart", out.autostart, "Press Start on the title screen by itself");
     cli.add_flag("--demo", out.demo, "Play a short drive by itself (implies --autostart)");
+    cli.add_flag("--log-saves", out.logSaves, "Log each save file's content as it lands on disk (for crash trials)");
     cli.add_flag("--debug", out.debug, "Show the staff's debug controls (e.g. the medal gift on the pause screen)");
     cli.add_option("--autoplay", out.autoplay,
                    "Book a lesson and let the autopilot play these lesson IDs (comma-separated) or all; "

@@ -111,8 +111,10 @@ bool GameApp::setUp() {
     app.setSystemLanguage(m_options.language ? languageNamed(*m_options.language)
                                              : engine::AppInfo::detectSystemLanguage());
 
+    kit::SaveStoreOptions storeOptions;
+    storeOptions.logLandedWrites = m_options.logSaves;
     m_services = std::make_unique<content::GameServices>(
-        *m_engine, dataDir, kit::BuildSettings::load(kit::BuildSettings::defaultPath()));
+        *m_engine, dataDir, kit::BuildSettings::load(kit::BuildSettings::defaultPath()), storeOptions);
     m_services->analytics().addSink(
         std::make_unique<kit::JsonlAnalyticsSink>(kit::JsonlAnalyticsSink::defaultPath(dataDir)));
 

@@ -193,8 +193,9 @@ TEST_F(PeopleTest, PausingOrLosingTheTalkerClosesTheTalkAndPaysOnce) {
                           {"Tatsumi_AI", "0021", "carried away"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        const int before = medals();
         standBeside(c.person);
+        // Counted once there: a door the walk passes through pays its own mission.
+        const int before = medals();
         pressTalk();
         ASSERT_TRUE(talk().isTalking);
         const std::string how = c.how;

@@ -281,7 +281,7 @@ void Scene_Game::SetPause() {
 }
 
 void Scene_Game::SetControlDriveMode(int mode) {
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     ControlDriveMode = mode;
     engine().prefs().setInt(PrefKey::ControlDriveMode, mode);
     engine().prefs().flush();
@@ -290,7 +290,7 @@ void Scene_Game::SetControlDriveMode(int mode) {
 }
 
 void Scene_Game::Add_Medals() {
-    Manager_Sounds::PlayEffect(6);
+    Manager_Sounds::PlayEffect(SoundEffect::MedalGift);
     const std::optional<std::int32_t> balance = MedalWallet::Credit(5000);
     if (!balance) {
         engine::Log::info("メダルの記録がありません");
@@ -304,7 +304,7 @@ void Scene_Game::MuteSounds(bool STATUS) { engine().audio().setMasterVolume(STAT
 void Scene_Game::setFPS_CNT(bool STATUS) { setActive(FPS_CNT, STATUS); }
 
 void Scene_Game::Reset_PlayerPos() {
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     const bool driving = IsDriving();
     SaveData::Analytics().logEvent("Reset_PlayerPos", {{"isDriving", driving}, {"isLesson", isLesson}});
     if (isCourse) {
@@ -344,7 +344,7 @@ void Scene_Game::Set_Talk_UI(bool STATUS) {
 
 void Scene_Game::StartBGM() {
     setActive(UI_FirstBlinder, false);
-    if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlayBGM(0);
+    Manager_Sounds::PlayMusic(Music::School);
 }
 
 void Scene_Game::StopBGM() {
@@ -352,7 +352,7 @@ void Scene_Game::StopBGM() {
 }
 
 void Scene_Game::Delete_ES3() {
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     SaveData::DeleteAll();
 }
 
@@ -445,7 +445,7 @@ void Scene_Game::Finish_CarLesson() {
     setActive(UI_ResultLesson, true);
     if (markFirstLesson("SetDoneLesson()")) isLesson004 = true;
     if (!licenceIsDue()) {
-        Manager_Sounds::PlayEffect(12);
+        Manager_Sounds::PlayEffect(SoundEffect::TimeUp);
         if (Controller_UI_Result_Lesson* result = Controller_UI_Result_Lesson::Instance()) result->ShowResult();
     } else {
         ShowGetLicense();
@@ -464,7 +464,7 @@ void Scene_Game::Show_Abort() {
     setActive(UI_ResultLesson, true);
     if (markFirstLesson(nullptr)) isLesson004 = true;
     if (!licenceIsDue()) {
-        Manager_Sounds::PlayEffect(13);
+        Manager_Sounds::PlayEffect(SoundEffect::Tap);
         if (Controller_UI_Result_Lesson* result = Controller_UI_Result_Lesson::Instance()) result->ShowAbort();
     } else {
         ShowGetLicense();
@@ -653,13 +653,13 @@ void Scene_Game::DoRewardMedal(const std::string& ID) {
     }
     const std::optional<std::int32_t> credited = MedalWallet::Credit(reward);
     if (!credited) {
-        Manager_Sounds::PlayEffect(2);
+        Manager_Sounds::PlayEffect(SoundEffect::Refused);
         engine::Log::info("メダルのデータがありません");
         return;
     }
     const int balance = *credited;
     DispMedalTxt(balance);
-    Manager_Sounds::PlayEffect(7);
+    Manager_Sounds::PlayEffect(SoundEffect::LessonDone);
     if (Controller_UI_PopupUnder* under = Controller_UI_PopupUnder::Instance()) under->ShowDoneLesson(ID, reward);
     SaveData::Analytics().logEvent("Lesson_Reward", {{"Cur_LessonID", ID}, {"medal", balance}});
 }
@@ -668,9 +668,9 @@ void Scene_Game::ShowGetLicense() {
     Manager_Lesson* lessons = Manager_Lesson::Instance();
     if (lessons && lessons->LicenseLevel == 0) {
         StopBGM();
-        Manager_Sounds::PlayEffect(15);
+        Manager_Sounds::PlayEffect(SoundEffect::Licence);
         after(6.0f, [] {
-            if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlayBGM(0);
+            Manager_Sounds::PlayMusic(Music::School);
         });
         lessons->SaveLicenseLevel(1);
     }

@@ -248,7 +248,7 @@ std::string Manager_NPC_Talking::Talking() {
 
 void Manager_NPC_Talking::Start_Talk() {
     if (isTalking || !Talker) return; // one conversation at a time
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     isTalking = true;
     engine::UiRect* label = Talk_Text ? Talk_Text->gameObject().getComponent<engine::UiRect>() : nullptr;
     if (label) label->alpha = 0.0f;
@@ -267,7 +267,7 @@ void Manager_NPC_Talking::Start_Talk() {
 
 void Manager_NPC_Talking::End_Talk() {
     if (!isTalking) return; // the close button and the pause may both ask
-    Manager_Sounds::PlayEffect(9);
+    Manager_Sounds::PlayEffect(SoundEffect::Toggle);
     engine::GameObject* talker = Talker;
     if (talker && !talker->isDestroyed()) {
         if (!IsSitting(talker->name())) {
@@ -336,7 +336,7 @@ void Manager_NPC_Talking::OnTalkButton() {
     }
     Controller_NPC_Talking* range = isTalkable ? TalkerRange() : nullptr;
     if (range) range->StartTalking();
-    else Manager_Sounds::PlayEffect(2);
+    else Manager_Sounds::PlayEffect(SoundEffect::Refused);
 }
 
 void Manager_NPC_Talking::update() {
