@@ -33,7 +33,7 @@ float yawGap(float a, float b) {
 }
 
 class PeopleTest : public testing::GameFixture {
-protected:
+  protected:
     Scene_Game& enterGame(const std::string& language = "English") {
         boot(language);
         engine().loadSceneNow("Scene_Init");
@@ -47,14 +47,16 @@ protected:
     int medals() { return *store().tryLoad<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)); }
     int played(const std::string& clip) {
         int n = 0;
-        for (const auto& p : audio().played()) n += p.clip == clip;
+        for (const auto& p : audio().played())
+            n += p.clip == clip;
         return n;
     }
     // Puts the player beside a person (facing away), where a walk would bring it.
     void standBeside(std::string_view name, glm::vec3 offset = {1.2f, 0.0f, 0.0f}) {
         engine::GameObject& who = person(name);
         if (auto* wander = who.getComponent<kit::NpcWander>()) wander->stopMovement();
-        Scene_Game::Instance()->Player->getComponent<kit::PlayerRig>()->teleport(who.transform().position() + offset, 0);
+        Scene_Game::Instance()->Player->getComponent<kit::PlayerRig>()->teleport(
+            who.transform().position() + offset, 0);
         frames(3);
     }
     void pressTalk() {
@@ -87,7 +89,8 @@ TEST_F(PeopleTest, EachPersonSaysALineOfItsOwnTableByTheReceptionRule) {
             const int n = static_cast<int>(info.table->size());
             std::set<int> expected;
             const bool sendsToReception = info.rule == Manager_NPC_Talking::LineRule::Reception;
-            for (int r = sendsToReception && receptionUsed ? 1 : 0; r < (sendsToReception && !receptionUsed ? 1 : n); ++r)
+            for (int r = sendsToReception && receptionUsed ? 1 : 0;
+                 r < (sendsToReception && !receptionUsed ? 1 : n); ++r)
                 expected.insert(r);
             EXPECT_EQ(rows, expected);
         }
@@ -95,7 +98,8 @@ TEST_F(PeopleTest, EachPersonSaysALineOfItsOwnTableByTheReceptionRule) {
     EXPECT_EQ(t.dl_Tatsumi.size(), 4u);
     EXPECT_EQ(t.dl_Yui_AI.size(), 4u);
     for (const auto& info : t.Talkers())
-        for (const auto& row : *info.table) EXPECT_EQ(row[2], "中国語");
+        for (const auto& row : *info.table)
+            EXPECT_EQ(row[2], "中国語");
     t.Talker = &person("Manager_NPC");
     EXPECT_EQ(t.Talking(), "") << "a talker outside the table says nothing";
 }
@@ -103,7 +107,8 @@ TEST_F(PeopleTest, EachPersonSaysALineOfItsOwnTableByTheReceptionRule) {
 TEST_F(PeopleTest, JapaneseTatsumiSendsAFirstTimerToTheReception) {
     enterGame("Japanese");
     talk().Talker = &person("Tatsumi_AI");
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(talk().Talking(), "初めて？まずは受付をしないとね。");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(talk().Talking(), "初めて？まずは受付をしないとね。");
     EXPECT_EQ(talk().SpeakerName("Kouchou_AI"), "オッサン");
 }
 
@@ -131,7 +136,8 @@ TEST_F(PeopleTest, TheTalkButtonOpensATalkAndTheSecondTalkPaysNothing) {
     EXPECT_NE(talk().Talk_Text->text, "");
     const glm::vec3 toPlayer = game.Player->transform().position() - jones.transform().position();
     EXPECT_LT(yawGap(jones.transform().yawDeg(), glm::degrees(std::atan2(toPlayer.x, toPlayer.z))), 1.0f);
-    EXPECT_LT(yawGap(game.Player->transform().yawDeg(), glm::degrees(std::atan2(-toPlayer.x, -toPlayer.z))), 1.0f);
+    EXPECT_LT(yawGap(game.Player->transform().yawDeg(), glm::degrees(std::atan2(-toPlayer.x, -toPlayer.z))),
+              1.0f);
     const glm::vec3 stand = game.Player->transform().position();
     engine().input().setKey(engine::Key::W, true);
     frames(30);
@@ -189,7 +195,8 @@ TEST_F(PeopleTest, PausingOrLosingTheTalkerClosesTheTalkAndPaysOnce) {
         const char* mission;
         const char* how;
     };
-    const Case cases[] = {{"Yuna_AI", "0023", "pause"}, {"Robber_AI", "0027", "switched off"},
+    const Case cases[] = {{"Yuna_AI", "0023", "pause"},
+                          {"Robber_AI", "0027", "switched off"},
                           {"Tatsumi_AI", "0021", "carried away"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -199,9 +206,12 @@ TEST_F(PeopleTest, PausingOrLosingTheTalkerClosesTheTalkAndPaysOnce) {
         pressTalk();
         ASSERT_TRUE(talk().isTalking);
         const std::string how = c.how;
-        if (how == "pause") game.SetPause();
-        else if (how == "switched off") person(c.person).setActive(false);
-        else game.Reset_PlayerPos();
+        if (how == "pause")
+            game.SetPause();
+        else if (how == "switched off")
+            person(c.person).setActive(false);
+        else
+            game.Reset_PlayerPos();
         frames(2);
         EXPECT_FALSE(talk().isTalking);
         EXPECT_FALSE(game.UI_Talk->activeSelf());
@@ -256,7 +266,7 @@ TEST_F(PeopleTest, PeopleAreSwitchedOffBeyondEightyMetresAndNotWhilePaused) {
         bool shown;
         int switchLines; // log lines written by this step
     };
-    const Step steps[] = {{79.9f, false, true, 0}, {80.0f, false, true, 0}, {80.1f, false, false, 1},
+    const Step steps[] = {{79.9f, false, true, 0},   {80.0f, false, true, 0}, {80.1f, false, false, 1},
                           {120.0f, false, false, 0}, {10.0f, true, false, 0}, {10.0f, false, true, 1},
                           {200.0f, true, true, 0}};
     for (const Step& s : steps) {
@@ -266,7 +276,8 @@ TEST_F(PeopleTest, PeopleAreSwitchedOffBeyondEightyMetresAndNotWhilePaused) {
         engine::ScopedLogCapture log;
         frames(1);
         EXPECT_EQ(log.sink.count("Manager_NPC;"), s.switchLines);
-        for (engine::GameObject* p : npc.Emerald_School) EXPECT_EQ(p->activeSelf(), s.shown) << p->name();
+        for (engine::GameObject* p : npc.Emerald_School)
+            EXPECT_EQ(p->activeSelf(), s.shown) << p->name();
     }
     Manager_Game::Instance()->isPause = false;
 }

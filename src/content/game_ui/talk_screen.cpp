@@ -20,15 +20,18 @@ Manager_NPC_Talking& buildTalkScreen(engine::GameObject& canvas, Scene_Game& gam
     engine::GameObject& card =
         makePanel(layer, "Talk_Panel", {0.5f, 1.0f}, {0, -40}, {1820, 300}, Palette::Panel, 36);
     makePanel(card, "Talk_Accent", {0.0f, 0.5f}, {24, 0}, {12, 220}, Palette::Primary, 6);
-    engine::GameObject& nameTab = makePanel(card, "Talk_NameTab", {0.0f, 0.0f}, {60, -34}, {420, 68}, Palette::Primary, 34);
-    talk.Talk_Name = &makeLabel(nameTab, "Talk_Name", {0.5f, 0.5f}, {0, 0}, {400, 64}, "", 34, Palette::White);
+    engine::GameObject& nameTab =
+        makePanel(card, "Talk_NameTab", {0.0f, 0.0f}, {60, -34}, {420, 68}, Palette::Primary, 34);
+    talk.Talk_Name =
+        &makeLabel(nameTab, "Talk_Name", {0.5f, 0.5f}, {0, 0}, {400, 64}, "", 34, Palette::White);
     talk.Talk_Text = &makeLabel(card, "Talk_Text", {0.5f, 0.5f}, {-30, 10},
                                 {kTalkLineWidthPx, kTalkLineHeightPx}, "", kTalkLineFontPx, Palette::Ink);
     talk.Talk_Text->gameObject().getComponent<engine::UiRect>()->alpha = 0.0f;
 
     Manager_NPC_Talking* manager = &talk;
-    ButtonParts close = makeButton(card, "Btn_Talk_Close", {1.0f, 0.0f}, {-20, -40}, {150, 110}, "OK",
-                                   Palette::Primary, [manager] { manager->End_Talk(); }, 40);
+    ButtonParts close = makeButton(
+        card, "Btn_Talk_Close", {1.0f, 0.0f}, {-20, -40}, {150, 110}, "OK", Palette::Primary,
+        [manager] { manager->End_Talk(); }, 40);
     close.label->color = Palette::White;
     game.UI_Talk = &layer;
     layer.setActive(false);

@@ -22,7 +22,7 @@ namespace Velmora {
 class Controller_NPC_Talking;
 
 class Manager_NPC_Talking : public engine::Component, public engine::SceneSingleton<Manager_NPC_Talking> {
-public:
+  public:
     enum class LineRule { Any, Reception };
     struct TalkerInfo {
         const char* objectName;
@@ -43,9 +43,10 @@ public:
     // The speaker's name over the line, as the mission list calls the person.
     engine::UiText* Talk_Name = nullptr;
     float Talker_Sit_Rotation_Y = 0.0f;
-    bool isMissionDone_21 = false, isMissionDone_22 = false, isMissionDone_23 = false, isMissionDone_24 = false,
-         isMissionDone_25 = false, isMissionDone_26 = false, isMissionDone_27 = false, isMissionDone_28 = false,
-         isMissionDone_29 = false, isMissionDone_30 = false, isMissionDone_31 = false, isMissionDone_32 = false,
+    bool isMissionDone_21 = false, isMissionDone_22 = false, isMissionDone_23 = false,
+         isMissionDone_24 = false, isMissionDone_25 = false, isMissionDone_26 = false,
+         isMissionDone_27 = false, isMissionDone_28 = false, isMissionDone_29 = false,
+         isMissionDone_30 = false, isMissionDone_31 = false, isMissionDone_32 = false,
          isMissionDone_33 = false;
     kit::StringGrid dl_Jones, dl_Yuna, dl_Robot6, dl_Tatsumi, dl_Kouchou, dl_Rapper_Sit, dl_Robber,
         dl_Lv1_Class_Teacher, dl_Rin_Sit, dl_Masao_AI, dl_Yuki_AI, dl_Aoi_Sailor_AI, dl_Yui_AI;
@@ -77,7 +78,7 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     bool* MissionFlag(const std::string& missionId);
     Controller_NPC_Talking* TalkerRange() const;
 
