@@ -161,6 +161,17 @@ TEST_F(PeopleTest, TheTalkButtonOpensATalkAndTheSecondTalkPaysNothing) {
     pressTalk();
     EXPECT_FALSE(talk().isTalking);
     EXPECT_EQ(medals(), before + 1000) << "the second talk pays nothing";
+
+    // Esc closes the talk rather than opening the pause screen.
+    standBeside("Jones_AI");
+    pressTalk();
+    ASSERT_TRUE(talk().isTalking);
+    engine().input().setKey(engine::Key::Escape, true);
+    frames(1);
+    engine().input().setKey(engine::Key::Escape, false);
+    frames(1);
+    EXPECT_FALSE(talk().isTalking);
+    EXPECT_FALSE(Manager_Game::Instance()->isPause);
 }
 
 TEST_F(PeopleTest, NobodyInRangeRefusesOncePerPress) {

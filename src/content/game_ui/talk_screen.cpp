@@ -4,6 +4,7 @@
 #include "content/ui_factory.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
@@ -33,6 +34,8 @@ Manager_NPC_Talking& buildTalkScreen(engine::GameObject& canvas, Scene_Game& gam
         card, "Btn_Talk_Close", {1.0f, 0.0f}, {-20, -40}, {150, 110}, "OK", Palette::Primary,
         [manager] { manager->End_Talk(); }, 40);
     close.label->color = Palette::White;
+    close.button->cancel = true; // Esc and the pad's Start close the talk
+
     game.UI_Talk = &layer;
     layer.setActive(false);
     return talk;
