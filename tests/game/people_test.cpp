@@ -18,6 +18,7 @@
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
 #include "game/scenes/Scene_Game.h"
+#include "game/world/Controller_Player.h"
 #include "game/world/Manager_Mission.h"
 #include "game/world/Manager_NPC.h"
 #include "game/world/Manager_NPC_Talking.h"
@@ -143,6 +144,17 @@ TEST_F(PeopleTest, TheTalkButtonOpensATalkAndTheSecondTalkPaysNothing) {
     frames(30);
     engine().input().setKey(engine::Key::W, false);
     EXPECT_LT(glm::distance(stand, game.Player->transform().position()), 0.05f) << "no walking off mid-talk";
+    // Nor riding off: a car within reach stays parked until the talk is over.
+    engine::GameObject& car = *engine().activeScene()->find("Car_Pink");
+    car.transform().setPosition(game.Player->transform().position() + glm::vec3(0, 0, 2.5f));
+    engine().input().setKey(engine::Key::E, true);
+    frames(1);
+    engine().input().setKey(engine::Key::E, false);
+    frames(1);
+    EXPECT_FALSE(Controller_Player::Instance()->isDriving);
+    EXPECT_TRUE(talk().isTalking);
+    car.transform().setPosition(car.transform().position() + glm::vec3(0, 0, 30.0f));
+    frames(2);
 
     // The panel's button closes it: the person walks on, the mission pays once.
     engine().activeScene()->find("Btn_Talk_Close")->getComponent<engine::UiButton>()->onClick();
