@@ -14,6 +14,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
@@ -124,6 +125,8 @@ TEST_F(PeopleTest, TheTalkButtonOpensATalkAndTheSecondTalkPaysNothing) {
         if (child->gameObject().name() == "TalkCue") cue = &child->gameObject();
     ASSERT_NE(cue, nullptr);
     EXPECT_TRUE(cue->activeSelf()) << "the bubble shows who can be spoken to";
+    ASSERT_NE(talk().TalkButton, nullptr);
+    const glm::vec4 lit = talk().TalkButton->color;
     jones.getComponent<kit::NpcWander>()->resumeMovement();
     const int before = medals();
 
@@ -134,6 +137,7 @@ TEST_F(PeopleTest, TheTalkButtonOpensATalkAndTheSecondTalkPaysNothing) {
     EXPECT_FALSE(game.UI_ToolTip->activeSelf());
     EXPECT_FALSE(cue->activeSelf());
     EXPECT_TRUE(jones.getComponent<kit::NpcWander>()->isStopped());
+    EXPECT_NE(talk().TalkButton->color, lit) << "the [A] button is lit only while someone can be spoken to";
     EXPECT_NE(talk().Talk_Text->text, "");
     const glm::vec3 toPlayer = game.Player->transform().position() - jones.transform().position();
     EXPECT_LT(yawGap(jones.transform().yawDeg(), glm::degrees(std::atan2(toPlayer.x, toPlayer.z))), 1.0f);

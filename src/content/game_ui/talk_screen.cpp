@@ -36,6 +36,9 @@ Manager_NPC_Talking& buildTalkScreen(engine::GameObject& canvas, Scene_Game& gam
     close.label->color = Palette::White;
     close.button->cancel = true; // Esc and the pad's Start close the talk
 
+    // The walking screen's [A] button lights up while someone can be spoken to.
+    if (engine::GameObject* button = canvas.scene().find("Fire3"))
+        talk.TalkButton = button->getComponent<engine::UiImage>();
     game.UI_Talk = &layer;
     layer.setActive(false);
     return talk;

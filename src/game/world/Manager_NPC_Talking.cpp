@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/audio_ads/Manager_Sounds.h"
@@ -348,7 +349,17 @@ void Manager_NPC_Talking::OnTalkButton() {
         Manager_Sounds::PlayEffect(SoundEffect::Refused);
 }
 
+void Manager_NPC_Talking::LightTalkButton() {
+    if (!TalkButton) return;
+    const bool lit = isTalkable && !isTalking;
+    if (lit == m_talkButtonLit) return;
+    if (lit) m_talkButtonColor = TalkButton->color;
+    TalkButton->color = lit ? glm::vec4(0.15f, 0.55f, 0.95f, 0.9f) : m_talkButtonColor;
+    m_talkButtonLit = lit;
+}
+
 void Manager_NPC_Talking::update() {
+    LightTalkButton();
     if (!isTalking) return;
     // A talker switched off or carried away must not leave the panel open and the player stuck.
     engine::GameObject* body = Scene_Game::TryInstance() ? Scene_Game::TryInstance()->Player : nullptr;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/singleton.h"
@@ -14,6 +16,7 @@
 
 namespace engine {
 class GameObject;
+class UiImage;
 class UiText;
 } // namespace engine
 
@@ -42,6 +45,8 @@ class Manager_NPC_Talking : public engine::Component, public engine::SceneSingle
     engine::UiText* Talk_Text = nullptr;
     // The speaker's name over the line, as the mission list calls the person.
     engine::UiText* Talk_Name = nullptr;
+    // The on-screen talk button, lit while someone is in range to be spoken to.
+    engine::UiImage* TalkButton = nullptr;
     float Talker_Sit_Rotation_Y = 0.0f;
     bool isMissionDone_21 = false, isMissionDone_22 = false, isMissionDone_23 = false,
          isMissionDone_24 = false, isMissionDone_25 = false, isMissionDone_26 = false,
@@ -80,11 +85,14 @@ class Manager_NPC_Talking : public engine::Component, public engine::SceneSingle
 
   private:
     bool* MissionFlag(const std::string& missionId);
+    void LightTalkButton();
     Controller_NPC_Talking* TalkerRange() const;
 
     std::vector<TalkerInfo> m_talkers;
     std::vector<engine::Ref<Controller_NPC_Talking>> m_inside; // ranges the player stands in, oldest first
     std::int64_t m_lastPressFrame = -1;
+    glm::vec4 m_talkButtonColor{0.0f};
+    bool m_talkButtonLit = false;
 };
 
 } // namespace Velmora
