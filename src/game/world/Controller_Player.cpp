@@ -11,8 +11,8 @@
 #include "game/driving/Controller_RCCRide.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/scenes/Scene_Game.h"
-#include "game/ui/Controller_UI_ToolTip.h"
 #include "game/world/Manager_NPC_Talking.h"
+#include "game/ui/Controller_UI_ToolTip.h"
 #include "kit/controls/touch_controls.h"
 #include "kit/rig/follow_camera.h"
 #include "kit/rig/player_rig.h"
@@ -26,9 +26,7 @@ void showTip(const char* id) {
     if (Controller_UI_ToolTip* tip = Controller_UI_ToolTip::Instance()) tip->Show(id);
 }
 
-bool finite(glm::vec3 v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 } // namespace
 
@@ -46,17 +44,14 @@ void Controller_Player::awake() {
 
 void Controller_Player::start() {
     kit::SaveStore& store = SaveData::Store();
-    if (std::optional<kit::TransformRecord> saved =
-            store.tryLoad<kit::TransformRecord>("player_pos", loc_settings)) {
+    if (std::optional<kit::TransformRecord> saved = store.tryLoad<kit::TransformRecord>("player_pos", loc_settings)) {
         // A damaged or far-away record would put the player in the void: keep the scene's place.
-        if (finite(saved->position) &&
-            glm::length(saved->position) < Controller_RCCRide::kMaxPlausibleDistanceM &&
+        if (finite(saved->position) && glm::length(saved->position) < Controller_RCCRide::kMaxPlausibleDistanceM &&
             std::isfinite(saved->yawDeg())) {
             Place(saved->position + glm::vec3(0.0f, 0.1f, 0.0f), saved->yawDeg());
             engine::Log::info("player_pos: " + kit::describe(*saved));
         } else {
-            engine::Log::error(
-                "Controller_Player: saved position is unusable; starting at the scene's place");
+            engine::Log::error("Controller_Player: saved position is unusable; starting at the scene's place");
         }
     }
     if (auto* follow = ViewCamera ? ViewCamera->getComponent<kit::FollowCamera>() : nullptr) {
@@ -70,8 +65,7 @@ void Controller_Player::start() {
 void Controller_Player::Place(glm::vec3 position, float yawDeg) {
     engine::GameObject* body = Body();
     if (!body) return;
-    if (auto* rig = body->getComponent<kit::PlayerRig>())
-        rig->teleport(position, yawDeg);
+    if (auto* rig = body->getComponent<kit::PlayerRig>()) rig->teleport(position, yawDeg);
     else {
         body->transform().setPosition(position);
         body->transform().setYawDeg(yawDeg);
@@ -116,8 +110,7 @@ void Controller_Player::update() {
                 break;
             }
         }
-        if (RidePrompt && RidePrompt->activeSelf() != (inReach != nullptr))
-            RidePrompt->setActive(inReach != nullptr);
+        if (RidePrompt && RidePrompt->activeSelf() != (inReach != nullptr)) RidePrompt->setActive(inReach != nullptr);
         kit::TouchControls* controls = engine().system<kit::TouchControls>();
         // A talk is finished before the player drives off (its panel would stay behind).
         const Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance();
