@@ -25,11 +25,6 @@ protected:
     }
     kit::SaveSettings ply() { return SaveData::Settings(SaveFile::Ply); }
     kit::SaveSettings mny() { return SaveData::Settings(SaveFile::Mny); }
-    int plays(const std::string& clip) {
-        int n = 0;
-        for (const auto& p : audio().played()) n += p.clip == clip;
-        return n;
-    }
 };
 
 TEST_F(LessonCatalogueTest, FirstRunSavesTheTableAndLevelZero) {

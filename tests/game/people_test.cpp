@@ -74,6 +74,7 @@ TEST_F(PeopleTest, EachPersonSaysALineOfItsOwnTableByTheReceptionRule) {
         for (const auto& info : t.Talkers()) {
             SCOPED_TRACE(std::string(info.objectName) + (receptionUsed ? " after the reception" : " before"));
             t.Talker = &person(info.objectName);
+            EXPECT_FALSE(t.SpeakerName(info.objectName).empty());
             std::set<int> rows;
             for (int i = 0; i < 60; ++i) {
                 const std::string line = t.Talking();
@@ -103,6 +104,7 @@ TEST_F(PeopleTest, JapaneseTatsumiSendsAFirstTimerToTheReception) {
     enterGame("Japanese");
     talk().Talker = &person("Tatsumi_AI");
     for (int i = 0; i < 5; ++i) EXPECT_EQ(talk().Talking(), "初めて？まずは受付をしないとね。");
+    EXPECT_EQ(talk().SpeakerName("Kouchou_AI"), "オッサン");
 }
 
 TEST_F(PeopleTest, TheTalkButtonOpensATalkAndTheSecondTalkPaysNothing) {
@@ -188,7 +190,7 @@ TEST_F(PeopleTest, PausingOrLosingTheTalkerClosesTheTalkAndPaysOnce) {
         const char* how;
     };
     const Case cases[] = {{"Yuna_AI", "0023", "pause"}, {"Robber_AI", "0027", "switched off"},
-                          {"Masao_AI", "0030", "carried away"}};
+                          {"Tatsumi_AI", "0021", "carried away"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         standBeside(c.person);

@@ -20,7 +20,10 @@ Manager_NPC_Talking& buildTalkScreen(engine::GameObject& canvas, Scene_Game& gam
     engine::GameObject& card =
         makePanel(layer, "Talk_Panel", {0.5f, 1.0f}, {0, -40}, {1820, 300}, Palette::Panel, 36);
     makePanel(card, "Talk_Accent", {0.0f, 0.5f}, {24, 0}, {12, 220}, Palette::Primary, 6);
-    talk.Talk_Text = &makeLabel(card, "Talk_Text", {0.5f, 0.5f}, {-40, 0}, {1640, 250}, "", 30, Palette::Ink);
+    engine::GameObject& nameTab = makePanel(card, "Talk_NameTab", {0.0f, 0.0f}, {60, -34}, {420, 68}, Palette::Primary, 34);
+    talk.Talk_Name = &makeLabel(nameTab, "Talk_Name", {0.5f, 0.5f}, {0, 0}, {400, 64}, "", 34, Palette::White);
+    talk.Talk_Text = &makeLabel(card, "Talk_Text", {0.5f, 0.5f}, {-30, 10},
+                                {kTalkLineWidthPx, kTalkLineHeightPx}, "", kTalkLineFontPx, Palette::Ink);
     talk.Talk_Text->gameObject().getComponent<engine::UiRect>()->alpha = 0.0f;
 
     Manager_NPC_Talking* manager = &talk;

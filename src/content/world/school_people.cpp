@@ -46,7 +46,72 @@ std::vector<PersonPlan> makePeople() {
 
 glm::vec4 rgb(float r, float g, float b) { return {r, g, b, 1.0f}; }
 
-FigureLook lookOf(std::string_view name) {
+engine::MeshId modelOf(ModelLibrary& models, const PersonPlan& p) {
+    return models.cached("person_" + std::string(p.name), [&p] { return personModel(p); });
+}
+
+void buildPerson(engine::Scene& scene, engine::GameObject& root, ModelLibrary& models, const PersonPlan& p,
+                 bool physics) {
+    engine::GameObject& person = scene.createObject(std::string(p.name), &root);
+    person.setTag("Emerald_School");
+    person.setLayer(layers::kPeople);
+    person.transform().setPosition(p.feetWS);
+    person.transform().setYawDeg(p.yawDeg);
+    const float height = p.seated ? 1.3f : 1.7f;
+    if (physics) {
+        // A kinematic body: the player cannot walk through a person, and door triggers see one.
+        person.addComponent<engine::Collider>().setCapsule(0.3f, height, {0, height * 0.5f, p.seated ? 0.12f : 0.0f});
+        person.addComponent<engine::RigidBody>().setKinematic(true);
+    }
+    if (!p.seated) {
+        auto& wander = person.addComponent<kit::NpcWander>();
+        wander.areaMinXZ = {p.strollArea.minX, p.strollArea.minZ};
+        wander.areaMaxXZ = {p.strollArea.maxX, p.strollArea.maxZ};
+        wander.walkSpeedMs = 0.9f + 0.05f * static_cast<float>(p.name.size() % 5);
+        wander.obstacleMask = engine::layerBit(layers::kWorld) | engine::layerBit(layers::kPlayer) |
+                              engine::layerBit(layers::kPeople) | engine::layerBit(layers::kProps);
+        wander.floorMask = engine::layerBit(layers::kWorld);
+    }
+    const float scale = p.name == "Robot6_AI" ? 1.0f : personLook(p.name).heightScale;
+    engine::GameObject& model = scene.createObject("Model", &person);
+    model.setLayer(layers::kPeople);
+    model.transform().setLocalScale(glm::vec3(scale));
+    model.addComponent<engine::MeshRenderer>(modelOf(models, p), engine::Material{});
+    model.addComponent<kit::FigureMotion>();
+
+    engine::GameObject& cue = scene.createObject("TalkCue", &person);
+    cue.setLayer(layers::kPeople);
+    cue.transform().setLocalPosition({0, (p.seated ? 1.5f : 2.05f) * scale + 0.25f, 0});
+    engine::Material bubble;
+    bubble.emissive = 0.6f;
+    cue.addComponent<engine::MeshRenderer>(models.cached("talk_bubble", [] { return buildTalkBubble(); }), bubble);
+    cue.setActive(false);
+
+    engine::GameObject& range = scene.createObject("TalkRange", &person);
+    range.setLayer(layers::kTriggers);
+    if (physics) {
+        auto& trigger = range.addComponent<engine::Collider>().setSphere(Controller_NPC_Talking::kTalkRangeM,
+                                                                         {0, 1.0f, 0});
+        trigger.setTrigger(true);
+        trigger.mask = engine::layerBit(layers::kPlayer);
+        trigger.rebuild();
+    }
+    range.addComponent<Controller_NPC_Talking>().Cue = &cue;
+
+    if (p.seated) {
+        engine::GameObject& seat = scene.createObject(std::string(p.name) + "_Seat", &root);
+        seat.transform().setPosition(p.feetWS);
+        seat.transform().setYawDeg(p.yawDeg);
+        const bool bench = p.floor == 0 && p.feetWS.y < kFloor1Y - 0.01f;
+        seat.addComponent<engine::MeshRenderer>(
+            models.cached(bench ? "seat_bench" : "seat_chair", [bench] { return buildSeat(bench); }),
+            engine::Material{});
+    }
+}
+
+} // namespace
+
+FigureLook personLook(std::string_view name) {
     const glm::vec4 skin = rgb(0.98f, 0.82f, 0.68f), skinWarm = rgb(0.93f, 0.74f, 0.58f);
     const glm::vec4 black = rgb(0.10f, 0.10f, 0.12f), brown = rgb(0.42f, 0.26f, 0.14f);
     FigureLook l;
@@ -107,72 +172,9 @@ FigureLook lookOf(std::string_view name) {
     return l;
 }
 
-engine::MeshId modelOf(ModelLibrary& models, const PersonPlan& p) {
-    if (p.name == "Robot6_AI") return models.cached("person_robot", [] { return buildRobot(); });
-    const std::string key = "person_" + std::string(p.name);
-    return models.cached(key, [&p] { return buildFigure(lookOf(p.name), p.seated); });
+engine::MeshData personModel(const PersonPlan& p) {
+    return p.name == "Robot6_AI" ? buildRobot() : buildFigure(personLook(p.name), p.seated);
 }
-
-void buildPerson(engine::Scene& scene, engine::GameObject& root, ModelLibrary& models, const PersonPlan& p,
-                 bool physics) {
-    engine::GameObject& person = scene.createObject(std::string(p.name), &root);
-    person.setTag("Emerald_School");
-    person.setLayer(layers::kPeople);
-    person.transform().setPosition(p.feetWS);
-    person.transform().setYawDeg(p.yawDeg);
-    const float height = p.seated ? 1.3f : 1.7f;
-    if (physics) {
-        // A kinematic body: the player cannot walk through a person, and door triggers see one.
-        person.addComponent<engine::Collider>().setCapsule(0.3f, height, {0, height * 0.5f, p.seated ? 0.12f : 0.0f});
-        person.addComponent<engine::RigidBody>().setKinematic(true);
-    }
-    if (!p.seated) {
-        auto& wander = person.addComponent<kit::NpcWander>();
-        wander.areaMinXZ = {p.strollArea.minX, p.strollArea.minZ};
-        wander.areaMaxXZ = {p.strollArea.maxX, p.strollArea.maxZ};
-        wander.walkSpeedMs = 0.9f + 0.05f * static_cast<float>(p.name.size() % 5);
-        wander.obstacleMask = engine::layerBit(layers::kWorld) | engine::layerBit(layers::kPlayer) |
-                              engine::layerBit(layers::kPeople) | engine::layerBit(layers::kProps);
-        wander.floorMask = engine::layerBit(layers::kWorld);
-    }
-    const float scale = p.name == "Robot6_AI" ? 1.0f : lookOf(p.name).heightScale;
-    engine::GameObject& model = scene.createObject("Model", &person);
-    model.setLayer(layers::kPeople);
-    model.transform().setLocalScale(glm::vec3(scale));
-    model.addComponent<engine::MeshRenderer>(modelOf(models, p), engine::Material{});
-    model.addComponent<kit::FigureMotion>();
-
-    engine::GameObject& cue = scene.createObject("TalkCue", &person);
-    cue.setLayer(layers::kPeople);
-    cue.transform().setLocalPosition({0, (p.seated ? 1.5f : 2.05f) * scale + 0.25f, 0});
-    engine::Material bubble;
-    bubble.emissive = 0.6f;
-    cue.addComponent<engine::MeshRenderer>(models.cached("talk_bubble", [] { return buildTalkBubble(); }), bubble);
-    cue.setActive(false);
-
-    engine::GameObject& range = scene.createObject("TalkRange", &person);
-    range.setLayer(layers::kTriggers);
-    if (physics) {
-        auto& trigger = range.addComponent<engine::Collider>().setSphere(Controller_NPC_Talking::kTalkRangeM,
-                                                                         {0, 1.0f, 0});
-        trigger.setTrigger(true);
-        trigger.mask = engine::layerBit(layers::kPlayer);
-        trigger.rebuild();
-    }
-    range.addComponent<Controller_NPC_Talking>().Cue = &cue;
-
-    if (p.seated) {
-        engine::GameObject& seat = scene.createObject(std::string(p.name) + "_Seat", &root);
-        seat.transform().setPosition(p.feetWS);
-        seat.transform().setYawDeg(p.yawDeg);
-        const bool bench = p.floor == 0 && p.feetWS.y < kFloor1Y - 0.01f;
-        seat.addComponent<engine::MeshRenderer>(
-            models.cached(bench ? "seat_bench" : "seat_chair", [bench] { return buildSeat(bench); }),
-            engine::Material{});
-    }
-}
-
-} // namespace
 
 const std::vector<PersonPlan>& schoolPeople() {
     static const std::vector<PersonPlan> people = makePeople();

@@ -7,7 +7,9 @@
 
 #include <glm/glm.hpp>
 
+#include "content/people_models.h"
 #include "content/world/world_plan.h"
+#include "engine/render/mesh_data.h"
 
 namespace engine {
 class GameObject;
@@ -27,6 +29,9 @@ struct PersonPlan {
 };
 
 const std::vector<PersonPlan>& schoolPeople();
+// A person's clothes and build, and the model drawn for it (the robot has a model of its own).
+FigureLook personLook(std::string_view name);
+engine::MeshData personModel(const PersonPlan& person);
 const PersonPlan* schoolPerson(std::string_view name);
 
 // The people under `root`, Manager_NPC_Talking (with the talk line label the talk screen

@@ -26,6 +26,7 @@ void emit(LogLevel level, std::string_view line) {
 void Log::info(std::string_view line) { emit(LogLevel::Info, line); }
 void Log::error(std::string_view line) { emit(LogLevel::Error, line); }
 void Log::setSink(LogSink* sink) { g_sink.store(sink); }
+LogSink* Log::sink() { return g_sink.load(); }
 void Log::setConsoleEcho(bool echo) { g_echo.store(echo); }
 
 void MemoryLogSink::write(LogLevel level, std::string_view line) {

@@ -26,10 +26,15 @@ void PreferenceStore::load() {
         Log::error("Preferences file is too large, starting with empty preferences: " + m_file.string());
         return;
     }
+    readText(text);
+}
+
+bool PreferenceStore::readText(std::string_view text) {
+    m_values.clear();
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         Log::error("Preferences file is damaged, starting with empty preferences: " + m_file.string());
-        return;
+        return false;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         // An unsigned number beyond INT64_MAX must not wrap into a small negative one: any
@@ -50,6 +55,7 @@ void PreferenceStore::load() {
         }
         Log::error("Preference \"" + it.key() + "\" is not an int, ignored");
     }
+    return true;
 }
 
 int PreferenceStore::getInt(const std::string& key, int fallback) const {

@@ -137,7 +137,7 @@ void Controller_UI_Reception::Err_MedalBroken() {
 }
 
 void Controller_UI_Reception::StepCar(int delta) {
-    Manager_Sounds::PlayEffect(9);
+    Manager_Sounds::PlayEffect(SoundEffect::Toggle);
     curCarNum += delta;
     if (curCarNum < 0) curCarNum = maxCarNum;
     if (curCarNum > maxCarNum) curCarNum = 0;
@@ -159,17 +159,17 @@ void Controller_UI_Reception::DoAccept() {
     std::int32_t newMedal = 0;
     switch (MedalWallet::Spend(PriceOf(curCarNum), &newMedal)) {
     case MedalWallet::SpendResult::NoBalance:
-        Manager_Sounds::PlayEffect(2);
+        Manager_Sounds::PlayEffect(SoundEffect::Refused);
         Err_MedalBroken();
         return;
     case MedalWallet::SpendResult::TooFew:
-        Manager_Sounds::PlayEffect(2);
+        Manager_Sounds::PlayEffect(SoundEffect::Refused);
         if (Accept_Btn) Accept_Btn->interactable = false;
         return;
     case MedalWallet::SpendResult::Paid:
         break;
     }
-    Manager_Sounds::PlayEffect(11);
+    Manager_Sounds::PlayEffect(SoundEffect::Payment);
     Scene_Game* game = Scene_Game::Instance();
     if (game) game->DispMedalTxt(newMedal);
     setBanner(false);
@@ -185,7 +185,7 @@ void Controller_UI_Reception::DoAccept() {
 
 void Controller_UI_Reception::JumpToPark(bool isNeedSE) {
     SaveData::Analytics().logEvent("Reception_JumpToPark", {{"Type", std::string("Button")}});
-    if (isNeedSE) Manager_Sounds::PlayEffect(3);
+    if (isNeedSE) Manager_Sounds::PlayEffect(SoundEffect::Close);
     if (Controller_Player* player = Controller_Player::Instance()) player->JumpToPark();
     setBanner(false);
     if (Controller_Terminal_Reception* terminal = Controller_Terminal_Reception::Instance())
@@ -194,7 +194,7 @@ void Controller_UI_Reception::JumpToPark(bool isNeedSE) {
 
 void Controller_UI_Reception::DoCancel() {
     SaveData::Analytics().logEvent("Reception_Close", {{"Type", std::string("Button")}});
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     setBanner(false);
     if (Controller_Terminal_Reception* terminal = Controller_Terminal_Reception::Instance())
         terminal->DoClose();

@@ -28,8 +28,6 @@ void setText(engine::UiText* label, const char* text, float fontSize = 0.0f) {
     if (fontSize > 0.0f) label->fontSize = fontSize;
 }
 
-
-
 } // namespace
 
 void Controller_UI_Result_Lesson::awake() {
@@ -71,7 +69,7 @@ void Controller_UI_Result_Lesson::Err_MedalBroken() {
 }
 
 void Controller_UI_Result_Lesson::DoFinish() {
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     if (Manager_Driving* driving = Manager_Driving::Instance()) driving->Finish_Lesson();
     setActive(UI_Result, false);
     setActive(UI_PL, false);
@@ -82,10 +80,10 @@ void Controller_UI_Result_Lesson::DoExtend() {
     mny_settings = SaveData::Settings(SaveFile::Mny);
     std::int32_t left = 0;
     if (MedalWallet::Spend(kExtendPrice, &left) != MedalWallet::SpendResult::Paid) {
-        Manager_Sounds::PlayEffect(2);
+        Manager_Sounds::PlayEffect(SoundEffect::Refused);
         return;
     }
-    Manager_Sounds::PlayEffect(11);
+    Manager_Sounds::PlayEffect(SoundEffect::Payment);
     Scene_Game* game = Scene_Game::Instance();
     if (game) game->DispMedalTxt(left);
     if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->HideBanner();
@@ -122,14 +120,14 @@ void Controller_UI_Result_Lesson::ShowAbort() {
 }
 
 void Controller_UI_Result_Lesson::DoAbort() {
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     setActive(UI_Abort, false);
     if (Manager_Driving* driving = Manager_Driving::Instance()) driving->Abort_Lesson();
     if (Scene_Game* game = Scene_Game::Instance()) game->Close_Abort();
 }
 
 void Controller_UI_Result_Lesson::DoResume() {
-    Manager_Sounds::PlayEffect(5);
+    Manager_Sounds::PlayEffect(SoundEffect::Open);
     setActive(UI_Abort, false);
     if (Scene_Game* game = Scene_Game::Instance()) game->Resume_CarLesson();
 }

@@ -95,7 +95,7 @@ void Manager_Lesson::SetDoneLesson(const std::string& ID) {
     kit::SaveStore& store = SaveData::Store();
     const std::optional<std::int32_t> credited = MedalWallet::Credit(reward);
     if (!credited) {
-        Manager_Sounds::PlayEffect(2);
+        Manager_Sounds::PlayEffect(SoundEffect::Refused);
         engine::Log::info("メダルのデータがありません");
         return;
     }
@@ -110,7 +110,7 @@ void Manager_Lesson::SetDoneLesson(const std::string& ID) {
                                                          {"LicenseLevel", LicenseLevel},
                                                          {"CarNum", LessonCarNum()}});
     if (ID != "004") {
-        Manager_Sounds::PlayEffect(7);
+        Manager_Sounds::PlayEffect(SoundEffect::LessonDone);
         if (Controller_UI_PopupUnder* popup = Controller_UI_PopupUnder::Instance()) popup->Show("Lesson", ID);
     }
 }
@@ -121,7 +121,7 @@ void Manager_Lesson::SaveLicenseLevel(int LEVEL) {
 }
 
 void Manager_Lesson::ShowPopupFor004() {
-    Manager_Sounds::PlayEffect(7);
+    Manager_Sounds::PlayEffect(SoundEffect::LessonDone);
     if (Controller_UI_PopupUnder* popup = Controller_UI_PopupUnder::Instance()) popup->Show("Lesson", "004");
 }
 

@@ -22,6 +22,8 @@
 #include "game/world/Manager_Mission.h"
 #include "game/driving/Controller_UI_Reception.h"
 #include "game/driving/Controller_UI_Result_Lesson.h"
+#include "game/lessons/Controller_Lesson_Crank.h"
+#include "game/lessons/Controller_Lesson_Curves.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/ui/Controller_UI_Player.h"
 #include "game/ui/Controller_UI_PopupCenter.h"
@@ -279,7 +281,7 @@ void Scene_Game::SetPause() {
 }
 
 void Scene_Game::SetControlDriveMode(int mode) {
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     ControlDriveMode = mode;
     engine().prefs().setInt(PrefKey::ControlDriveMode, mode);
     engine().prefs().flush();
@@ -288,7 +290,7 @@ void Scene_Game::SetControlDriveMode(int mode) {
 }
 
 void Scene_Game::Add_Medals() {
-    Manager_Sounds::PlayEffect(6);
+    Manager_Sounds::PlayEffect(SoundEffect::MedalGift);
     const std::optional<std::int32_t> balance = MedalWallet::Credit(5000);
     if (!balance) {
         engine::Log::info("メダルの記録がありません");
@@ -302,7 +304,7 @@ void Scene_Game::MuteSounds(bool STATUS) { engine().audio().setMasterVolume(STAT
 void Scene_Game::setFPS_CNT(bool STATUS) { setActive(FPS_CNT, STATUS); }
 
 void Scene_Game::Reset_PlayerPos() {
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     const bool driving = IsDriving();
     SaveData::Analytics().logEvent("Reset_PlayerPos", {{"isDriving", driving}, {"isLesson", isLesson}});
     if (isCourse) {
@@ -342,7 +344,7 @@ void Scene_Game::Set_Talk_UI(bool STATUS) {
 
 void Scene_Game::StartBGM() {
     setActive(UI_FirstBlinder, false);
-    if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlayBGM(0);
+    Manager_Sounds::PlayMusic(Music::School);
 }
 
 void Scene_Game::StopBGM() {
@@ -350,7 +352,7 @@ void Scene_Game::StopBGM() {
 }
 
 void Scene_Game::Delete_ES3() {
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     SaveData::DeleteAll();
 }
 
@@ -443,7 +445,7 @@ void Scene_Game::Finish_CarLesson() {
     setActive(UI_ResultLesson, true);
     if (markFirstLesson("SetDoneLesson()")) isLesson004 = true;
     if (!licenceIsDue()) {
-        Manager_Sounds::PlayEffect(12);
+        Manager_Sounds::PlayEffect(SoundEffect::TimeUp);
         if (Controller_UI_Result_Lesson* result = Controller_UI_Result_Lesson::Instance()) result->ShowResult();
     } else {
         ShowGetLicense();
@@ -462,7 +464,7 @@ void Scene_Game::Show_Abort() {
     setActive(UI_ResultLesson, true);
     if (markFirstLesson(nullptr)) isLesson004 = true;
     if (!licenceIsDue()) {
-        Manager_Sounds::PlayEffect(13);
+        Manager_Sounds::PlayEffect(SoundEffect::Tap);
         if (Controller_UI_Result_Lesson* result = Controller_UI_Result_Lesson::Instance()) result->ShowAbort();
     } else {
         ShowGetLicense();
@@ -502,6 +504,9 @@ void Scene_Game::LeaveResultScreen() {
 
 void Scene_Game::Close_Result() {
     EndLesson("Lesson_Result_Done");
+    // A run still on when the lesson ends leaves through its checker, as on an abort, so the
+    // checker does not stay running without a clock.
+    if (isCourse) DoExit_Course(false);
     End_Course();
     LeaveResultScreen();
     ShowBanner(false);
@@ -605,10 +610,14 @@ void Scene_Game::DoExit_Course(bool isTimeOut) {
             center->Show("TimeOut", isTmpCourseLessonDone);
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance())
         hud->DisplayCourseTimer(false, isTmpCourseLessonDone, true);
-    // A course's own checker may take its exit here too; the run itself ends now either way,
-    // so nothing is left half open.
+    // The course's checker takes its exit and ends the run; a course without a checker in
+    // this scene has its run ended here, so nothing is left half open.
     const std::string course = curCourseName;
-    if (!course.empty()) End_Course();
+    RoadCourseChecker* checker = nullptr;
+    if (course == "013") checker = Controller_Lesson_Crank_Checker::Instance();
+    else if (course == "014") checker = Controller_Lesson_Curves_Checker::Instance();
+    if (checker) checker->DoExit(false);
+    else if (!course.empty()) End_Course();
     SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(course) + "_Exit",
                                    {{"isTmpCourseLessonDone", isTmpCourseLessonDone}});
 }
@@ -619,6 +628,10 @@ void Scene_Game::Set_Course() {
     int icon = 0;
     for (const auto& [id, n] : kIcons)
         if (curCourseName == id) icon = n;
+    RoadCourseStarter* starter = nullptr;
+    if (curCourseName == "013") starter = Controller_Lesson_Crank_Starter::Instance();
+    else if (curCourseName == "014") starter = Controller_Lesson_Curves_Starter::Instance();
+    if (starter) starter->Resume();
     const Manager_Lesson* lessons = Manager_Lesson::Instance();
     isTmpCourseLessonDone = lessons && lessons->CheckDoneLesson(curCourseName);
     SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(curCourseName) + "_Resume",
@@ -640,13 +653,13 @@ void Scene_Game::DoRewardMedal(const std::string& ID) {
     }
     const std::optional<std::int32_t> credited = MedalWallet::Credit(reward);
     if (!credited) {
-        Manager_Sounds::PlayEffect(2);
+        Manager_Sounds::PlayEffect(SoundEffect::Refused);
         engine::Log::info("メダルのデータがありません");
         return;
     }
     const int balance = *credited;
     DispMedalTxt(balance);
-    Manager_Sounds::PlayEffect(7);
+    Manager_Sounds::PlayEffect(SoundEffect::LessonDone);
     if (Controller_UI_PopupUnder* under = Controller_UI_PopupUnder::Instance()) under->ShowDoneLesson(ID, reward);
     SaveData::Analytics().logEvent("Lesson_Reward", {{"Cur_LessonID", ID}, {"medal", balance}});
 }
@@ -655,9 +668,9 @@ void Scene_Game::ShowGetLicense() {
     Manager_Lesson* lessons = Manager_Lesson::Instance();
     if (lessons && lessons->LicenseLevel == 0) {
         StopBGM();
-        Manager_Sounds::PlayEffect(15);
+        Manager_Sounds::PlayEffect(SoundEffect::Licence);
         after(6.0f, [] {
-            if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlayBGM(0);
+            Manager_Sounds::PlayMusic(Music::School);
         });
         lessons->SaveLicenseLevel(1);
     }

@@ -38,7 +38,7 @@ void Controller_Door_00::onTriggerEnter(engine::Collider& other) {
     if (tag != "Player" && tag != "Emerald_School") return;
     m_leaves.track(other);
     if (!isEnable) {
-        if (tag == "Player") Manager_Sounds::PlayEffect(4);
+        if (tag == "Player") Manager_Sounds::PlayEffect(SoundEffect::Locked);
         return;
     }
     OpenFor(tag);

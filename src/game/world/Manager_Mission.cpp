@@ -71,7 +71,7 @@ void Manager_Mission::SetDoneMission(const std::string& ID) {
     kit::SaveStore& store = SaveData::Store();
     const std::optional<std::int32_t> credited = MedalWallet::Credit(reward);
     if (!credited) {
-        Manager_Sounds::PlayEffect(2);
+        Manager_Sounds::PlayEffect(SoundEffect::Refused);
         engine::Log::info("メダルのデータがありません");
         return;
     }
@@ -80,7 +80,7 @@ void Manager_Mission::SetDoneMission(const std::string& ID) {
 
     MissionList[row][ProgressTable::Done] = engine().app().now().toString();
     store.save("MissionList", MissionList, ply_settings);
-    Manager_Sounds::PlayEffect(10);
+    Manager_Sounds::PlayEffect(SoundEffect::MissionDone);
     engine::Log::info("ミッション「" + MissionList[row][ProgressTable::NameJa] + "」済み完了");
     if (Controller_UI_PopupUnder* popup = Controller_UI_PopupUnder::Instance()) popup->Show("Mission", ID);
     SaveData::Analytics().logEvent("Done_Mission_" + ID, {{"Get_Missions", CalcDoneMission()},

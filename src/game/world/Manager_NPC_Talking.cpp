@@ -1,6 +1,7 @@
 #include "game/world/Manager_NPC_Talking.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include <glm/glm.hpp>
 
@@ -12,6 +13,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
+#include "game/core/ProgressTable.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/world/Controller_NPC_Talking.h"
 #include "game/world/Controller_Player.h"
@@ -180,6 +182,19 @@ std::string Manager_NPC_Talking::MissionOf(const std::string& objectName) {
     return "";
 }
 
+std::string Manager_NPC_Talking::SpeakerName(const std::string& objectName) const {
+    const Manager_Mission* missions = Manager_Mission::TryInstance();
+    const int row = missions ? missions->FindMissionNum(MissionOf(objectName)) : -1;
+    if (row < 0) return "";
+    const bool japanese = Manager_Game::IsDeviceLanguage() == "Japanese";
+    std::string name = missions->MissionList[static_cast<std::size_t>(row)][japanese ? ProgressTable::NameJa : ProgressTable::NameEn];
+    const std::string suffix = "と話す", prefix = "Talking to ";
+    if (japanese && name.size() > suffix.size() && name.ends_with(suffix)) name.resize(name.size() - suffix.size());
+    if (!japanese && name.starts_with(prefix)) name = name.substr(prefix.size());
+    if (!japanese && !name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
+}
+
 const Manager_NPC_Talking::TalkerInfo* Manager_NPC_Talking::FindTalker(const std::string& objectName) const {
     for (const TalkerInfo& t : m_talkers)
         if (objectName == t.objectName) return &t;
@@ -233,7 +248,7 @@ std::string Manager_NPC_Talking::Talking() {
 
 void Manager_NPC_Talking::Start_Talk() {
     if (isTalking || !Talker) return; // one conversation at a time
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     isTalking = true;
     engine::UiRect* label = Talk_Text ? Talk_Text->gameObject().getComponent<engine::UiRect>() : nullptr;
     if (label) label->alpha = 0.0f;
@@ -245,13 +260,14 @@ void Manager_NPC_Talking::Start_Talk() {
     if (Controller_Player* player = Controller_Player::Instance()) player->StartTalk();
     if (Scene_Game* game = Scene_Game::Instance()) game->Set_Talk_UI(true);
     if (Talk_Text) Talk_Text->setText(Talking());
+    if (Talk_Name) Talk_Name->setText(SpeakerName(Talker->name()));
     if (label)
         if (auto* tweens = engine().system<kit::Tweens>()) tweens->fade(*label, 1.0f, 1.0f);
 }
 
 void Manager_NPC_Talking::End_Talk() {
     if (!isTalking) return; // the close button and the pause may both ask
-    Manager_Sounds::PlayEffect(9);
+    Manager_Sounds::PlayEffect(SoundEffect::Toggle);
     engine::GameObject* talker = Talker;
     if (talker && !talker->isDestroyed()) {
         if (!IsSitting(talker->name())) {
@@ -320,7 +336,7 @@ void Manager_NPC_Talking::OnTalkButton() {
     }
     Controller_NPC_Talking* range = isTalkable ? TalkerRange() : nullptr;
     if (range) range->StartTalking();
-    else Manager_Sounds::PlayEffect(2);
+    else Manager_Sounds::PlayEffect(SoundEffect::Refused);
 }
 
 void Manager_NPC_Talking::update() {

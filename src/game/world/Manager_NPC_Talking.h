@@ -40,6 +40,8 @@ public:
     bool isTalking = false;
     engine::GameObject* Talker = nullptr;
     engine::UiText* Talk_Text = nullptr;
+    // The speaker's name over the line, as the mission list calls the person.
+    engine::UiText* Talk_Name = nullptr;
     float Talker_Sit_Rotation_Y = 0.0f;
     bool isMissionDone_21 = false, isMissionDone_22 = false, isMissionDone_23 = false, isMissionDone_24 = false,
          isMissionDone_25 = false, isMissionDone_26 = false, isMissionDone_27 = false, isMissionDone_28 = false,
@@ -58,6 +60,8 @@ public:
     const TalkerInfo* FindTalker(const std::string& objectName) const;
     // The talking mission of a person ("" for a name outside the table).
     static std::string MissionOf(const std::string& objectName);
+    // "Jones" / "ジョーンズ" for "Jones_AI", in the current language ("" outside the table).
+    std::string SpeakerName(const std::string& objectName) const;
     static bool IsSitting(const std::string& objectName);
 
     // Talking ranges: the player entering or leaving one, and a range that went away (its
