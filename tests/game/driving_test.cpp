@@ -6,6 +6,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_pointer_target.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
 #include "game/driving/Btn_GetOff.h"
@@ -13,6 +17,8 @@
 #include "game/driving/Controller_UI_RCC.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/lessons/Manager_Lesson.h"
+#include "game/ui/Controller_UI_PopupCenter.h"
+#include "game/ui/Controller_UI_PopupUnder.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/world/Controller_Player.h"
 #include "kit/rig/player_rig.h"
@@ -394,6 +400,45 @@ TEST_F(DrivingTest, EscAndStartPauseThePlayAndCloseTheScreenOnTop) {
     padStart();
     EXPECT_FALSE(game.UI_Reception->activeSelf()) << "the reception closes";
     EXPECT_FALSE(game.UI_Pause->activeSelf()) << "and the same press opens nothing else";
+}
+
+// Announcements made at the wheel sit clear of every driving control on screen.
+TEST_F(DrivingTest, AtTheWheelAnnouncementsSitClearOfTheDrivingControls) {
+    boot();
+    enterGame();
+    engine::UiCanvas::setScreenSize({1280, 720});
+    Scene_Game& game = *Scene_Game::Instance();
+    Controller_UI_PopupUnder& under = *Controller_UI_PopupUnder::Instance();
+    Controller_UI_PopupCenter& center = *Controller_UI_PopupCenter::Instance();
+    const auto overlap = [](const engine::UiBox& a, const engine::UiBox& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    };
+    for (int mode = 0; mode < 4; ++mode) {
+        SCOPED_TRACE(mode);
+        game.SetControlDriveMode(mode);
+        if (!Manager_Driving::Instance()->isDriving) {
+            ASSERT_TRUE(Manager_Driving::Instance()->GetOnCar("Car_Yellow"));
+        }
+        under.Show("Mission", "0007");
+        center.Show("Start", false);
+        frames(60); // both grown to their full size
+        int checked = 0;
+        for (engine::GameObject* popup : {under.Popup, center.Popup}) {
+            const engine::UiBox panel = engine::UiSystem::screenBox(*popup->getComponent<engine::UiRect>());
+            for (const auto& object : engine().activeScene()->objects()) {
+                const engine::UiRect* rect = object->getComponent<engine::UiRect>();
+                // The controls one can press; full-screen layers aside.
+                if (!object->activeInHierarchy() || !object->getComponent<engine::UiPointerTarget>() || !rect ||
+                    rect->sizeDelta.x > 600.0f)
+                    continue;
+                ++checked;
+                EXPECT_FALSE(overlap(panel, engine::UiSystem::screenBox(*rect))) << popup->name() << " over " << object->name();
+            }
+        }
+        EXPECT_GE(checked, 8) << "pedals, get-off and the mode's steering control, for both";
+        under.Close();
+        center.Close();
+    }
 }
 
 } // namespace
