@@ -1,8 +1,10 @@
 // velmora-save: inspect the game's save files without the game.
 //   velmora-save [--data-dir DIR] [--settings FILE] dump FILE   print keys, types and values as JSON
 //   velmora-save [--data-dir DIR] [--settings FILE] check       read every *.es3 file, change nothing
+#include "common/app_identity.h"
 #include "engine/core/app_info.h"
 #include "engine/core/log.h"
+#include "game/core/SaveData.h"
 #include "kit/build_settings.h"
 #include "kit/save/save_store.h"
 
@@ -31,7 +33,6 @@ int usageError(const std::string& message) {
     std::cerr << "velmora-save: " << message << "\n" << kUsage;
     return 2;
 }
-
 
 const char* statusWord(kit::SaveFileStatus status) {
     switch (status) {
@@ -148,9 +149,10 @@ int main(int argc, char** argv) {
         kit::BuildSettings::load(args.settingsFile.value_or(kit::BuildSettings::defaultPath()));
     // From here our own messages are the readable ones; the store's log lines would repeat them.
     engine::Log::setConsoleEcho(false);
-    const fs::path dataDir = args.dataDir.value_or(engine::AppInfo::defaultDataDir());
+    const fs::path dataDir = args.dataDir.value_or(engine::AppInfo::defaultDataDir(Velmora::app::kAppFolder));
 
     kit::SaveStoreOptions options;
+    options.defaultFile = Velmora::SaveFile::Default;
     options.defaultPassword = build.savePassword;
     options.inspectOnly = true; // never move, rewrite or delete what we inspect
     kit::SaveStore store(dataDir, options);

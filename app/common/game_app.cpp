@@ -1,5 +1,7 @@
 #include "game_app.h"
 
+#include "app_identity.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -87,9 +89,9 @@ bool GameApp::openWindow() {
 }
 
 bool GameApp::setUp() {
-    const fs::path dataDir = m_options.dataDir.value_or(engine::AppInfo::defaultDataDir());
+    const fs::path dataDir = m_options.dataDir.value_or(engine::AppInfo::defaultDataDir(kAppFolder));
     const fs::path prefsFile =
-        m_options.dataDir ? dataDir / "prefs.json" : engine::AppInfo::defaultConfigDir() / "prefs.json";
+        m_options.dataDir ? dataDir / "prefs.json" : engine::AppInfo::defaultConfigDir(kAppFolder) / "prefs.json";
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) {
@@ -100,6 +102,7 @@ bool GameApp::setUp() {
     engine::EngineConfig config;
     config.preferencesFile = prefsFile;
     if (m_options.seed) config.randomSeed = *m_options.seed;
+    config.splash = {kSplashTitle, kSplashSubtitle};
     m_engine = std::make_unique<engine::Engine>(config);
     engine::AppInfo& app = m_engine->app();
     app.setDataDir(dataDir);
@@ -115,7 +118,6 @@ bool GameApp::setUp() {
         kit::Ads::install(*m_engine, std::make_unique<kit::HouseAds>(*m_engine, app.systemLanguage() == "Japanese"));
     else
         kit::Ads::install(*m_engine, std::make_unique<kit::NoAds>());
-
 
     engine::Log::info("velmora " + app.version() + ": data in " + dataDir.string() + ", language " +
                       app.systemLanguage());

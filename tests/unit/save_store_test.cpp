@@ -32,6 +32,7 @@ protected:
     fs::path dataDir() const { return m_root / "data"; }
     kit::SaveStoreOptions options() const {
         kit::SaveStoreOptions o;
+        o.defaultFile = "SaveData.es3";
         o.defaultPassword = kPassword;
         return o;
     }

@@ -24,7 +24,7 @@ Engine* Engine::current() { return g_current; }
 Engine::Engine(Config config)
     : m_config(std::move(config)), m_prefs(m_config.preferencesFile), m_random(m_config.randomSeed),
       m_audio(std::make_unique<AudioSystem>()), m_ui(std::make_unique<UiSystem>(*this)),
-      m_splash(std::make_unique<Splash>(m_config.splashDurationS)) {
+      m_splash(std::make_unique<Splash>(m_config.splashDurationS, m_config.splash)) {
     g_current = this;
     m_persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
 }

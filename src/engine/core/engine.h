@@ -32,13 +32,13 @@
 #include "engine/render/mesh_data.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/texture_data.h"
+#include "engine/ui/splash.h"
 
 namespace engine {
 
 class AudioSystem;
 class Camera;
 class Renderer;
-class Splash;
 class UiSystem;
 struct UiDrawList;
 
@@ -48,6 +48,7 @@ struct EngineConfig {
     std::filesystem::path preferencesFile; // empty: in memory only
     std::uint64_t randomSeed = 20261222;
     float splashDurationS = 2.0f;
+    SplashCard splash; // what the start-up card says
 };
 
 class Engine {

@@ -20,7 +20,6 @@
 namespace Velmora {
 namespace {
 
-
 void setText(engine::UiText* label, const std::string& text) {
     if (label) label->setText(text);
 }

@@ -21,13 +21,11 @@ namespace Velmora {
 
 namespace {
 
-
 void setText(engine::UiText* label, const char* text, float fontSize = 0.0f) {
     if (!label) return;
     label->setText(text);
     if (fontSize > 0.0f) label->fontSize = fontSize;
 }
-
 
 // The saved balance; nullopt when there is none or it is not a number.
 std::optional<std::int32_t> balance(const kit::SaveSettings& mny) {

@@ -21,7 +21,6 @@ namespace Velmora {
 
 namespace {
 
-
 void showTip(const char* id) {
     if (Controller_UI_ToolTip* tip = Controller_UI_ToolTip::Instance()) tip->Show(id);
 }

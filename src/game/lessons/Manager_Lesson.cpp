@@ -19,7 +19,6 @@ int LessonCarNum() {
     return driving ? driving->LessonCarNum : 0;
 }
 
-
 } // namespace
 
 Manager_Lesson::Manager_Lesson()

@@ -28,8 +28,6 @@ namespace Velmora {
 
 namespace {
 
-
-
 template <class T>
 T loadOrCreate(kit::SaveStore& store, const char* key, const kit::SaveSettings& settings, const T& fallback) {
     if (std::optional<T> v = store.tryLoad<T>(key, settings)) return *v;
@@ -601,8 +599,8 @@ void Scene_Game::DoExit_Course(bool isTimeOut) {
             center->Show("TimeOut", isTmpCourseLessonDone);
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance())
         hud->DisplayCourseTimer(false, isTmpCourseLessonDone, true);
-    // The courses' own checkers take their exit here once the courses exist; the run itself
-    // ends now either way, so nothing is left half open.
+    // A course's own checker may take its exit here too; the run itself ends now either way,
+    // so nothing is left half open.
     const std::string course = curCourseName;
     if (!course.empty()) End_Course();
     SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(course) + "_Exit",

@@ -22,7 +22,6 @@ void setText(engine::UiText* label, const char* text) {
     if (label) label->setText(text);
 }
 
-
 } // namespace
 
 void Scene_Start::awake() {

@@ -339,7 +339,7 @@ std::string quoted(std::string_view s) {
 
 SaveStore::SaveStore(fs::path dataDir, SaveStoreOptions options)
     : m_dataDir(std::move(dataDir)), m_options(std::move(options)) {
-    m_defaultSettings = SaveSettings{"SaveData.es3", true, m_options.defaultPassword};
+    m_defaultSettings = SaveSettings{m_options.defaultFile, true, m_options.defaultPassword};
     if (!m_options.inspectOnly) m_writer = std::thread([this] { writerLoop(); });
 }
 

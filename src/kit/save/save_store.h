@@ -29,7 +29,8 @@ concept SaveValue =
     std::is_same_v<T, TransformRecord>;
 
 struct SaveStoreOptions {
-    // Used by the calls without settings (the file "SaveData.es3", encrypted).
+    // Used by the calls without settings: this file, encrypted with this password.
+    std::string defaultFile = "save.es3";
     std::string defaultPassword = kDefaultSavePassword;
     // Read-only inspection: no writes, no deletes, damaged files stay where they are.
     bool inspectOnly = false;

@@ -25,7 +25,7 @@ struct TransformRecord {
 };
 
 struct SaveSettings {
-    std::string path = "SaveData.es3";
+    std::string path; // relative to the store's data folder
     bool encrypt = true;
     std::string password;
 };
