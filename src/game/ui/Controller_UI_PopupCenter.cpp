@@ -6,7 +6,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/Manager_Game.h"
-#include "game/driving/Manager_Driving.h"
+#include "game/scenes/Scene_Game.h"
 #include "kit/tween/tweens.h"
 
 namespace Velmora {
@@ -45,9 +45,9 @@ PopupSequences PlayPopupAnimation(engine::Component& owner, engine::GameObject& 
 }
 
 void PlacePopupForDriving(engine::GameObject& panel, glm::vec2 restingPos, glm::vec2 drivingOffset) {
-    const Manager_Driving* driving = Manager_Driving::TryInstance();
+    const Scene_Game* game = Scene_Game::TryInstance();
     if (auto* rect = panel.getComponent<engine::UiRect>())
-        rect->anchoredPosition = restingPos + (driving && driving->isDriving ? drivingOffset : glm::vec2(0.0f));
+        rect->anchoredPosition = restingPos + (game && game->IsDriving() ? drivingOffset : glm::vec2(0.0f));
 }
 
 void ResetPopupLook(engine::GameObject* panel, engine::UiImage* picture, engine::UiText* label) {
