@@ -2,6 +2,7 @@
 #include "game_fixture.h"
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -438,6 +439,48 @@ TEST_F(DrivingTest, AtTheWheelAnnouncementsSitClearOfTheDrivingControls) {
         EXPECT_GE(checked, 8) << "pedals, get-off and the mode's steering control, for both";
         under.Close();
         center.Close();
+    }
+}
+
+// On foot the keyboard walks and Shift runs; a pad's stick runs only when pushed fully.
+TEST_F(DrivingTest, KeysWalkShiftRunsAndAFullStickRuns) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::Input&, bool)> hold;
+        bool runs;
+    };
+    const Case cases[] = {
+        // Away from the school's front doors, into the open yard.
+        {"S", [](engine::Input& i, bool on) { i.setKey(engine::Key::S, on); }, false},
+        {"Shift+S",
+         [](engine::Input& i, bool on) {
+             i.setKey(engine::Key::S, on);
+             i.setKey(engine::Key::LeftShift, on);
+         },
+         true},
+        {"pad full", [](engine::Input& i, bool on) { i.setPadAxis(engine::PadAxis::LeftY, on ? 1.0f : 0.0f); }, true},
+        {"pad half", [](engine::Input& i, bool on) { i.setPadAxis(engine::PadAxis::LeftY, on ? 0.6f : 0.0f); }, false},
+    };
+    boot();
+    enterGame();
+    engine().input().setPadConnected(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Controller_Player::Instance()->ResetPos();
+        frames(2);
+        c.hold(engine().input(), true);
+        frames(30); // up to speed
+        const glm::vec3 from = body().transform().position();
+        frames(60);
+        const float speed = glm::distance(body().transform().position(), from);
+        c.hold(engine().input(), false);
+        frames(2);
+        const auto* rig = body().getComponent<kit::PlayerRig>();
+        if (c.runs) {
+            EXPECT_NEAR(speed, rig->runSpeedMs, 0.5f);
+        } else {
+            EXPECT_LT(speed, rig->walkSpeedMs + 0.3f);
+        }
     }
 }
 

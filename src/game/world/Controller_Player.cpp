@@ -78,7 +78,8 @@ void Controller_Player::FeedRig() {
     if (!rig || !controls) return;
     kit::RigControls c;
     c.move = controls->stick("Move");
-    c.run = glm::length(c.move) > 0.92f;
+    // Keys walk, Shift runs; a stick (on screen or on a pad) runs when pushed fully.
+    c.run = controls->held("Run") || glm::length(controls->analogStick("Move")) > 0.92f;
     c.jump = controls->pressed("Fire3");
     rig->setControls(c);
     if (c.jump) rig->requestJump();
