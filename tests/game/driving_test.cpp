@@ -11,12 +11,14 @@
 #include "engine/ui/ui_pointer_target.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/ui_text.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
 #include "game/driving/Btn_GetOff.h"
 #include "game/driving/Controller_RCCRide.h"
 #include "game/driving/Controller_UI_RCC.h"
 #include "game/driving/Manager_Driving.h"
+#include "game/driving/Speedometer.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/ui/Controller_UI_PopupCenter.h"
 #include "game/ui/Controller_UI_PopupUnder.h"
@@ -482,6 +484,28 @@ TEST_F(DrivingTest, KeysWalkShiftRunsAndAFullStickRuns) {
             EXPECT_LT(speed, rig->walkSpeedMs + 0.3f);
         }
     }
+}
+
+TEST_F(DrivingTest, TheDrivingHudReadsTheSpeedInKmh) {
+    EXPECT_EQ(Speedometer::Format(0.0f), "<b>0</b> km/h");
+    EXPECT_EQ(Speedometer::Format(49.6f), "<b>50</b> km/h");
+    EXPECT_EQ(Speedometer::Format(-12.2f), "<b>12</b> km/h") << "reversing reads its speed too";
+    boot();
+    enterGame();
+    ASSERT_TRUE(Manager_Driving::Instance()->GetOnCar("Car_Black"));
+    engine::GameObject* readout = engine().activeScene()->find("Speed_Txt");
+    ASSERT_NE(readout, nullptr);
+    EXPECT_TRUE(readout->activeInHierarchy());
+    engine().input().setKey(engine::Key::W, true);
+    frames(180);
+    engine().input().setKey(engine::Key::W, false);
+    const float kmh = Manager_Driving::Instance()->CarCC->speedKmh();
+    EXPECT_GT(kmh, 10.0f);
+    frames(1);
+    const float now = Manager_Driving::Instance()->CarCC->speedKmh();
+    EXPECT_EQ(readout->getComponent<engine::UiText>()->text, Speedometer::Format(now));
+    Manager_Driving::Instance()->GetOffCar();
+    EXPECT_FALSE(readout->activeInHierarchy()) << "on foot there is no speed to read";
 }
 
 } // namespace
