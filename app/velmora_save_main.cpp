@@ -8,6 +8,7 @@
 #include "kit/build_settings.h"
 #include "kit/save/save_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -107,13 +108,24 @@ int dump(kit::SaveStore& store, const kit::BuildSettings& build, const fs::path&
     return 0;
 }
 
+// The game's own files: any of them that exists must be a readable save, whatever it is
+// (a folder or a device under one of these names is as unreadable as a damaged file).
+constexpr const char* kGameFiles[] = {"SaveData.es3", "ud/ply.es3", "ud/mny.es3", "ud/tim.es3", "ud/loc.es3"};
+
 int check(kit::SaveStore& store, const kit::BuildSettings& build, const fs::path& dataDir) {
     std::error_code ec;
     if (!fs::is_directory(dataDir, ec)) {
         std::cerr << "velmora-save: " << dataDir.string() << " is not a folder\n";
         return 1;
     }
-    const std::vector<std::string> files = store.listFiles();
+    std::vector<std::string> files = store.listFiles();
+    for (const char* name : kGameFiles) {
+        std::error_code statEc;
+        if (fs::symlink_status(dataDir / name, statEc).type() != fs::file_type::not_found && !statEc &&
+            std::find(files.begin(), files.end(), name) == files.end())
+            files.emplace_back(name);
+    }
+    std::sort(files.begin(), files.end());
     if (files.empty()) std::cout << "no save files in " << dataDir.string() << "\n";
     int bad = 0;
     for (const std::string& file : files) {

@@ -139,6 +139,7 @@ private:
     void forEachComponent(const std::function<void(Component&)>& fn);
     void dispatchPointers();
     void runDeferred();
+    class AwakePass;
     void destroyNow(GameObject& go);
     void awakeObject(GameObject& go);
     void notifyActiveRecursive(GameObject& go, bool wasActive);
@@ -165,6 +166,9 @@ private:
     std::vector<Ref<GameObject>> m_pendingDestroy;
     std::vector<Ref<Component>> m_pendingStart;
     bool m_inFrame = false;
+    // Nesting of awake passes: a destroy during one waits until the outermost has finished,
+    // so no pass reads a component or an object that was freed under it.
+    int m_awakeDepth = 0;
     bool m_quit = false;
     float m_fixedAccumulatorS = 0.0f;
 
