@@ -88,7 +88,8 @@ void buildGateHouse(engine::Scene& scene, engine::GameObject& root) {
     house.transform().setPosition(c);
     MeshBatch b(c);
     const float roofY = c.y + p->sizeM.y;
-    b.boxMinMax({c.x - half.x, c.y, c.z - half.z}, {c.x + half.x, roofY, c.z + half.z},
+    // The walls stop under the roof slab: two faces in one plane would flicker.
+    b.boxMinMax({c.x - half.x, c.y, c.z - half.z}, {c.x + half.x, roofY - 0.2f, c.z + half.z},
                 {0.88f, 0.86f, 0.80f, 1});
     b.boxMinMax({c.x - half.x - 0.25f, roofY - 0.2f, c.z - half.z - 0.25f},
                 {c.x + half.x + 0.25f, roofY, c.z + half.z + 0.25f}, pal::kRoof);
@@ -104,11 +105,12 @@ void buildGateHouse(engine::Scene& scene, engine::GameObject& root) {
                 pal::kRailing);
     b.boxMinMax({c.x - half.x, roofY, c.z + half.z - 0.12f}, {c.x + half.x, roofY + 0.4f, c.z + half.z},
                 pal::kRailing);
-    b.boxMinMax({c.x - half.x, roofY, c.z - half.z}, {c.x - half.x + 0.12f, roofY + 0.4f, c.z + half.z},
+    b.boxMinMax({c.x - half.x, roofY, c.z - half.z + 0.12f}, {c.x - half.x + 0.12f, roofY + 0.4f, c.z + half.z - 0.12f},
                 pal::kRailing);
     const int steps = static_cast<int>(p->sizeM.y / 0.3f + 0.5f);
     for (int k = 0; k < steps; ++k) {
-        const float x0 = c.x + half.x + 0.35f * static_cast<float>(steps - 1 - k);
+        // Outside the roof's overhang, so the top step meets the slab edge to edge.
+        const float x0 = c.x + half.x + 0.25f + 0.35f * static_cast<float>(steps - 1 - k);
         b.boxMinMax({x0, c.y, c.z - 0.6f}, {x0 + 0.35f, c.y + 0.3f * static_cast<float>(k + 1), c.z + 0.6f},
                     pal::kStairs);
     }
