@@ -4,6 +4,7 @@
 #include "game_fixture.h"
 
 #include "content/autoplay/autoplay_director.h"
+#include "content/autoplay/autoplay_routine.h"
 #include "content/autoplay/drive_routine.h"
 #include "engine/core/game_object.h"
 #include "game/core/SaveData.h"
@@ -37,7 +38,7 @@ protected:
 
 TEST_F(AutoplayCoursesTest, TheAutopilotClearsTheCrankAndItsChallengeAndARunOffTheRoadIsThrownBack) {
     boot();
-    loadGameScene();
+    enterGameScene(0);
     AutoplayDirector director("013,013", false);
     ASSERT_TRUE(play(director, 60 * 600));
     EXPECT_EQ(director.failures(), 0);
@@ -87,9 +88,33 @@ TEST_F(AutoplayCoursesTest, TheAutopilotClearsTheCrankAndItsChallengeAndARunOffT
     EXPECT_EQ(engine().activeScene()->find("WFXMR_ExplosiveSmoke Big"), nullptr) << "the effect is gone";
 }
 
+TEST_F(AutoplayCoursesTest, CrankAndCurvesCanBeClearedOnTheKeyboard) {
+    boot();
+    enterGameScene(0);
+    AutoplayDirector director("010", false); // books, walks to the car and boards
+    ASSERT_TRUE(play(director, 60 * 300));
+    ASSERT_EQ(director.failures(), 0);
+    for (const char* id : {"013", "014"}) {
+        SCOPED_TRACE(id);
+        auto routine = content::autoplay::findAutoplayEntry(id)->make();
+        auto* drive = dynamic_cast<DriveRoutine*>(routine.get());
+        ASSERT_NE(drive, nullptr);
+        drive->useKeyboard(true);
+        drive->begin(engine());
+        RoutineStatus status = RoutineStatus::Running;
+        for (int i = 0; i < 60 * 300 && status == RoutineStatus::Running; ++i) {
+            frames(1);
+            status = drive->step(engine(), 1.0f / 60.0f);
+        }
+        drive->end(engine());
+        EXPECT_EQ(status, RoutineStatus::Cleared) << drive->note();
+        EXPECT_TRUE(Manager_Lesson::Instance()->CheckDoneLesson(id));
+    }
+}
+
 TEST_F(AutoplayCoursesTest, WithoutEnoughMedalsAndWithoutDebugNothingIsBookedAndEveryItemFails) {
     boot();
-    loadGameScene();
+    enterGameScene(0);
     AutoplayDirector director("009,nope", false);
     ASSERT_TRUE(play(director, 600));
     EXPECT_EQ(director.failures(), 2);

@@ -24,10 +24,8 @@ namespace {
 class CourseLessonsTest : public testing::GameFixture {
 protected:
     Scene_Game& enterGame() {
-        loadGameScene();
-        frames(2);
         m_car = nullptr;
-        return *Scene_Game::Instance();
+        return enterGameScene();
     }
     // A new install on a wiped data folder (for tables of cases in one test).
     void freshInstall() {
@@ -60,11 +58,6 @@ protected:
         gate(course, name)->getComponent<Gates>()->onTriggerEnter(car());
     }
     int medal() { return store().load<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)).value_or(-1); }
-    int plays(const std::string& clip) {
-        int n = 0;
-        for (const auto& p : audio().played()) n += p.clip == clip;
-        return n;
-    }
     std::string doneMark(const std::string& id) {
         const Manager_Lesson* l = Manager_Lesson::Instance();
         return l->LessonList[static_cast<std::size_t>(l->FindLessonNum(id))][2];
@@ -101,6 +94,10 @@ TEST_F(CourseLessonsTest, CrankFirstClearPaysTheLessonAndTurnsTheEntranceBlueThe
     EXPECT_FLOAT_EQ(game.CourseTime, 130.0f);
     EXPECT_TRUE(sign->activeSelf());
 
+    // Back into the start area and out again mid-run: the run goes on, no new Ready.
+    starter->onTriggerExit(car());
+    EXPECT_TRUE(checker->IsChecking());
+    EXPECT_EQ(plays("se14"), 1);
     enter<CrankGates>("Crank", "Gate2");
     EXPECT_EQ(events->count("Lesson_Crank_Gate_2"), 1);
     const int before = medal();
@@ -165,6 +162,25 @@ TEST_F(CourseLessonsTest, LeavingTheRoadWhileReadyDropsTheCheckerSilentlyAndTheS
     Controller_Lesson_Curves_Starter::Instance()->onTriggerExit(car());
     EXPECT_TRUE(checker->IsReady());
     EXPECT_EQ(plays("se14"), 2);
+}
+
+TEST_F(CourseLessonsTest, ACarLeftByThePlayerMidRunIsNoCourseOutAndTheClockEndsTheRun) {
+    boot();
+    Scene_Game& game = enterGame();
+    book(game);
+    auto* checker = Controller_Lesson_Crank_Checker::Instance();
+    auto* road = engine().activeScene()->find("Crank_Road")->getComponent<Controller_Lesson_Crank_Road>();
+    Controller_Lesson_Crank_Starter::Instance()->onTriggerExit(car());
+    road->PieceEntered(car());
+    enter<CrankGates>("Crank", "Gate0");
+    car().gameObject().setTag("RCC_Ride"); // the player got out; the parked car rolls off the road
+    road->PieceLeft(car());
+    EXPECT_TRUE(checker->IsChecking());
+    EXPECT_EQ(events->count("Lesson_Crank_CourseOut"), 0);
+    game.CourseTime = 0.01f;
+    frames(2);
+    EXPECT_FALSE(checker->IsChecking());
+    EXPECT_FALSE(game.isCourse);
 }
 
 TEST_F(CourseLessonsTest, TimeOutPositionResetAndTheLessonsEndEachEndARunThroughItsChecker) {

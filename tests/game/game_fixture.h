@@ -80,13 +80,6 @@ protected:
         }
     }
 
-    // Boot scene, then straight into the school (the title is skipped).
-    void loadGameScene() {
-        m_engine->loadSceneNow("Scene_Init");
-        frames(2);
-        m_engine->loadSceneNow("Scene_Game");
-    }
-
     // The boot scene (managers, ads), two frames for the ad to load, then the game scene.
     Scene_Game& enterGameScene(int framesAfter = 2) {
         m_engine->loadSceneNow("Scene_Init");

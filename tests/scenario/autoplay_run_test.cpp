@@ -48,6 +48,7 @@ TEST_F(AutoplayRunTest, AFreshInstallClearsEveryListedLessonAndASecondRunPaysThe
     const auto first = runProgram("velmora --headless --autoplay 005,006,007,008,009,010,011,013,014 --debug --data-dir " +
                                   m_dir.string());
     EXPECT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_NE(first.output.find("autoplay: at the reception"), std::string::npos) << "walked in to book";
     for (const std::string& id : ids)
         EXPECT_TRUE(std::regex_search(first.output, std::regex("autoplay: " + id + " cleared in [0-9.]+ s")))
             << id << "\n" << first.output;

@@ -11,6 +11,9 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/singleton.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
 
 namespace {
 
@@ -241,6 +244,60 @@ TEST_F(EngineTest, TimedWaitsUseScaledTimeAndDieWithTheirOwner) {
     engine.destroy(waiter->gameObject());
     for (int i = 0; i < 30; ++i) engine.tick(1.0f / 60.0f);
     EXPECT_FALSE(ran);
+}
+
+// The engine calls only the hooks a component's type overrides, also through a base class, and
+// objects made or removed between frames join or leave the calls at once, in creation order.
+class Counter : public engine::Component {
+public:
+    void update() override { calls().push_back(gameObject().name() + ":update"); }
+};
+class CounterByInheritance : public Counter {};
+class Quiet : public engine::Component {};
+
+TEST_F(EngineTest, UpdatesReachInheritedHooksAndFollowObjectsMadeAndDestroyed) {
+    engine.registerScene("A", [](Scene& s) {
+        s.createObject("a").addComponent<CounterByInheritance>();
+        for (int i = 0; i < 100; ++i)
+            s.createObject("idle").addComponent<Quiet>();
+    });
+    ASSERT_TRUE(engine.loadSceneNow("A"));
+    engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"a:update"}));
+    calls().clear();
+    GameObject& b = engine.activeScene()->createObject("b");
+    b.addComponent<Quiet>();
+    b.addComponent<Counter>();
+    engine.tick(1.0f / 60.0f); // b starts this frame
+    engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"a:update", "b:update", "a:update", "b:update"}));
+    calls().clear();
+    engine.find("a")->setActive(false);
+    engine.destroy(b);
+    engine.tick(1.0f / 60.0f);
+    EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(EngineTest, TheDrawnFrameFollowsRenderersAddedHiddenAndDestroyed) {
+    const engine::MeshId box = engine.meshes().add(engine::MeshBuilder::box(glm::vec3(1.0f)));
+    engine.registerScene("A", [box](Scene& s) {
+        s.createObject("camera").addComponent<engine::Camera>();
+        GameObject& a = s.createObject("a");
+        a.transform().setPosition({0, 0, 5});
+        a.addComponent<engine::MeshRenderer>(box, engine::Material{});
+    });
+    ASSERT_TRUE(engine.loadSceneNow("A"));
+    engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(engine.buildRenderFrame().items.size(), 1u);
+    GameObject& b = engine.activeScene()->createObject("b");
+    b.transform().setPosition({0, 0, 8});
+    b.addComponent<engine::MeshRenderer>(box, engine::Material{});
+    EXPECT_EQ(engine.buildRenderFrame().items.size(), 2u);
+    engine.find("a")->setActive(false);
+    EXPECT_EQ(engine.buildRenderFrame().items.size(), 1u);
+    engine.destroy(b);
+    engine.tick(1.0f / 60.0f);
+    EXPECT_TRUE(engine.buildRenderFrame().items.empty());
 }
 
 TEST(TransformTest, ChildrenFollowTheirParentAndReparentingKeepsTheWorldPose) {

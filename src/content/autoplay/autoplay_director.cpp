@@ -137,8 +137,12 @@ bool AutoplayDirector::book(engine::Engine& engine) {
         engine::Log::info("autoplay: debug gift of 5000 medals");
         game->Add_Medals();
     }
-    // The desk as the player meets it: the screen opens, the class is chosen, accepted.
-    game->SetReception(true);
+    // The desk as the player meets it: the screen opens (and freezes the scene), then on a
+    // later frame the class is chosen and accepted.
+    if (!m_deskOpen) {
+        m_deskOpen = walkToDesk(engine, *game);
+        return false;
+    }
     for (int i = 0; i < 3 && reception->curCarNum != m_carClass; ++i) reception->DoRightButton();
     if (reception->curCarNum != m_carClass) {
         failRest("the reception does not offer the " + std::string(kClassNames[m_carClass]) + " class");
@@ -152,6 +156,39 @@ bool AutoplayDirector::book(engine::Engine& engine) {
     engine::Log::info(std::string("autoplay: booked a lesson with the ") + kClassNames[m_carClass] + " class car");
     (void)engine;
     return true;
+}
+
+// Into the school and the desk's volume on the stick, which opens the screen as it does for
+// a player; a player who stands far from the desk (or whose way in is shut) has it opened.
+bool AutoplayDirector::walkToDesk(engine::Engine& engine, Scene_Game& game) {
+    if (game.UI_Reception && game.UI_Reception->activeSelf()) {
+        letGo(engine);
+        m_walk.stop();
+        engine::Log::info("autoplay: at the reception");
+        return true;
+    }
+    engine::GameObject* body = game.Player;
+    const kit::PlayerRig* rig = body ? body->getComponent<kit::PlayerRig>() : nullptr;
+    const engine::GameObject* desk = engine.find("Reception_Trigger");
+    const bool nearby = rig && desk && glm::distance(body->transform().position(), desk->transform().position()) < 30.0f;
+    if (!nearby || m_walk.status() == kit::WalkStatus::Stuck || m_frames > kWalkFramesMax) {
+        letGo(engine);
+        engine::Log::info(nearby ? "autoplay: the way to the reception is shut; the desk is opened for the player"
+                                 : "autoplay: far from the reception; the desk is opened for the player");
+        m_walk.stop();
+        game.SetReception(true);
+        return true;
+    }
+    if (m_walk.status() == kit::WalkStatus::Idle) {
+        // Through entrance A (x 0, z 152) and along the hall to the desk.
+        const glm::vec3 d = desk->transform().position();
+        const float floorY = body->transform().position().y;
+        m_walk.setPath({{0, floorY, 149.5f}, {0, floorY, 153.5f}, {d.x, floorY, d.z}});
+    }
+    const kit::TouchControls* controls = engine.system<kit::TouchControls>();
+    kit::WalkPilot::holdPadStick(engine.input(), m_walk.update(*rig, engine.time().deltaTime()),
+                                 controls ? controls->padDeadZone : 0.15f);
+    return false;
 }
 
 // From the lesson car park to the car on the stick, then [Y]/E to get in.

@@ -16,6 +16,9 @@
 namespace engine {
 class Engine;
 }
+namespace Velmora {
+class Scene_Game;
+}
 
 namespace Velmora::content::autoplay {
 
@@ -37,6 +40,7 @@ private:
     void failRest(const std::string& why);
     void report(const std::string& id, bool cleared, const std::string& detail, float seconds);
     bool book(engine::Engine& engine);
+    bool walkToDesk(engine::Engine& engine, Scene_Game& game);
     void walk(engine::Engine& engine);
     void play(engine::Engine& engine);
     void letGo(engine::Engine& engine);
@@ -51,6 +55,7 @@ private:
     Stage m_stage = Stage::WaitForGame;
     int m_frames = 0;
     int m_failures = 0;
+    bool m_deskOpen = false;
 };
 
 } // namespace Velmora::content::autoplay

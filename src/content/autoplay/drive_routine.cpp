@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/input.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/scenes/Scene_Game.h"
 #include "kit/controls/touch_controls.h"
@@ -20,6 +21,14 @@ kit::Car* drivenCar() {
     Manager_Driving* driving = Manager_Driving::TryInstance();
     if (!driving || !driving->isDriving || !driving->CarCC) return nullptr;
     return driving->CarCC->car();
+}
+
+// A key is down on the share of frames the amount asks for.
+bool tap(float amount, float& carry) {
+    carry += std::clamp(amount, 0.0f, 1.0f);
+    if (carry < 0.5f) return false;
+    carry -= 1.0f;
+    return true;
 }
 
 std::string where(glm::vec3 p) {
@@ -120,8 +129,19 @@ RoutineStatus DriveRoutine::step(engine::Engine& engine, float dtS) {
         wanted.brake = 0.0f;
         wanted.handbrake = true;
     }
-    const kit::TouchControls* controls = engine.system<kit::TouchControls>();
-    m_pad.hold(engine.input(), wanted, controls ? controls->padDeadZone : 0.15f);
+    if (m_keys) {
+        engine::Input& keys = engine.input();
+        const bool steer = tap(std::fabs(wanted.steer), m_steerCarry);
+        keys.setKey(engine::Key::A, steer && wanted.steer < 0.0f);
+        keys.setKey(engine::Key::D, steer && wanted.steer > 0.0f);
+        const bool gas = tap(wanted.throttle, m_gasCarry);
+        keys.setKey(engine::Key::W, gas);
+        keys.setKey(engine::Key::S, !gas && tap(wanted.brake, m_brakeCarry));
+        keys.setKey(engine::Key::LeftShift, wanted.handbrake);
+    } else {
+        const kit::TouchControls* controls = engine.system<kit::TouchControls>();
+        m_pad.hold(engine.input(), wanted, controls ? controls->padDeadZone : 0.15f);
+    }
 
     m_topKmh = std::max(m_topKmh, car->speedKmh());
     if (m_pilot.finished()) {
@@ -140,6 +160,10 @@ RoutineStatus DriveRoutine::step(engine::Engine& engine, float dtS) {
     return RoutineStatus::Running;
 }
 
-void DriveRoutine::end(engine::Engine& engine) { m_pad.release(engine.input()); }
+void DriveRoutine::end(engine::Engine& engine) {
+    m_pad.release(engine.input());
+    for (engine::Key k : {engine::Key::A, engine::Key::D, engine::Key::W, engine::Key::S, engine::Key::LeftShift})
+        engine.input().setKey(k, false);
+}
 
 } // namespace Velmora::content::autoplay

@@ -44,6 +44,9 @@ public:
     void end(engine::Engine& engine) override;
 
     const kit::Autopilot& autopilot() const { return m_pilot; }
+    // Plays the controls on the keyboard (steering keys tapped as a person taps them)
+    // instead of the gamepad.
+    void useKeyboard(bool keys) { m_keys = keys; }
 
 private:
     RoutineStatus fail(std::string why);
@@ -54,6 +57,8 @@ private:
     float m_timeLimitS;
     kit::Autopilot m_pilot;
     kit::PadDriver m_pad;
+    bool m_keys = false;
+    float m_steerCarry = 0.0f, m_gasCarry = 0.0f, m_brakeCarry = 0.0f;
     int m_clearsAtStart = 0;
     bool m_cleared = false;
     float m_elapsedS = 0.0f;

@@ -80,6 +80,7 @@ void Engine::unloadActive() {
             if (c->m_awoken && c->m_token->alive) c->onDestroy();
     }
     m_active.reset();
+    objectsChanged();
 }
 
 bool Engine::loadSceneNow(const std::string& name) {
@@ -241,18 +242,35 @@ void Engine::startPending() {
     m_pendingStart.clear();
 }
 
-void Engine::forEachComponent(const std::function<void(Component&)>& fn) {
+const std::vector<GameObject*>& Engine::objectsWith(Component::Hook hook) {
+    const int k = hook == Component::kUpdateHook ? 0 : hook == Component::kLateUpdateHook ? 1 : 2;
+    std::vector<GameObject*>& list = m_hooked[k];
+    if (m_hookedVersion[k] == m_objectsVersion) return list;
+    list.clear();
     for (Scene* scene : {m_persistent.get(), m_active.get()}) {
         if (!scene) continue;
-        const auto& objs = scene->objects();
-        for (std::size_t i = 0; i < objs.size(); ++i) {
-            GameObject& go = *objs[i];
-            if (go.isDestroyed() || !go.activeInHierarchy()) continue;
-            const auto& comps = go.components();
-            for (std::size_t j = 0; j < comps.size(); ++j) {
-                Component& c = *comps[j];
-                if (c.m_enabled && c.m_started && !go.isDestroyed()) fn(c);
-            }
+        for (const auto& go : scene->objects())
+            for (const auto& c : go->components())
+                if (c->hasHook(hook)) {
+                    list.push_back(go.get());
+                    break;
+                }
+    }
+    m_hookedVersion[k] = m_objectsVersion;
+    return list;
+}
+
+void Engine::forEachComponent(Component::Hook hook, const std::function<void(Component&)>& fn) {
+    // A snapshot: objects made during the walk have no started components yet, and destroying
+    // is deferred to the end of the frame, so every object listed stays alive through the walk.
+    const std::vector<GameObject*> objects = objectsWith(hook);
+    for (GameObject* object : objects) {
+        GameObject& go = *object;
+        if (go.isDestroyed() || !go.activeInHierarchy()) continue;
+        const auto& comps = go.components();
+        for (std::size_t j = 0; j < comps.size(); ++j) {
+            Component& c = *comps[j];
+            if (c.hasHook(hook) && c.m_enabled && c.m_started && !go.isDestroyed()) fn(c);
         }
     }
 }
@@ -305,17 +323,17 @@ void Engine::tick(float realDtS) {
     m_fixedAccumulatorS += m_time.deltaTime();
     int steps = 0;
     while (m_fixedAccumulatorS >= fixedDt - 1e-6f && steps < kMaxFixedStepsPerFrame) {
-        forEachComponent([](Component& c) { c.fixedUpdate(); });
+        forEachComponent(Component::kFixedUpdateHook, [](Component& c) { c.fixedUpdate(); });
         for (auto& s : m_systems) s->fixedStep(*this, fixedDt);
         m_fixedAccumulatorS -= fixedDt;
         ++steps;
     }
     if (steps == kMaxFixedStepsPerFrame) m_fixedAccumulatorS = std::min(m_fixedAccumulatorS, fixedDt);
 
-    forEachComponent([](Component& c) { c.update(); });
+    forEachComponent(Component::kUpdateHook, [](Component& c) { c.update(); });
     m_timers.tick(m_time.deltaTime(), m_time.unscaledDeltaTime());
     for (auto& s : m_systems) s->postUpdate(*this);
-    forEachComponent([](Component& c) { c.lateUpdate(); });
+    forEachComponent(Component::kLateUpdateHook, [](Component& c) { c.lateUpdate(); });
     for (auto& s : m_systems) s->lateStep(*this);
 
     m_audio->advance(realDtS);
@@ -346,25 +364,34 @@ RenderFrame Engine::buildRenderFrame() const {
     if (const auto* light = findObjectOfType<DirectionalLight>()) frame.light = light->light;
 
     const glm::vec3 eye = frame.camera.positionWS;
-    for (const Scene* s : {m_persistent.get(), m_active.get()}) {
-        if (!s) continue;
-        for (const auto& go : s->objects()) {
-            if (go->isDestroyed() || !go->activeInHierarchy()) continue;
-            for (const auto& c : go->components()) {
-                auto* mr = dynamic_cast<MeshRenderer*>(c.get());
-                if (!mr || !mr->enabled() || mr->mesh == kNoMesh) continue;
-                const glm::mat4 model = go->transform().localToWorld();
-                const glm::vec3 pos(model[3]);
-                const MeshData* mesh = m_meshes.get(mr->mesh);
-                const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                              glm::length(glm::vec3(model[2]))});
-                const float radius = mesh ? mesh->boundingRadius() * scale : 0.0f;
-                if (!cam->isVisible(go->layer(), glm::distance(eye, pos), radius)) continue;
-                frame.items.push_back({mr->mesh, mr->material, model, go->layer()});
-            }
-        }
+    for (const Drawable& d : drawables()) {
+        const GameObject* go = d.object;
+        const MeshRenderer* mr = d.renderer;
+        if (go->isDestroyed() || !go->activeInHierarchy()) continue;
+        if (!mr->enabled() || mr->mesh == kNoMesh) continue;
+        const glm::mat4 model = go->transform().localToWorld();
+        const glm::vec3 pos(model[3]);
+        const MeshData* mesh = m_meshes.get(mr->mesh);
+        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                      glm::length(glm::vec3(model[2]))});
+        const float radius = mesh ? mesh->boundingRadius() * scale : 0.0f;
+        if (!cam->isVisible(go->layer(), glm::distance(eye, pos), radius)) continue;
+        frame.items.push_back({mr->mesh, mr->material, model, go->layer()});
     }
     return frame;
+}
+
+const std::vector<Engine::Drawable>& Engine::drawables() const {
+    if (m_drawablesVersion == m_objectsVersion) return m_drawables;
+    m_drawables.clear();
+    for (const Scene* s : {m_persistent.get(), m_active.get()}) {
+        if (!s) continue;
+        for (const auto& go : s->objects())
+            for (const auto& c : go->components())
+                if (const auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) m_drawables.push_back({go.get(), mr});
+    }
+    m_drawablesVersion = m_objectsVersion;
+    return m_drawables;
 }
 
 void Engine::buildUiDrawList(UiDrawList& out) const { m_ui->buildDrawList(out); }

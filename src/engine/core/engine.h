@@ -38,6 +38,7 @@ namespace engine {
 
 class AudioSystem;
 class Camera;
+class MeshRenderer;
 class Renderer;
 class UiSystem;
 struct UiDrawList;
@@ -133,10 +134,21 @@ public:
     void notifyActiveChanged(GameObject& go);
     // Awake/start bookkeeping for components added to live objects.
     void componentAdded(Component& c);
+    // Objects or components came or went: the per-hook lists are made again before the next use.
+    void objectsChanged() { ++m_objectsVersion; }
 
 private:
     void startPending();
-    void forEachComponent(const std::function<void(Component&)>& fn);
+    // Calls fn on every started, enabled component with the hook, on active objects, in scene
+    // order (the persistent scene first), objects in creation order, components in the order added.
+    void forEachComponent(Component::Hook hook, const std::function<void(Component&)>& fn);
+    const std::vector<GameObject*>& objectsWith(Component::Hook hook);
+    struct Drawable {
+        const GameObject* object;
+        const MeshRenderer* renderer;
+    };
+    // Every MeshRenderer in scene order, found again only when objects or components come or go.
+    const std::vector<Drawable>& drawables() const;
     void dispatchPointers();
     void runDeferred();
     class AwakePass;
@@ -146,6 +158,12 @@ private:
     void unloadActive();
 
     Config m_config;
+    // Per hook (update, lateUpdate, fixedUpdate): the objects with a component that has it.
+    std::vector<GameObject*> m_hooked[3];
+    std::uint64_t m_hookedVersion[3] = {~0ull, ~0ull, ~0ull};
+    std::uint64_t m_objectsVersion = 0;
+    mutable std::vector<Drawable> m_drawables;
+    mutable std::uint64_t m_drawablesVersion = ~0ull;
     Time m_time;
     Input m_input;
     PreferenceStore m_prefs;
