@@ -211,7 +211,7 @@ void buildPlants(engine::Scene& scene, engine::GameObject& root) {
     }
 }
 
-// A wind turbine behind the school, tall enough to stand over the roof seen from the forecourt
+// A wind turbine north-east of the school, clear of its roof from the car parks, the forecourt
 // and the courses. "Turbine" is the rotor, built with its hub along its own vertical axis
 // (then laid over to face south), so turning it about that axis spins the blades.
 void buildWindGenerator(engine::Scene& scene, engine::GameObject& root) {
@@ -225,12 +225,12 @@ void buildWindGenerator(engine::Scene& scene, engine::GameObject& root) {
     tower.box(base + glm::vec3(0, 0.3f, 0), {4.0f, 0.6f, 4.0f}, pal::kConcrete);
     engine::GameObject& mast = tower.build(scene, "WindGenerator", &root, layers::kWorld);
 
-    const engine::MeshData blade = engine::MeshBuilder::box({0.9f, 0.25f, 11.0f});
+    const engine::MeshData blade = engine::MeshBuilder::box({1.1f, 0.3f, 14.0f});
     const engine::MeshData hub = engine::MeshBuilder::cylinder(0.75f, 0.9f, 12);
     std::vector<engine::MeshMergeItem> items{{&hub, glm::mat4(1.0f), white}};
     for (int i = 0; i < 3; ++i) {
         const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), glm::radians(120.0f * i), glm::vec3(0, 1, 0));
-        items.push_back({&blade, turn * at({0, 0, 6.2f}), white});
+        items.push_back({&blade, turn * at({0, 0, 7.6f}), white});
     }
     engine::GameObject& rotor = scene.createObject("Turbine", &mast);
     rotor.transform().setPosition(base + glm::vec3(0, hubY, -1.9f));
