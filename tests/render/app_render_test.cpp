@@ -195,8 +195,8 @@ TEST(AppGameTest, SchoolGroundsShowMedalsHintAndWorld) {
 
 // The pause card hides the world behind it: its empty middle is the card's own colour only.
 TEST(AppGameTest, ThePauseCardIsOpaque) {
-    const AppRun run = runVelmora("pause_card", join(kWindow, {"--autostart", "--frames", "300", "--lang", "English",
-                                                               "--tap", "60,60@260"}));
+    const AppRun run = runVelmora("pause_card", join(kWindow, {"--autostart", "--frames", "215", "--lang", "English",
+                                                               "--tap", "60,60@200"}));
     SKIP_WITHOUT_WINDOW(run);
     ASSERT_NO_FATAL_FAILURE(expectShot(run));
     // The card (game_scene_player.cpp) spans x 550..1370, y 200..880; below the mode buttons it is empty.
@@ -218,10 +218,10 @@ TEST(AppTitleTest, TheDeleteQuestionStandsClearOfItsButtons) {
                        join(kWindow, {"--autostart", "--headless", "--frames", "420", "--lang", lang}), false);
         ASSERT_EQ(played.process.exitCode, 0) << played.process.output;
         const fs::path script = played.dataDir / "tap.txt";
-        std::ofstream(script) << "200 tap " << static_cast<int>(reset.x * kScale) << " "
+        std::ofstream(script) << "150 tap " << static_cast<int>(reset.x * kScale) << " "
                               << static_cast<int>(reset.y * kScale) << "\n";
         const AppRun run = runVelmora(std::string("delete_dialog_") + lang,
-                                      join(kWindow, {"--frames", "240", "--lang", lang, "--input", script.string()}),
+                                      join(kWindow, {"--frames", "170", "--lang", lang, "--input", script.string()}),
                                       true, &played);
         SKIP_WITHOUT_WINDOW(run);
         ASSERT_NO_FATAL_FAILURE(expectShot(run));
