@@ -14,9 +14,11 @@
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/ui_canvas.h"
 #include "remote_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/game_object.h"
 #include "game/core/Manager_Game.h"
 #include "game/scenes/Scene_Start.h"
 #include "kit/ads/house_ads.h"
@@ -167,7 +169,10 @@ int GameApp::run() {
 
 void GameApp::playScript(int frame) {
     bool quit = false;
-    m_script.apply(frame, m_engine->input(), quit);
+    m_script.apply(frame, m_engine->input(), quit, [this](const std::string& name) {
+        const engine::GameObject* go = m_engine->find(name);
+        return go && go->activeInHierarchy();
+    });
     if (quit) m_engine->requestQuit();
 }
 
@@ -232,6 +237,9 @@ void GameApp::runHeadless() {
     // A demo needs a little longer to board, drive, stop and get out.
     const int frames = m_options.frames.value_or(m_options.demo ? kDefaultHeadlessFrames + 300 : kDefaultHeadlessFrames);
     engine::Log::info("Running headless for " + std::to_string(frames) + " frames");
+    // The screen is laid out at the window this run would have opened, so a scripted tap
+    // lands on the same button with or without a window.
+    engine::UiCanvas::setScreenSize({static_cast<float>(m_options.windowWidth), static_cast<float>(m_options.windowHeight)});
     std::string scene = m_engine->activeSceneName();
     int done = 0;
     for (; done < frames && !m_engine->quitRequested() && !g_stopRequested; ++done) {

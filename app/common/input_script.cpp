@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/log.h"
+
 namespace Velmora::app {
 
 namespace {
@@ -86,10 +88,13 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             s.kind = Step::Kind::Stick;
             if (!(in >> s.value.x >> s.value.y) || std::abs(s.value.x) > 1 || std::abs(s.value.y) > 1)
                 return fail("stick needs x and y between -1 and 1");
+        } else if (what == "wait") {
+            s.kind = Step::Kind::Wait;
+            if (!(in >> s.name)) return fail("wait needs the name of a screen element");
         } else if (what == "quit") {
             s.kind = Step::Kind::Quit;
         } else {
-            return fail("expected tap, key, stick or quit");
+            return fail("expected tap, key, stick, wait or quit");
         }
         std::string extra;
         if (in >> extra) return fail("unexpected \"" + extra + "\"");
@@ -114,7 +119,7 @@ void InputScript::add(const Step& step) {
     std::stable_sort(m_steps.begin(), m_steps.end(), [](const Step& a, const Step& b) { return a.frame < b.frame; });
 }
 
-void InputScript::apply(int frame, engine::Input& input, bool& quit) {
+void InputScript::apply(int frame, engine::Input& input, bool& quit, const ShownQuery& shown) {
     // A scripted click uses the mouse pointer, so it reaches buttons exactly like a real one.
     for (int at : m_releaseAt) {
         if (at != frame) continue;
@@ -125,8 +130,8 @@ void InputScript::apply(int frame, engine::Input& input, bool& quit) {
             }
     }
     std::erase(m_releaseAt, frame);
-    for (const Step& s : m_steps) {
-        if (s.frame != frame) continue;
+    for (; m_next < m_steps.size() && m_steps[m_next].frame <= m_clock; ++m_next) {
+        const Step& s = m_steps[m_next];
         switch (s.kind) {
         case Step::Kind::Tap:
             input.pointerDown(0, s.value);
@@ -138,9 +143,15 @@ void InputScript::apply(int frame, engine::Input& input, bool& quit) {
             input.setPadAxis(engine::PadAxis::LeftX, s.value.x);
             input.setPadAxis(engine::PadAxis::LeftY, -s.value.y);
             break;
+        case Step::Kind::Wait:
+            // Without a way to see the screen a wait holds nothing.
+            if (shown && !shown(s.name)) return; // the clock stands still until it shows
+            engine::Log::info("Input script: " + s.name + " shown at frame " + std::to_string(frame));
+            break;
         case Step::Kind::Quit: quit = true; break;
         }
     }
+    ++m_clock;
 }
 
 } // namespace Velmora::app

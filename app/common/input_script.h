@@ -3,9 +3,13 @@
 //   <frame> tap <x> <y>             a mouse click at window pixels (down this frame, up the next)
 //   <frame> key <Name> down|up      a key (W, A, S, D, E, Space, Up, Down, Left, Right, Escape, ...)
 //   <frame> stick <x> <y>           the gamepad's left stick, -1..1 each (y up)
+//   <frame> wait <Name>             hold the script until the screen element Name is shown
 //   <frame> quit                    end the run
-// Blank lines and lines starting with '#' are ignored. Frames count from 0.
+// Blank lines and lines starting with '#' are ignored. Frames count from 0 on the script's own
+// clock, which stands still while a wait holds it (as a player waits for a screen to appear),
+// so the frames after a wait count from the moment it was shown.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,12 +23,15 @@ namespace Velmora::app {
 class InputScript {
 public:
     struct Step {
-        enum class Kind { Tap, Key, Stick, Quit } kind = Kind::Tap;
+        enum class Kind { Tap, Key, Stick, Wait, Quit } kind = Kind::Tap;
         int frame = 0;
         glm::vec2 value{0.0f}; // tap position or stick value
         engine::Key key = engine::Key::Count;
         bool down = false;
+        std::string name; // wait: the screen element
     };
+    // Whether the screen element with this name is shown now.
+    using ShownQuery = std::function<bool(const std::string& name)>;
 
     // Error names the line and what is wrong with it.
     static std::optional<InputScript> parse(const std::string& text, std::string& error);
@@ -33,13 +40,15 @@ public:
     static std::optional<Step> parseTap(const std::string& spec, std::string& error);
 
     void add(const Step& step);
-    // Applies what is due at this frame (after the platform's own events).
-    void apply(int frame, engine::Input& input, bool& quit);
+    // Applies what is due at this frame of the run (after the platform's own events).
+    void apply(int frame, engine::Input& input, bool& quit, const ShownQuery& shown = {});
     bool empty() const { return m_steps.empty(); }
 
 private:
     std::vector<Step> m_steps;
-    std::vector<int> m_releaseAt; // frames at which a tap's button goes up
+    std::vector<int> m_releaseAt; // frames of the run at which a tap's button goes up
+    int m_clock = 0;              // the script's own frame
+    std::size_t m_next = 0;       // first step not yet applied
 };
 
 } // namespace Velmora::app

@@ -52,6 +52,7 @@ void buildSceneGame(engine::Scene& scene) {
     scene.createObject("Manager_Mission").addComponent<Manager_Mission>();
 
     buildSchoolGrounds(scene);
+    attachSchoolParts(scene);
     findMarkers(scene, game);
     engine::GameObject& camera = buildPlayerAndCamera(scene, game);
 
