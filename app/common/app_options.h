@@ -16,7 +16,7 @@ struct AppOptions {
     std::optional<std::uint64_t> seed;
     bool ads = true;        // house ads; --ads off switches them off
     bool autostart = false; // press Start on the title by itself (demos, headless runs)
-    bool demo = false;      // after the start, board a car, drive off, stop and get out by itself
+    bool demo = false;      // play a short school day by itself, from the title to getting out of the car
     bool debug = false;     // the staff's debug controls (Manager_Game.isDebug)
     int windowWidth = 1280;
     int windowHeight = 720;

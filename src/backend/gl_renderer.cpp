@@ -32,6 +32,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(SdlPlatform& platform, const Rend
         engine::Log::error("Renderer shaders failed to build: no renderer");
         return nullptr;
     }
+    if (options.timePasses) r->m_timer = std::make_unique<GlPassTimer>(r->m_gl, !platform.isGles());
     return r;
 }
 
@@ -105,6 +106,8 @@ void GlRenderer::render(const engine::RenderFrame& frame, const engine::UiDrawLi
     m_stats = {};
     const glm::ivec2 size = drawableSize();
     if (size.x <= 0 || size.y <= 0 || !ensureTargets(size)) return; // minimised
+    GlPassTimer* timer = m_timer.get();
+    if (timer) timer->beginFrame();
     const GLuint target = m_msaaFbo ? m_msaaFbo : m_frameFbo;
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, target);
     m_gl.Viewport(0, 0, size.x, size.y);
@@ -114,15 +117,18 @@ void GlRenderer::render(const engine::RenderFrame& frame, const engine::UiDrawLi
     // Without a camera (splash, loading) the UI draws over a plain dark backdrop.
     m_gl.ClearColor(0.07f, 0.09f, 0.14f, 1.0f);
     m_gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (frame.hasCamera) m_scene->draw(frame, meshes, size, target, m_stats);
+    if (frame.hasCamera) m_scene->draw(frame, meshes, size, target, m_stats, timer);
+    else if (timer) timer->mark(GlPassTimer::Prepare);
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, target);
     m_gl.Viewport(0, 0, size.x, size.y);
     m_ui->draw(ui, textures, size, m_stats);
+    if (timer) timer->mark(GlPassTimer::Ui);
 
     if (m_msaaFbo) {
         m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_msaaFbo);
         m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frameFbo);
         m_gl.BlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (timer) timer->mark(GlPassTimer::Resolve);
     }
     m_hasFrame = true;
     if (m_options.present) {
@@ -130,6 +136,7 @@ void GlRenderer::render(const engine::RenderFrame& frame, const engine::UiDrawLi
         m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         m_gl.BlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         m_platform.swapWindow();
+        if (timer) timer->mark(GlPassTimer::Present);
     }
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (const GLenum err = m_gl.GetError(); err != GL_NO_ERROR && !m_reportedGlError) {

@@ -7,6 +7,7 @@
 
 #include "backend/font_atlas.h"
 #include "backend/gl_api.h"
+#include "backend/gl_pass_timer.h"
 #include "backend/gl_scene_pass.h"
 #include "backend/gl_ui_pass.h"
 #include "backend/png_io.h"
@@ -19,6 +20,7 @@ struct RendererOptions {
     int msaaSamples = 4; // 0 or 1: no multisampling
     ScenePassOptions scene;
     bool present = true; // false: draw offscreen only (benchmarks measure drawing, not the swap)
+    bool timePasses = false; // benchmarks: wait for GL after every pass and keep the times (slower)
 };
 
 class GlRenderer : public engine::Renderer {
@@ -45,6 +47,8 @@ class GlRenderer : public engine::Renderer {
     RgbaImage readLastFrame() const;
     // Waits for the GPU (benchmarks).
     void finish() const { m_gl.Finish(); }
+    // With timePasses: the last frame's passes. Null otherwise.
+    const GlPassTimer* passTimer() const { return m_timer.get(); }
     // Null when no font was found; text is then not drawn.
     FontAtlas* fontAtlas() const { return m_atlas.get(); }
 
@@ -59,6 +63,7 @@ class GlRenderer : public engine::Renderer {
     std::unique_ptr<FontAtlas> m_atlas;
     std::unique_ptr<GlScenePass> m_scene;
     std::unique_ptr<GlUiPass> m_ui;
+    std::unique_ptr<GlPassTimer> m_timer;
     engine::RenderStats m_stats;
 
     glm::ivec2 m_targetSize{0};

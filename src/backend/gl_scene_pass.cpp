@@ -429,7 +429,10 @@ void GlScenePass::drawSky(const engine::RenderFrame& frame, const glm::mat4& vie
 }
 
 void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes,
-                       glm::ivec2 sizePx, GLuint targetFbo, engine::RenderStats& stats) {
+                       glm::ivec2 sizePx, GLuint targetFbo, engine::RenderStats& stats, GlPassTimer* timer) {
+    auto mark = [timer](GlPassTimer::Pass pass) {
+        if (timer) timer->mark(pass);
+    };
     if (m_registry != &meshes) {
         releaseMeshes();
         m_registry = &meshes;
@@ -439,6 +442,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
         m_options.shadows && frame.light.castShadows && !frame.items.empty() && ensureShadowMap();
     const glm::mat4 lightViewProj = shadows ? shadowMatrix(frame) : glm::mat4(1.0f);
     buildBatches(frame, meshes, shadows ? &lightViewProj : nullptr);
+    mark(GlPassTimer::Prepare);
 
     m_gl.Enable(GL_CULL_FACE);
     m_gl.CullFace(GL_BACK);
@@ -447,6 +451,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
 
     if (shadows) {
         drawShadows(lightViewProj, stats);
+        mark(GlPassTimer::Shadow);
         m_gl.BindFramebuffer(GL_FRAMEBUFFER, targetFbo);
         m_gl.Viewport(0, 0, sizePx.x, sizePx.y);
     }
@@ -454,6 +459,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     if (m_batches.empty()) {
         drawSky(frame, viewProj);
         ++stats.drawCalls;
+        mark(GlPassTimer::Sky);
         return;
     }
 
@@ -482,8 +488,10 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     for (const Batch& b : m_batches) {
         const bool seeThrough = b.material.color.a < 0.999f;
         if (seeThrough && !blending) {
+            mark(GlPassTimer::Opaque);
             drawSky(frame, viewProj); // see-through things blend over the sky
             ++stats.drawCalls;
+            mark(GlPassTimer::Sky);
             skyDrawn = true;
             useLit();
             m_gl.Enable(GL_BLEND);
@@ -505,10 +513,14 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     if (blending) {
         m_gl.Disable(GL_BLEND);
         m_gl.DepthMask(GL_TRUE);
+        mark(GlPassTimer::SeeThrough);
+    } else {
+        mark(GlPassTimer::Opaque);
     }
     if (!skyDrawn) {
         drawSky(frame, viewProj);
         ++stats.drawCalls;
+        mark(GlPassTimer::Sky);
     }
     m_gl.BindVertexArray(0);
 }

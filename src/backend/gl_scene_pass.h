@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backend/gl_api.h"
+#include "backend/gl_pass_timer.h"
 #include "backend/gl_program.h"
 #include "engine/render/renderer.h"
 
@@ -28,9 +29,10 @@ class GlScenePass {
     void setShadowsEnabled(bool enabled) { m_options.shadows = enabled; }
     bool shadowsEnabled() const { return m_options.shadows; }
 
-    // Draws into targetFbo (already cleared, viewport sizePx); adds to stats.
+    // Draws into targetFbo (already cleared, viewport sizePx); adds to stats. timer, when
+    // given, gets a mark after each part.
     void draw(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes, glm::ivec2 sizePx,
-              GLuint targetFbo, engine::RenderStats& stats);
+              GLuint targetFbo, engine::RenderStats& stats, GlPassTimer* timer = nullptr);
 
   private:
     struct GpuMesh {

@@ -13,10 +13,12 @@ struct RunResult {
     std::string output;
 };
 
-// `commandLine` starts with the program's name, e.g. "velmora --headless".
-inline RunResult runProgram(const std::string& commandLine) {
-    const std::string cmd = "cd " + std::string(VELMORA_BIN_DIR) +
-                            " && LANG=C.UTF-8 SDL_AUDIODRIVER=dummy ./" + commandLine + " 2>&1";
+// `commandLine` starts with the program's name, e.g. "velmora --headless". `environment`, when
+// given, is what env(1) takes before the program: "-u DISPLAY XDG_DATA_HOME=/tmp/x".
+inline RunResult runProgram(const std::string& commandLine, const std::string& environment = "") {
+    const std::string cmd = "cd " + std::string(VELMORA_BIN_DIR) + " && " +
+                            (environment.empty() ? "" : "env " + environment + " ") +
+                            "LANG=C.UTF-8 SDL_AUDIODRIVER=dummy ./" + commandLine + " 2>&1";
     RunResult r;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return r;
