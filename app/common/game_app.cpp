@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "backend/adaptive_quality.h"
 #include "backend/audio/sdl_audio_backend.h"
 #include "backend/gl_renderer.h"
 #include "backend/sdl_platform.h"
@@ -43,6 +44,11 @@ constexpr int kDefaultDemoFrames = 60 * 120;
 constexpr int kScreenlessDemoFrameCap = 60 * 300;
 
 std::atomic<bool> g_stopRequested{false};
+
+std::string describe(const backend::FrameCost& c) {
+    return std::to_string(static_cast<int>(c.renderScale * 100.0f + 0.5f)) + "% resolution, " +
+           (c.antiAlias ? "anti-aliased, " : "no anti-aliasing, ") + (c.shadows ? "shadows" : "no shadows");
+}
 
 void onStopSignal(int) { g_stopRequested = true; }
 
@@ -223,6 +229,10 @@ void GameApp::runWindowed() {
     // to the display when the swap does not wait for it.
     engine::FramePacer pacer(m_platform->refreshRateHz(), m_platform->vsyncRequested() || frames >= 0);
     bool saidPacing = false;
+    // Play keeps to the display's budget by drawing cheaper for a while; counted runs draw
+    // exactly what their level asks (screenshots, benchmarks).
+    backend::AdaptiveQuality adaptive(pacer.periodS());
+    int level = -1;
     const auto t0 = Clock::now();
     auto last = t0;
     std::string scene = m_engine->activeSceneName();
@@ -237,10 +247,19 @@ void GameApp::runWindowed() {
         feedFrame(done);
         m_engine->tick(frames >= 0 ? engine::Time::kFixedDeltaS : dt);
         autostartStep();
-        m_renderer->applyQualityLevel(m_engine->app().qualityLevel());
+        if (m_engine->app().qualityLevel() != level) {
+            level = m_engine->app().qualityLevel();
+            m_renderer->applyQualityLevel(level);
+            adaptive.setCeiling(m_renderer->frameCost());
+        }
         m_engine->render();
-        noteSceneChange(scene);
+        if (noteSceneChange(scene)) adaptive.settle();
         if (frames >= 0) continue;
+        if (adaptive.frameDone(std::chrono::duration<double>(Clock::now() - now).count())) {
+            m_renderer->setFrameCost(adaptive.cost());
+            engine::Log::info("Drawing cost step " + std::to_string(adaptive.step()) + " of quality level " +
+                              std::to_string(level) + ": " + describe(adaptive.cost()));
+        }
         const double sleepS = pacer.afterPresent(std::chrono::duration<double>(Clock::now() - t0).count());
         if (pacer.pacing() && !saidPacing) {
             saidPacing = true;
@@ -253,12 +272,13 @@ void GameApp::runWindowed() {
     printDemoSummary();
 }
 
-void GameApp::noteSceneChange(std::string& scene) {
-    if (m_engine->activeSceneName() == scene) return;
+bool GameApp::noteSceneChange(std::string& scene) {
+    if (m_engine->activeSceneName() == scene) return false;
     scene = m_engine->activeSceneName();
     engine::Log::info("Scene: " + scene);
     // A scene change is a natural checkpoint: everything saved so far reaches the disk.
     m_services->store().flush();
+    return true;
 }
 
 void GameApp::saveScreenshot() {

@@ -51,7 +51,7 @@ private:
     void saveScreenshot();
     void autostartStep();
     // Logs a new active scene and flushes the saves (a scene change is a checkpoint).
-    void noteSceneChange(std::string& scene);
+    bool noteSceneChange(std::string& scene); // true when it changed
 
     AppOptions m_options;
     // Before the engine, so it outlives it: components still save while they are torn down.

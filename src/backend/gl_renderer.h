@@ -16,6 +16,15 @@
 
 namespace backend {
 
+// What a frame costs to draw, below the player's quality level: the level sets these, and the
+// frame-time watch may lower them for a while (never the saved level itself).
+struct FrameCost {
+    float renderScale = 1.0f; // the 3D part is drawn at this share of the window's size
+    bool antiAlias = true;    // multisampling, or on software GL an edge blend after the fact
+    bool shadows = true;
+    bool operator==(const FrameCost&) const = default;
+};
+
 struct RendererOptions {
     int msaaSamples = 4; // 0 or 1: no multisampling
     ScenePassOptions scene;
@@ -37,11 +46,20 @@ class GlRenderer : public engine::Renderer {
     bool saveScreenshot(const std::string& path) override;
     engine::RenderStats lastStats() const override { return m_stats; }
 
-    // The game's image-quality levels: 3 and up multisampling and shadows ("high"), 2 shadows
-    // only, lower neither. Cheap to call every frame; only a change does any work.
+    // The game's image-quality levels: 3 and up anti-aliasing and shadows ("high"), 2 shadows,
+    // 1 neither, 0 neither and the 3D part at a lower resolution. Cheap to call every frame;
+    // only a change does any work.
     void applyQualityLevel(int level);
+    static FrameCost costOfLevel(int level);
+    // Draws the next frames at this cost instead (adaptive quality); the level still applies
+    // from its next change.
+    void setFrameCost(const FrameCost& cost);
+    const FrameCost& frameCost() const { return m_cost; }
     int msaaSamples() const { return m_options.msaaSamples; }
     bool shadowsEnabled() const { return m_scene->shadowsEnabled(); }
+    // Mesa's llvmpipe and the like: multisampling there shades every sample, so anti-aliasing
+    // is an edge blend after the fact instead.
+    bool softwareGl() const { return m_softwareGl; }
 
     // Pixels of the last frame, row 0 at the top; empty before the first frame.
     RgbaImage readLastFrame() const;
@@ -56,6 +74,7 @@ class GlRenderer : public engine::Renderer {
     explicit GlRenderer(SdlPlatform& platform) : m_platform(platform) {}
     bool ensureTargets(glm::ivec2 sizePx);
     void releaseTargets();
+    void composite();
 
     SdlPlatform& m_platform;
     RendererOptions m_options;
@@ -69,6 +88,14 @@ class GlRenderer : public engine::Renderer {
     glm::ivec2 m_targetSize{0};
     GLuint m_msaaFbo = 0, m_msaaColor = 0, m_msaaDepth = 0;
     GLuint m_frameFbo = 0, m_frameColor = 0, m_frameDepth = 0;
+    // The 3D part drawn into a texture, then blended or scaled into the frame.
+    GLuint m_sceneFbo = 0, m_sceneTex = 0, m_sceneDepth = 0;
+    glm::ivec2 m_sceneSize{0};
+    std::unique_ptr<GlProgram> m_composite;
+    GLuint m_emptyVao = 0;
+    FrameCost m_cost;
+    bool m_postAa = false;
+    bool m_softwareGl = false;
     bool m_hasFrame = false;
     bool m_reportedGlError = false;
     int m_qualityLevel = -1;

@@ -58,6 +58,13 @@ class GlScenePass {
                       const glm::mat4* lightViewProj);
     void bindInstances(std::size_t firstInstance);
     bool ensureShadowMap();
+    struct ShadowScale {
+        float radiusM = 0.0f;     // half the side the map covers
+        float backM = 0.0f;       // from the light's eye to the covered centre
+        float texelM = 0.0f;      // one texel on the ground
+        float depthRangeM = 1.0f; // what the map's depth 0..1 spans
+    };
+    ShadowScale shadowScale(const engine::RenderFrame& frame) const;
     glm::mat4 shadowMatrix(const engine::RenderFrame& frame) const;
     void drawShadows(const glm::mat4& lightViewProj, engine::RenderStats& stats);
     void drawSky(const engine::RenderFrame& frame, const glm::mat4& viewProj);
