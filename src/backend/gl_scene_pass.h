@@ -16,7 +16,9 @@ namespace backend {
 struct ScenePassOptions {
     bool shadows = true;
     int shadowMapSizePx = 1024;
-    float shadowDistanceM = 70.0f; // shadows cover roughly this far in front of the camera
+    // Shadows cover roughly this far in front of the camera: far enough not to see them end
+    // while driving, near enough for a texel (about 6 cm) to keep a leg's shadow.
+    float shadowDistanceM = 50.0f;
 };
 
 class GlScenePass {
