@@ -1,5 +1,7 @@
 #include "game_app.h"
 
+#include "app_identity.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -104,9 +106,9 @@ void GameApp::attachWindow() {
 }
 
 bool GameApp::setUp() {
-    const fs::path dataDir = m_options.dataDir.value_or(engine::AppInfo::defaultDataDir());
+    const fs::path dataDir = m_options.dataDir.value_or(engine::AppInfo::defaultDataDir(kAppFolder));
     const fs::path prefsFile =
-        m_options.dataDir ? dataDir / "prefs.json" : engine::AppInfo::defaultConfigDir() / "prefs.json";
+        m_options.dataDir ? dataDir / "prefs.json" : engine::AppInfo::defaultConfigDir(kAppFolder) / "prefs.json";
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) {
@@ -117,14 +119,17 @@ bool GameApp::setUp() {
     engine::EngineConfig config;
     config.preferencesFile = prefsFile;
     if (m_options.seed) config.randomSeed = *m_options.seed;
+    config.splash = {kSplashTitle, kSplashSubtitle};
     m_engine = std::make_unique<engine::Engine>(config);
     engine::AppInfo& app = m_engine->app();
     app.setDataDir(dataDir);
     app.setSystemLanguage(m_options.language ? languageNamed(*m_options.language)
                                              : engine::AppInfo::detectSystemLanguage());
 
+    kit::SaveStoreOptions storeOptions;
+    storeOptions.logLandedWrites = m_options.logSaves;
     m_services = std::make_unique<content::GameServices>(
-        *m_engine, dataDir, kit::BuildSettings::load(kit::BuildSettings::defaultPath()));
+        *m_engine, dataDir, kit::BuildSettings::load(kit::BuildSettings::defaultPath()), storeOptions);
     m_services->analytics().addSink(
         std::make_unique<kit::JsonlAnalyticsSink>(kit::JsonlAnalyticsSink::defaultPath(dataDir)));
 
@@ -132,7 +137,6 @@ bool GameApp::setUp() {
         kit::Ads::install(*m_engine, std::make_unique<kit::HouseAds>(*m_engine, app.systemLanguage() == "Japanese"));
     else
         kit::Ads::install(*m_engine, std::make_unique<kit::NoAds>());
-
 
     engine::Log::info("velmora " + app.version() + ": data in " + dataDir.string() + ", language " +
                       app.systemLanguage());
@@ -187,7 +191,7 @@ void GameApp::becomeScreenlessDemo() {
     m_screenlessDemo = true;
     if (m_options.dataDir) return;
     // Its own fresh folder: a demo must not spend the player's medals or move their car.
-    const fs::path folder = engine::AppInfo::defaultDataDir() / "headless-demo";
+    const fs::path folder = engine::AppInfo::defaultDataDir(kAppFolder) / "headless-demo";
     std::error_code ec;
     fs::remove_all(folder, ec);
     m_options.dataDir = folder;
@@ -294,7 +298,7 @@ void GameApp::saveScreenshot() {
 void GameApp::printDemoSummary() {
     if (!m_options.demo) return;
     m_services->store().flush();
-    const fs::path dataDir = m_options.dataDir.value_or(engine::AppInfo::defaultDataDir());
+    const fs::path dataDir = m_options.dataDir.value_or(engine::AppInfo::defaultDataDir(kAppFolder));
     for (const std::string& line : m_demo.summary(dataDir)) engine::Log::info(line);
 }
 

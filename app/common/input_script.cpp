@@ -1,5 +1,7 @@
 #include "input_script.h"
 
+#include "checked_number.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +13,9 @@
 namespace Velmora::app {
 
 namespace {
+
+// Far beyond any window; a bigger "pixel" is a typo.
+constexpr float kMaxPixel = 65536.0f;
 
 struct KeyName {
     const char* name;
@@ -36,17 +41,24 @@ std::optional<engine::Key> keyNamed(const std::string& name) {
 } // namespace
 
 std::optional<InputScript::Step> InputScript::parseTap(const std::string& spec, std::string& error) {
-    float x = 0, y = 0;
-    int frame = 0;
-    char rest = 0;
-    if (std::sscanf(spec.c_str(), "%f,%f@%d%c", &x, &y, &frame, &rest) != 3 || frame < 0 || x < 0 || y < 0) {
+    const std::string_view text(spec);
+    const std::size_t comma = text.find(',');
+    const std::size_t at = text.find('@');
+    std::optional<float> x, y;
+    std::optional<int> frame;
+    if (comma != std::string_view::npos && at != std::string_view::npos && comma < at) {
+        x = parseNumber<float>(text.substr(0, comma));
+        y = parseNumber<float>(text.substr(comma + 1, at - comma - 1));
+        frame = parseNumber<int>(text.substr(at + 1));
+    }
+    if (!x || !y || !frame || *frame < 0 || *x < 0 || *y < 0 || *x > kMaxPixel || *y > kMaxPixel) {
         error = "a tap is X,Y@FRAME with window pixels and a frame number, e.g. 640,360@200";
         return std::nullopt;
     }
     Step s;
     s.kind = Step::Kind::Tap;
-    s.frame = frame;
-    s.value = {x, y};
+    s.frame = *frame;
+    s.value = {*x, *y};
     return s;
 }
 
@@ -63,18 +75,25 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             return std::nullopt;
         };
         Step s;
-        try {
-            std::size_t used = 0;
-            s.frame = std::stoi(first, &used);
-            if (used != first.size() || s.frame < 0) return fail("the frame must be a whole number >= 0");
-        } catch (...) {
-            return fail("the frame must be a whole number >= 0");
-        }
+        const std::optional<int> frame = parseNumber<int>(first);
+        if (!frame || *frame < 0) return fail("the frame must be a whole number >= 0");
+        s.frame = *frame;
         std::string what;
         in >> what;
+        // Two finite numbers; a stream read alone would stop at "1e999" or take part of "3x".
+        auto readPair = [&in](glm::vec2& out) {
+            std::string a, b;
+            if (!(in >> a >> b)) return false;
+            const auto x = parseNumber<float>(a);
+            const auto y = parseNumber<float>(b);
+            if (!x || !y) return false;
+            out = {*x, *y};
+            return true;
+        };
         if (what == "tap") {
             s.kind = Step::Kind::Tap;
-            if (!(in >> s.value.x >> s.value.y) || s.value.x < 0 || s.value.y < 0) return fail("tap needs x and y pixels");
+            if (!readPair(s.value) || s.value.x < 0 || s.value.y < 0 || s.value.x > kMaxPixel || s.value.y > kMaxPixel)
+                return fail("tap needs x and y pixels");
         } else if (what == "key") {
             std::string name, state;
             in >> name >> state;
@@ -86,7 +105,7 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             s.down = state == "down";
         } else if (what == "stick") {
             s.kind = Step::Kind::Stick;
-            if (!(in >> s.value.x >> s.value.y) || std::abs(s.value.x) > 1 || std::abs(s.value.y) > 1)
+            if (!readPair(s.value) || std::abs(s.value.x) > 1 || std::abs(s.value.y) > 1)
                 return fail("stick needs x and y between -1 and 1");
         } else if (what == "wait") {
             s.kind = Step::Kind::Wait;
@@ -116,7 +135,13 @@ std::optional<InputScript> InputScript::load(const std::filesystem::path& file, 
 
 void InputScript::add(const Step& step) {
     m_steps.push_back(step);
+    m_sorted = false; // sorted once, when the steps are first needed
+}
+
+void InputScript::sortOnce() {
+    if (m_sorted) return;
     std::stable_sort(m_steps.begin(), m_steps.end(), [](const Step& a, const Step& b) { return a.frame < b.frame; });
+    m_sorted = true;
 }
 
 void InputScript::apply(int frame, engine::Input& input, bool& quit, const ShownQuery& shown) {
@@ -130,6 +155,7 @@ void InputScript::apply(int frame, engine::Input& input, bool& quit, const Shown
             }
     }
     std::erase(m_releaseAt, frame);
+    sortOnce();
     for (; m_next < m_steps.size() && m_steps[m_next].frame <= m_clock; ++m_next) {
         const Step& s = m_steps[m_next];
         switch (s.kind) {

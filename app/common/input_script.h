@@ -45,7 +45,10 @@ public:
     bool empty() const { return m_steps.empty(); }
 
 private:
+    void sortOnce();
+
     std::vector<Step> m_steps;
+    bool m_sorted = true;
     std::vector<int> m_releaseAt; // frames of the run at which a tap's button goes up
     int m_clock = 0;              // the script's own frame
     std::size_t m_next = 0;       // first step not yet applied

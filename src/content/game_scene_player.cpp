@@ -18,7 +18,6 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "game/core/Btn_Debug_Language.h"
-#include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
 #include "game/driving/DriveMode.h"
 #include "game/scenes/Scene_Game.h"
@@ -43,7 +42,7 @@ engine::GameObject& buildPlayerAndCamera(engine::Scene& scene, Scene_Game& game)
     for (int id = 0; id < ModelLibrary::kCharacterCount; ++id) {
         engine::GameObject& body = scene.createObject("Player_" + std::to_string(id));
         body.transform().setPosition(homeWS);
-        body.setLayer(1);
+        body.setLayer(world::layers::kPlayer);
         body.addComponent<kit::PlayerRig>();
         engine::GameObject& model = scene.createObject("Model", &body);
         model.addComponent<engine::MeshRenderer>(models.character(id), engine::Material{});
@@ -60,7 +59,8 @@ engine::GameObject& buildPlayerAndCamera(engine::Scene& scene, Scene_Game& game)
     auto& follow = cam.addComponent<kit::FollowCamera>();
     follow.distanceM = 6.5f;
     follow.pitchDeg = 20.0f;
-    follow.obstacleMask = ~engine::layerBit(1) & ~engine::layerBit(world::layers::kTriggers);
+    follow.obstacleMask = ~engine::layerBit(world::layers::kPlayer) & ~engine::layerBit(world::layers::kPeople) &
+                          ~engine::layerBit(world::layers::kTriggers);
     // Small props go first; the school's details and people follow the rules of the map.
     auto& culling = cam.addComponent<Controller_Camera>();
     culling.layerDistances[world::layers::kProps] = 150.0f;
@@ -83,11 +83,12 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game) {
     // Jump and ride belong to walking; at the wheel the driving screen takes their place.
     engine::GameObject& walkButtons = canvas.scene().createObject("UI_CF2_Buttons", &walking);
     walkButtons.addComponent<engine::UiRect>().stretch();
-    kit::TouchButton::create(walkButtons, "Fire3", "X", {1.0f, 1.0f}, {-420, -150}, 150);
-    kit::TouchButton::create(walkButtons, "Fire1", "Y", {1.0f, 1.0f}, {-230, -300}, 150);
+    kit::TouchButton::create(walkButtons, "Jump", "X", {1.0f, 1.0f}, {-420, -150}, 150);
+    kit::TouchButton::create(walkButtons, "Fire3", "A", {1.0f, 1.0f}, {-230, -115}, 150);
+    kit::TouchButton::create(walkButtons, "Fire1", "Y", {1.0f, 1.0f}, {-230, -310}, 150);
     engine::GameObject& prompt = makePanel(walkButtons, "RidePrompt", {1.0f, 1.0f}, {-230, -430}, {300, 76},
                                            Palette::Accent, 38);
-    makeLabel(prompt, "RidePrompt_Txt", {0.5f, 0.5f}, {0, 0}, {290, 70}, "<b>[Y]</b> Ride", 34, Palette::White);
+    makeLabel(prompt, "RidePrompt_Txt", {0.5f, 0.5f}, {0, 0}, {290, 70}, byLanguage("<b>[Y]</b> 乗る", "<b>[Y]</b> Ride"), 34, Palette::White);
     prompt.getComponent<engine::UiImage>()->raycastTarget = false;
     prompt.setActive(false);
     if (engine::GameObject* player = canvas.scene().find("Controller_Player"))
@@ -103,7 +104,7 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game) {
     pause.button->onClick = [b = &pauseBtn] { b->OnPress(); };
     screen.pauseButton = pause.object;
 
-    ButtonParts home = makeButton(canvas, "Btn_GoHome", {0.0f, 0.0f}, {230, 90}, {110, 110}, "HOME",
+    ButtonParts home = makeButton(canvas, "Btn_GoHome", {0.0f, 0.0f}, {230, 90}, {110, 110}, byLanguage("ホーム", "HOME"),
                                   {0.10f, 0.12f, 0.18f, 0.72f},
                                   [] {
                                       if (Controller_UI_PopupAlert* alert = Controller_UI_PopupAlert::Instance())
@@ -117,12 +118,12 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game) {
 void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
     engine::GameObject& pause = makeFill(canvas, "UI_Pause", Palette::Shade);
     engine::GameObject& card = makePanel(pause, "Pause_Card", {0.5f, 0.5f}, {0, 0}, {820, 680}, Palette::Panel, 40);
-    makeLabel(card, "Pause_Title", {0.5f, 0.0f}, {0, 40}, {700, 100}, "PAUSE", 64);
-    makeLabel(card, "DriveMode_Txt", {0.5f, 0.0f}, {0, 150}, {700, 50}, "Driving control  運転操作", 30, Palette::Quiet);
+    makeLabel(card, "Pause_Title", {0.5f, 0.0f}, {0, 40}, {700, 100}, byLanguage("ポーズ", "PAUSE"), 64);
+    makeLabel(card, "DriveMode_Txt", {0.5f, 0.0f}, {0, 150}, {700, 50}, byLanguage("運転操作", "Driving control"), 30,
+              Palette::Quiet);
 
     // One button per driving control; the chosen one lights up.
     const std::span<const DriveModeInfo> modes = DriveModes();
-    const bool ja = Manager_Game::IsJapanese();
     auto images = std::make_shared<std::vector<engine::UiImage*>>();
     Scene_Game* g = &game;
     const float width = 680.0f / static_cast<float>(modes.size());
@@ -130,7 +131,7 @@ void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
         const int mode = modes[i].stored();
         ButtonParts b = makeButton(card, "Btn_DriveMode_" + std::to_string(mode), {0.5f, 0.0f},
                                    {-340.0f + width * (static_cast<float>(i) + 0.5f), 200}, {width - 10.0f, 70},
-                                   ja ? modes[i].labelJa : modes[i].labelEn, Palette::Quiet, {}, 22);
+                                   byLanguage(modes[i].labelJa, modes[i].labelEn), Palette::Quiet, {}, 22);
         images->push_back(b.object->getComponent<engine::UiImage>());
         b.button->onClick = [g, mode, images] {
             g->SetControlDriveMode(mode);
@@ -157,10 +158,11 @@ void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
                                       Palette::Quiet, {}, 26);
     auto& switcher = language.object->addComponent<Btn_Debug_Language>();
     language.button->onClick = [b = &switcher] { b->OnPress(); };
-    ButtonParts abort = makeButton(card, "Btn_Abort", {0.5f, 0.0f}, {0, 400}, {400, 70}, "Stop lesson  教習をやめる",
+    ButtonParts abort = makeButton(card, "Btn_Abort", {0.5f, 0.0f}, {0, 400}, {400, 70}, byLanguage("教習をやめる", "Stop lesson"),
                                    {0.90f, 0.32f, 0.28f, 1}, [g] { g->Show_Abort(); }, 26);
     game.Btn_Abort = abort.object;
-    makeButton(card, "Btn_Resume", {0.5f, 1.0f}, {0, -40}, {420, 110}, "▶", Palette::Good, [g] { g->SetPause(); }, 56);
+    makeButton(card, "Btn_Resume", {0.5f, 1.0f}, {0, -40}, {420, 110}, "▶", Palette::Good, [g] { g->SetPause(); }, 56)
+        .button->cancel = true;
     game.UI_Pause = &pause;
     pause.setActive(false);
 }

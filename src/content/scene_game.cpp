@@ -7,6 +7,7 @@
 #include "content/scene_builders.h"
 #include "content/ui_factory.h"
 #include "content/world/school_grounds.h"
+#include "content/world/school_people.h"
 #include "content/world/world_plan.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/Scene_Game.h"
+#include "game/world/Controller_CancelKey.h"
 #include "game/world/Manager_Mission.h"
 
 namespace Velmora::content {
@@ -40,7 +42,7 @@ void buildMedalCounter(engine::GameObject& canvas, Scene_Game& game) {
 
 void buildCover(engine::GameObject& canvas, Scene_Game& game) {
     engine::GameObject& blinder = makeFill(canvas, "UI_FirstBlinder", {0.08f, 0.12f, 0.20f, 1.0f});
-    makeLabel(blinder, "Blinder_Txt", {0.5f, 0.5f}, {0, 0}, {800, 100}, "Loading…", 56, Palette::White);
+    makeLabel(blinder, "Blinder_Txt", {0.5f, 0.5f}, {0, 0}, {800, 100}, byLanguage("読み込み中…", "Loading…"), 56, Palette::White);
     game.UI_FirstBlinder = &blinder;
 }
 
@@ -50,8 +52,10 @@ void buildSceneGame(engine::Scene& scene) {
     auto& game = scene.createObject("Scene_Game").addComponent<Scene_Game>();
     scene.createObject("Manager_Lesson").addComponent<Manager_Lesson>();
     scene.createObject("Manager_Mission").addComponent<Manager_Mission>();
+    scene.createObject("Controller_CancelKey").addComponent<Controller_CancelKey>();
 
-    buildSchoolGrounds(scene);
+    engine::GameObject& grounds = buildSchoolGrounds(scene);
+    world::buildSchoolPeople(scene, grounds);
     attachSchoolParts(scene);
     findMarkers(scene, game);
     engine::GameObject& camera = buildPlayerAndCamera(scene, game);
@@ -63,6 +67,7 @@ void buildSceneGame(engine::Scene& scene) {
     buildCarsAndDriving(scene, hud, game, camera);
     buildMedalCounter(hud, game);
     buildGameUi(hud, popups, game, walking.pauseButton ? walking.pauseButton->getComponent<engine::UiButton>() : nullptr);
+    buildTalkScreen(popups, game);
     buildPauseScreen(popups, game);
     buildReceptionScreen(scene, popups, game);
     buildResultScreen(scene, popups, game);

@@ -118,10 +118,11 @@ TEST_F(AppRunTest, TheRemoteAnnouncementOpensTheGateOrIsIgnoredWhenBroken) {
 // plays its school day through the player's controls, in a fresh folder of its own (the
 // player's saves stay as they were, and a second day starts afresh), and ends by itself.
 TEST_F(AppRunTest, WithoutAScreenTheGamePlaysASchoolDayInItsOwnFolderAndEnds) {
-    const std::string noScreen = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_DATA_HOME=" + m_dir.string() +
-                                 " XDG_CONFIG_HOME=" + (m_dir / "config").string();
+    const std::vector<std::string> noScreen = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                                               "XDG_DATA_HOME=" + m_dir.string(),
+                                               "XDG_CONFIG_HOME=" + (m_dir / "config").string()};
     auto withoutScreen = [&](const std::string& commandLine) {
-        return Velmora::testing::runProgram(commandLine, noScreen);
+        return Velmora::testing::runProgram(commandLine, 120, noScreen);
     };
     // The player's own saves, from an ordinary run.
     ASSERT_EQ(withoutScreen("velmora --headless --frames 200 --autostart").exitCode, 0);

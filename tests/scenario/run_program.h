@@ -1,10 +1,9 @@
 #pragma once
 // Runs one of the shipped programs from the build's bin folder as a child process and
 // collects what it printed (stdout and stderr) and how it ended.
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
+
+#include "support/process.h"
 
 namespace Velmora::testing {
 
@@ -13,20 +12,20 @@ struct RunResult {
     std::string output;
 };
 
-// `commandLine` starts with the program's name, e.g. "velmora --headless". `environment`, when
-// given, is what env(1) takes before the program: "-u DISPLAY XDG_DATA_HOME=/tmp/x".
-inline RunResult runProgram(const std::string& commandLine, const std::string& environment = "") {
-    const std::string cmd = "cd " + std::string(VELMORA_BIN_DIR) + " && " +
-                            (environment.empty() ? "" : "env " + environment + " ") +
-                            "LANG=C.UTF-8 SDL_AUDIODRIVER=dummy ./" + commandLine + " 2>&1";
-    RunResult r;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) r.output.append(buf.data(), n);
-    const int status = ::pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+// `commandLine` starts with the program's name, e.g. "velmora --headless"; single quotes group.
+// `env` adds to the environment: "NAME=value" sets, "NAME=" removes.
+inline RunResult runProgram(const std::string& commandLine, int timeoutS = 120,
+                            const std::vector<std::string>& env = {}) {
+    std::vector<std::string> argv = testsupport::splitCommandLine(commandLine);
+    if (argv.empty()) return {};
+    argv[0] = std::string(VELMORA_BIN_DIR) + "/" + argv[0];
+    testsupport::ProcessOptions options;
+    options.env = {"LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy"};
+    options.env.insert(options.env.end(), env.begin(), env.end());
+    options.workDir = VELMORA_BIN_DIR;
+    options.timeoutS = timeoutS;
+    const testsupport::ProcessResult r = testsupport::runProcess(std::move(argv), options);
+    return {r.exitCode, r.output};
 }
 
 } // namespace Velmora::testing

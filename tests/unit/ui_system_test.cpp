@@ -8,6 +8,7 @@
 #include "engine/ui/splash.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
@@ -92,4 +93,38 @@ TEST_F(UiSystemTest, AModalScreenOnTopTakesTheFocus) {
     EXPECT_EQ(below, 0);
 }
 
+TEST_F(UiSystemTest, TheCancelKeyPressesTheCloseButtonOfTheTopmostScreen) {
+    int below = 0, above = 0, hidden = 0, plain = 0;
+    button(*canvas, "Btn_Close_Below", {100, 100}, below).cancel = true;
+    GameObject& top = scene().createObject("Canvas_Top");
+    top.addComponent<engine::UiCanvas>().sortOrder = 5;
+    button(top, "Btn_Close_Above", {500, 100}, above).cancel = true;
+    button(top, "Btn_Plain", {900, 100}, plain);
+    GameObject& closed = scene().createObject("Closed", &top);
+    closed.addComponent<engine::UiRect>().stretch();
+    button(closed, "Btn_Close_Hidden", {100, 500}, hidden).cancel = true;
+    closed.setActive(false);
+
+    EXPECT_TRUE(engine.ui().clickCancel());
+    EXPECT_EQ(above, 1) << "the screen drawn on top";
+    top.setActive(false);
+    EXPECT_TRUE(engine.ui().clickCancel());
+    EXPECT_EQ(below, 1);
+    canvas->setActive(false);
+    EXPECT_FALSE(engine.ui().clickCancel()) << "nothing to close";
+    EXPECT_EQ(hidden + plain, 0);
+}
+
 } // namespace
+
+TEST(Splash, TheCardSaysWhatTheAppGaveIt) {
+    engine::EngineConfig config;
+    config.splash = {"Title Here", "SUBTITLE"};
+    engine::Engine engine(config);
+    engine::UiDrawList list;
+    engine.buildUiDrawList(list);
+    std::vector<std::string> texts;
+    for (const engine::UiDrawCmd& c : list.cmds)
+        if (c.kind == engine::UiDrawCmd::Kind::Text) texts.push_back(c.text.richText);
+    EXPECT_EQ(texts, (std::vector<std::string>{"<b>Title Here</b>", "SUBTITLE"}));
+}

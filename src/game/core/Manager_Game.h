@@ -23,7 +23,8 @@ public:
     std::string spw;
     std::string googlePlayURL;
     bool isDebug = false;
-    // Save files that could not be read at start-up (moved aside); the UI may tell the player.
+    // Save files that could not be read at start-up (moved aside or left in place); the title
+    // tells the player.
     std::vector<kit::DamagedFile> damagedSaves;
 
     // "English" when the debug override is on, else the device's language name.

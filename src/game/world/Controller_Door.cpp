@@ -46,10 +46,11 @@ void Controller_PassDoor::onTriggerEnter(engine::Collider& other) {
     const std::string& tag = BodyTag(other);
     if (!opensPassDoor(tag)) return;
     m_leaves.track(other);
+    // The player also earns the door when someone else is holding it open.
+    if (tag == "Player" || tag == "RCC_Player") CompleteMission();
     if (isOpened) return;
     isOpened = true;
     DoOpen();
-    if (tag == "Player" || tag == "RCC_Player") CompleteMission();
 }
 
 void Controller_PassDoor::onTriggerExit(engine::Collider& other) {

@@ -36,13 +36,14 @@ void Controller_Door_00::onTriggerEnter(engine::Collider& other) {
     if (!opensIt(tag)) return;
     m_leaves.track(other);
     if (!isEnable) {
-        if (tag == "Player") Manager_Sounds::PlayEffect(4);
+        if (tag == "Player") Manager_Sounds::PlayEffect(SoundEffect::Locked);
         return;
     }
+    // The player also earns the door when someone else is holding it open.
+    if (tag == "Player") CompleteMission();
     if (isOpened) return;
     isOpened = true;
     DoOpen();
-    if (tag == "Player") CompleteMission();
 }
 
 void Controller_Door_00::onTriggerExit(engine::Collider& other) {
