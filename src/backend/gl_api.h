@@ -31,7 +31,7 @@
                                                                         X(DrawBuffers) X(ReadBuffer)         \
                                                                             X(GenerateMipmap) X(BlendFunc)   \
                                                                                 X(DrawArraysInstanced) \
-    X(GenQueries) X(DeleteQueries) X(BeginQuery) X(EndQuery) X(GetQueryObjectuiv)
+    X(GenQueries) X(DeleteQueries) X(BeginQuery) X(EndQuery) X(GetQueryObjectuiv) X(Uniform2i)
 
 namespace backend {
 

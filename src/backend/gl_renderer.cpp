@@ -21,23 +21,24 @@ void main() {
 }
 )";
 
-// The 3D part into the frame: scaled with a linear filter, and with uAa an edge blend where
-// the brightness jumps (a cheap stand-in for multisampling on software GL).
+// The 3D part into the frame: scaled with a linear filter, or with uAa an edge blend where the
+// brightness jumps (a cheap stand-in for multisampling on software GL).
 constexpr const char* kCompositeFs = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
-uniform vec2 uTexel;
+uniform ivec2 uSceneSize;
 uniform int uAa;
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 at(ivec2 p) { return texelFetch(uScene, clamp(p, ivec2(0), uSceneSize - 1), 0).rgb; }
 void main() {
-    vec3 c = texture(uScene, vUv).rgb;
     if (uAa == 0) {
-        fragColor = vec4(c, 1.0);
+        fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
         return;
     }
-    vec3 n = texture(uScene, vUv + vec2(0.0, uTexel.y)).rgb, s = texture(uScene, vUv - vec2(0.0, uTexel.y)).rgb;
-    vec3 e = texture(uScene, vUv + vec2(uTexel.x, 0.0)).rgb, w = texture(uScene, vUv - vec2(uTexel.x, 0.0)).rgb;
+    // Whole texels, unfiltered: five plain reads are what software GL does fastest.
+    ivec2 p = ivec2(vUv * vec2(uSceneSize));
+    vec3 c = at(p), n = at(p + ivec2(0, 1)), s = at(p - ivec2(0, 1)), e = at(p + ivec2(1, 0)), w = at(p - ivec2(1, 0));
     float lc = luma(c), ln = luma(n), ls = luma(s), le = luma(e), lw = luma(w);
     float lo = min(lc, min(min(ln, ls), min(le, lw))), hi = max(lc, max(max(ln, ls), max(le, lw)));
     if (hi - lo < max(0.04, hi * 0.12)) {
@@ -215,8 +216,7 @@ void GlRenderer::composite() {
     m_gl.DepthMask(GL_FALSE);
     m_gl.UseProgram(m_composite->id());
     m_gl.Uniform1i(m_composite->uniform("uScene"), 0);
-    m_gl.Uniform2f(m_composite->uniform("uTexel"), 1.0f / static_cast<float>(m_sceneSize.x),
-                   1.0f / static_cast<float>(m_sceneSize.y));
+    m_gl.Uniform2i(m_composite->uniform("uSceneSize"), m_sceneSize.x, m_sceneSize.y);
     m_gl.Uniform1i(m_composite->uniform("uAa"), m_postAa ? 1 : 0);
     m_gl.ActiveTexture(GL_TEXTURE0);
     m_gl.BindTexture(GL_TEXTURE_2D, m_sceneTex);
