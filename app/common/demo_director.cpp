@@ -333,7 +333,8 @@ std::vector<std::string> DemoDirector::summary(const fs::path& dataDir) const {
     std::string list;
     for (const std::string& f : files) list += (list.empty() ? "" : ", ") + f;
     lines.push_back("  saves in " + dataDir.string() + ": " + (list.empty() ? "none yet" : list));
-    lines.push_back("  look inside with: velmora-save --data-dir " + dataDir.string() + " dump ud/ply.es3");
+    lines.push_back("  look inside with velmora-save (next to velmora): velmora-save --data-dir " + dataDir.string() +
+                    " dump ud/ply.es3");
     return lines;
 }
 
