@@ -168,9 +168,11 @@ int GameApp::run() {
         std::string error;
         if (auto step = InputScript::parseTap(tap, error)) m_script.add(*step);
     }
+    if (m_options.autoplay)
+        m_autoplay = std::make_unique<content::autoplay::AutoplayDirector>(*m_options.autoplay, m_options.debug);
     // The screen decides what kind of run this is before any save is opened.
     const bool windowed = !m_options.headless && openWindow();
-    if (!windowed && !m_options.headless) becomeScreenlessDemo();
+    if (!windowed && !m_options.headless && !m_options.autoplay) becomeScreenlessDemo();
     if (!setUp()) return 1;
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
@@ -181,6 +183,10 @@ int GameApp::run() {
         runHeadless();
     }
     saveScreenshot();
+    if (m_autoplay) {
+        if (!m_autoplay->finished()) engine::Log::info("autoplay: stopped before every item had its turn");
+        return m_autoplay->finished() ? m_autoplay->exitCode() : 1;
+    }
     return m_options.demo && m_demo.failed() ? 1 : 0;
 }
 
@@ -212,6 +218,10 @@ void GameApp::feedFrame(int frame) {
 }
 
 void GameApp::autostartStep() {
+    if (m_autoplay && !m_autoplay->finished()) {
+        m_autoplay->step(*m_engine);
+        if (m_autoplay->finished()) m_engine->requestQuit();
+    }
     if (!m_options.autostart || m_autostarted) return;
     if (m_engine->activeSceneName() != "Scene_Start") {
         m_titleFrames = 0;
@@ -304,7 +314,8 @@ void GameApp::printDemoSummary() {
 
 void GameApp::runHeadless() {
     // The screenless demo runs until its day is done; this only bounds a day that hangs.
-    const int frames = m_options.frames.value_or(m_screenlessDemo  ? kScreenlessDemoFrameCap
+    const int frames = m_options.frames.value_or(m_autoplay ? 60 * 3600 // an autoplay runs until its items are done
+                                                 : m_screenlessDemo ? kScreenlessDemoFrameCap
                                                  : m_options.demo ? kDefaultDemoFrames
                                                                   : kDefaultHeadlessFrames);
     engine::Log::info("Running headless for " + std::string(m_screenlessDemo ? "at most " : "") +

@@ -3,6 +3,7 @@
 #include "content/game_scene_parts.h"
 #include "content/game_ui/game_ui.h"
 #include "content/game_ui/lesson_screens.h"
+#include "content/lesson_courses.h"
 #include "content/model_library.h"
 #include "content/scene_builders.h"
 #include "content/ui_factory.h"
@@ -71,6 +72,7 @@ void buildSceneGame(engine::Scene& scene) {
     buildPauseScreen(popups, game);
     buildReceptionScreen(scene, popups, game);
     buildResultScreen(scene, popups, game);
+    buildLessonCheckers(scene, game);
     buildCover(cover, game);
 }
 
