@@ -27,11 +27,11 @@ constexpr float kFrameS = 1.0f / 60.0f;
 
 class GameRun {
   public:
-    GameRun() {
+    // In a fresh folder of its own, removed at the end.
+    GameRun() : GameRun(freshFolder()) { m_ownsDir = true; }
+    // On a folder the caller keeps (a later start reads what an earlier run saved).
+    explicit GameRun(const std::filesystem::path& dir) : m_dir(dir) {
         engine::Log::setConsoleEcho(false);
-        m_dir = std::filesystem::temp_directory_path() / ("velmora-bench-scene-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
         engine::EngineConfig config;
         config.preferencesFile = m_dir / "prefs.json";
         m_engine = std::make_unique<engine::Engine>(config);
@@ -51,7 +51,7 @@ class GameRun {
         m_engine.reset();
         m_services.reset();
         std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
+        if (m_ownsDir) std::filesystem::remove_all(m_dir, ec);
     }
 
     // The way a player gets there: the boot scene, the title, Start.
@@ -70,6 +70,11 @@ class GameRun {
         m_engine->input().beginFrame();
         m_engine->tick(kFrameS);
     }
+    // Ticks until the title is the active scene; false if it never came.
+    bool untilTitle(int& frames) {
+        for (frames = 0; frames < 600 && m_engine->activeSceneName() != "Scene_Start"; ++frames) frame();
+        return m_engine->activeSceneName() == "Scene_Start";
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
             frame();
@@ -81,7 +86,15 @@ class GameRun {
     kit::SaveStore& store() { return m_services->store(); }
 
   private:
+    static std::filesystem::path freshFolder() {
+        const auto dir = std::filesystem::temp_directory_path() / ("velmora-bench-scene-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+
     std::filesystem::path m_dir;
+    bool m_ownsDir = false;
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<engine::NullAudioBackend> m_audio;
     std::unique_ptr<Velmora::content::GameServices> m_services;
