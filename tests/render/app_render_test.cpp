@@ -193,4 +193,47 @@ TEST(AppGameTest, SchoolGroundsShowMedalsHintAndWorld) {
     }
 }
 
+// The pause card hides the world behind it: its empty middle is the card's own colour only.
+TEST(AppGameTest, ThePauseCardIsOpaque) {
+    const AppRun run = runVelmora("pause_card", join(kWindow, {"--autostart", "--frames", "300", "--lang", "English",
+                                                               "--tap", "60,60@260"}));
+    SKIP_WITHOUT_WINDOW(run);
+    ASSERT_NO_FATAL_FAILURE(expectShot(run));
+    // The card (game_scene_player.cpp) spans x 550..1370, y 200..880; below the mode buttons it is empty.
+    const glm::vec3 panel(0.98f, 0.97f, 0.93f);
+    const RefRect empty{620, 500, 1300, 700};
+    EXPECT_EQ(countPixels(*run.shot, empty, [&](glm::vec3 c) { return glm::length(c - panel) > 0.012f; }), 0)
+        << "the player and the school show through the card";
+}
+
+// The title's "delete the saved data?" dialog: its question stands above the Yes and No
+// buttons, clear of them, in both languages.
+TEST(AppTitleTest, TheDeleteQuestionStandsClearOfItsButtons) {
+    // The reset button (scene_start.cpp): side panel top-centre (1540, 90) + (0, 720), 420 x 88.
+    const glm::vec2 reset{1540, 90 + 720 + 44};
+    for (const char* lang : {"English", "Japanese"}) {
+        SCOPED_TRACE(lang);
+        const AppRun played =
+            runVelmora(std::string("delete_setup_") + lang,
+                       join(kWindow, {"--autostart", "--headless", "--frames", "420", "--lang", lang}), false);
+        ASSERT_EQ(played.process.exitCode, 0) << played.process.output;
+        const fs::path script = played.dataDir / "tap.txt";
+        std::ofstream(script) << "200 tap " << static_cast<int>(reset.x * kScale) << " "
+                              << static_cast<int>(reset.y * kScale) << "\n";
+        const AppRun run = runVelmora(std::string("delete_dialog_") + lang,
+                                      join(kWindow, {"--frames", "240", "--lang", lang, "--input", script.string()}),
+                                      true, &played);
+        SKIP_WITHOUT_WINDOW(run);
+        ASSERT_NO_FATAL_FAILURE(expectShot(run));
+        const backend::RgbaImage& img = *run.shot;
+        // The card spans x 510..1410, y 300..780; Yes x 600..920 and No x 1000..1320, both y 580..680.
+        EXPECT_GT(countPixels(img, {540, 340, 1380, 560}, isInk), 300) << "the question is on the card";
+        EXPECT_EQ(countPixels(img, {540, 545, 1380, 578}, isInk), 0) << "nothing of it just above the buttons";
+        for (RefRect between : {RefRect{925, 580, 995, 680}, RefRect{530, 580, 595, 680}, RefRect{1325, 580, 1390, 680}})
+            EXPECT_EQ(countPixels(img, between, isInk), 0) << "nor beside them";
+        EXPECT_GT(countPixels(img, {620, 590, 900, 670}, [](glm::vec3 c) { return c.r > c.g + 0.3f; }), 3000)
+            << "the red Yes button";
+    }
+}
+
 } // namespace

@@ -70,6 +70,8 @@ void Controller_Player::Place(glm::vec3 position, float yawDeg) {
         body->transform().setPosition(position);
         body->transform().setYawDeg(yawDeg);
     }
+    // The camera does not swing round by itself: a player put somewhere new sees ahead of them.
+    if (auto* follow = ViewCamera ? ViewCamera->getComponent<kit::FollowCamera>() : nullptr) follow->snap();
 }
 
 void Controller_Player::FeedRig() {
@@ -82,7 +84,8 @@ void Controller_Player::FeedRig() {
     const Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance();
     if (!(talk && talk->isTalking)) {
         c.move = controls->stick("Move");
-        c.run = glm::length(c.move) > 0.92f;
+        // Keys walk, Shift runs; a stick (on screen or on a pad) runs when pushed fully.
+        c.run = controls->held("Run") || glm::length(controls->analogStick("Move")) > 0.92f;
         c.jump = controls->pressed("Jump");
     }
     rig->setControls(c);
