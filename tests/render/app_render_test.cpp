@@ -193,10 +193,37 @@ TEST(AppGameTest, SchoolGroundsShowMedalsHintAndWorld) {
     }
 }
 
+// A driver asked for by name is obeyed even with no display at all: the window draws offscreen
+// and the screenshot is taken, rather than the run turning into the screenless demo.
+TEST(AppWindowTest, AnOffscreenDriverAskedForByNameRendersWithoutADisplay) {
+    const TempDir data("offscreen");
+    const fs::path out = VELMORA_TEST_OUT_DIR;
+    fs::create_directories(out);
+    const fs::path shot = out / "app_offscreen_no_display.png";
+    fs::remove(shot);
+    const ProcessResult r = spawn({std::string(VELMORA_BIN_DIR) + "/velmora", "--data-dir", data.path().string(),
+                                   "--frames", "30", "--screenshot", shot.string()},
+                                  {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"},
+                                  out / "app_offscreen_no_display.log");
+    ASSERT_EQ(r.output.find("No display available (no DISPLAY"), std::string::npos) << r.output;
+    ASSERT_EQ(r.output.find("shows nothing"), std::string::npos) << r.output;
+    if (ranHeadless(r.output)) GTEST_SKIP() << "no offscreen GL on this machine:\n" << r.output;
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("Demo:"), std::string::npos) << "an asked-for window is not the demo";
+    backend::RgbaImage img;
+    ASSERT_TRUE(backend::PngIo::read(shot.string(), img)) << r.output;
+    EXPECT_EQ(img.width, kWinW);
+    EXPECT_EQ(img.height, kWinH);
+    // The boot card: orange on the dark backdrop, its name in light letters.
+    EXPECT_TRUE(isAccent(at(img, 480, 400))) << "the card";
+    EXPECT_LT(luminance(at(img, 20, 20)), 0.15f) << "the backdrop";
+    EXPECT_GT(countPixels(img, {740, 420, 1180, 540}, isLightText), 2000) << "the card's name";
+}
+
 // The pause card hides the world behind it: its empty middle is the card's own colour only.
 TEST(AppGameTest, ThePauseCardIsOpaque) {
-    const AppRun run = runVelmora("pause_card", join(kWindow, {"--autostart", "--frames", "300", "--lang", "English",
-                                                               "--tap", "60,60@260"}));
+    const AppRun run = runVelmora("pause_card", join(kWindow, {"--autostart", "--frames", "215", "--lang", "English",
+                                                               "--tap", "60,60@200"}));
     SKIP_WITHOUT_WINDOW(run);
     ASSERT_NO_FATAL_FAILURE(expectShot(run));
     // The card (game_scene_player.cpp) spans x 550..1370, y 200..880; below the mode buttons it is empty.
@@ -218,10 +245,10 @@ TEST(AppTitleTest, TheDeleteQuestionStandsClearOfItsButtons) {
                        join(kWindow, {"--autostart", "--headless", "--frames", "420", "--lang", lang}), false);
         ASSERT_EQ(played.process.exitCode, 0) << played.process.output;
         const fs::path script = played.dataDir / "tap.txt";
-        std::ofstream(script) << "200 tap " << static_cast<int>(reset.x * kScale) << " "
+        std::ofstream(script) << "150 tap " << static_cast<int>(reset.x * kScale) << " "
                               << static_cast<int>(reset.y * kScale) << "\n";
         const AppRun run = runVelmora(std::string("delete_dialog_") + lang,
-                                      join(kWindow, {"--frames", "240", "--lang", lang, "--input", script.string()}),
+                                      join(kWindow, {"--frames", "170", "--lang", lang, "--input", script.string()}),
                                       true, &played);
         SKIP_WITHOUT_WINDOW(run);
         ASSERT_NO_FATAL_FAILURE(expectShot(run));

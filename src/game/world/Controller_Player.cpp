@@ -115,7 +115,10 @@ void Controller_Player::update() {
         }
         if (RidePrompt && RidePrompt->activeSelf() != (inReach != nullptr)) RidePrompt->setActive(inReach != nullptr);
         kit::TouchControls* controls = engine().system<kit::TouchControls>();
-        const bool ridePressed = controls && controls->pressed("Fire1") && !wasDriving;
+        // A talk is finished before the player drives off (its panel would stay behind).
+        const Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance();
+        const bool talking = talk && talk->isTalking;
+        const bool ridePressed = controls && controls->pressed("Fire1") && !wasDriving && !talking;
         if (ridePressed && inReach)
             if (Manager_Driving* driving = Manager_Driving::Instance()) driving->GetOnCar(inReach->name());
     }
