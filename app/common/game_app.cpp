@@ -197,6 +197,8 @@ void GameApp::runWindowed() {
         autostartStep();
         m_renderer->applyQualityLevel(m_engine->app().qualityLevel());
         m_engine->render();
+        for (const std::string& file : m_script.shotsAt(done))
+            if (m_renderer->saveScreenshot(file)) engine::Log::info("Screenshot: " + file);
         noteSceneChange(scene);
     }
     engine::Log::info("Stopped after " + std::to_string(done) + " frames in " + scene);

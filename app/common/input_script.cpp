@@ -25,6 +25,26 @@ constexpr KeyName kKeys[] = {
     {"M", engine::Key::M},
 };
 
+struct PadName {
+    const char* name;
+    engine::PadButton button;
+};
+
+constexpr PadName kPadButtons[] = {
+    {"A", engine::PadButton::A},          {"B", engine::PadButton::B},
+    {"X", engine::PadButton::X},          {"Y", engine::PadButton::Y},
+    {"Start", engine::PadButton::Start},  {"Back", engine::PadButton::Back},
+    {"LB", engine::PadButton::LeftShoulder}, {"RB", engine::PadButton::RightShoulder},
+    {"Up", engine::PadButton::DpadUp},    {"Down", engine::PadButton::DpadDown},
+    {"Left", engine::PadButton::DpadLeft}, {"Right", engine::PadButton::DpadRight},
+};
+
+std::optional<engine::PadButton> padNamed(const std::string& name) {
+    for (const PadName& p : kPadButtons)
+        if (name == p.name) return p.button;
+    return std::nullopt;
+}
+
 std::optional<engine::Key> keyNamed(const std::string& name) {
     for (const KeyName& k : kKeys)
         if (name == k.name) return k.key;
@@ -86,10 +106,30 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             s.kind = Step::Kind::Stick;
             if (!(in >> s.value.x >> s.value.y) || std::abs(s.value.x) > 1 || std::abs(s.value.y) > 1)
                 return fail("stick needs x and y between -1 and 1");
+        } else if (what == "pad") {
+            std::string name, state;
+            in >> name >> state;
+            const auto button = padNamed(name);
+            if (!button) return fail("unknown pad button \"" + name + "\"");
+            if (state != "down" && state != "up") return fail("a pad button goes down or up");
+            s.kind = Step::Kind::Pad;
+            s.pad = *button;
+            s.down = state == "down";
+        } else if (what == "wheel") {
+            s.kind = Step::Kind::Wheel;
+            if (!(in >> s.value.x)) return fail("wheel needs a number of notches");
+        } else if (what == "drag") {
+            s.kind = Step::Kind::Drag;
+            if (!(in >> s.value.x >> s.value.y >> s.to.x >> s.to.y >> s.frames) || s.frames < 1 || s.value.x < 0 ||
+                s.value.y < 0 || s.to.x < 0 || s.to.y < 0)
+                return fail("drag needs x0 y0 x1 y1 pixels and a length of at least 1 frame");
+        } else if (what == "shot") {
+            s.kind = Step::Kind::Shot;
+            if (!(in >> s.file)) return fail("shot needs a file name");
         } else if (what == "quit") {
             s.kind = Step::Kind::Quit;
         } else {
-            return fail("expected tap, key, stick or quit");
+            return fail("expected tap, key, stick, pad, wheel, drag, shot or quit");
         }
         std::string extra;
         if (in >> extra) return fail("unexpected \"" + extra + "\"");
@@ -126,6 +166,12 @@ void InputScript::apply(int frame, engine::Input& input, bool& quit) {
     }
     std::erase(m_releaseAt, frame);
     for (const Step& s : m_steps) {
+        // A drag moves the mouse a step every frame of its length, then lets go.
+        if (s.kind == Step::Kind::Drag && frame > s.frame && frame <= s.frame + s.frames) {
+            const float t = static_cast<float>(frame - s.frame) / static_cast<float>(s.frames);
+            input.pointerMove(0, s.value + (s.to - s.value) * t);
+            if (frame == s.frame + s.frames) m_releaseAt.push_back(frame + 1);
+        }
         if (s.frame != frame) continue;
         switch (s.kind) {
         case Step::Kind::Tap:
@@ -138,9 +184,23 @@ void InputScript::apply(int frame, engine::Input& input, bool& quit) {
             input.setPadAxis(engine::PadAxis::LeftX, s.value.x);
             input.setPadAxis(engine::PadAxis::LeftY, -s.value.y);
             break;
+        case Step::Kind::Pad:
+            input.setPadConnected(true);
+            input.setPadButton(s.pad, s.down);
+            break;
+        case Step::Kind::Wheel: input.addWheel(s.value.x); break;
+        case Step::Kind::Drag: input.pointerDown(0, s.value); break;
+        case Step::Kind::Shot: break;
         case Step::Kind::Quit: quit = true; break;
         }
     }
+}
+
+std::vector<std::string> InputScript::shotsAt(int frame) const {
+    std::vector<std::string> files;
+    for (const Step& s : m_steps)
+        if (s.kind == Step::Kind::Shot && s.frame == frame) files.push_back(s.file);
+    return files;
 }
 
 } // namespace Velmora::app

@@ -3,6 +3,10 @@
 //   <frame> tap <x> <y>             a mouse click at window pixels (down this frame, up the next)
 //   <frame> key <Name> down|up      a key (W, A, S, D, E, Space, Up, Down, Left, Right, Escape, ...)
 //   <frame> stick <x> <y>           the gamepad's left stick, -1..1 each (y up)
+//   <frame> pad <Button> down|up    a gamepad button (A, B, X, Y, Start, Back, LB, RB, Up, Down, Left, Right)
+//   <frame> wheel <notches>         the mouse wheel (positive scrolls up)
+//   <frame> drag <x0> <y0> <x1> <y1> <frames>   press at the first point, move to the second, release
+//   <frame> shot <file.png>         a screenshot of that frame (windowed runs)
 //   <frame> quit                    end the run
 // Blank lines and lines starting with '#' are ignored. Frames count from 0.
 #include <filesystem>
@@ -19,11 +23,15 @@ namespace Velmora::app {
 class InputScript {
 public:
     struct Step {
-        enum class Kind { Tap, Key, Stick, Quit } kind = Kind::Tap;
+        enum class Kind { Tap, Key, Stick, Pad, Wheel, Drag, Shot, Quit } kind = Kind::Tap;
         int frame = 0;
-        glm::vec2 value{0.0f}; // tap position or stick value
+        glm::vec2 value{0.0f}; // tap position, stick value, drag start or wheel notches (x)
+        glm::vec2 to{0.0f};    // drag end
+        int frames = 1;        // drag length
         engine::Key key = engine::Key::Count;
+        engine::PadButton pad = engine::PadButton::Count;
         bool down = false;
+        std::string file;
     };
 
     // Error names the line and what is wrong with it.
@@ -35,6 +43,8 @@ public:
     void add(const Step& step);
     // Applies what is due at this frame (after the platform's own events).
     void apply(int frame, engine::Input& input, bool& quit);
+    // Screenshots asked for at this frame, taken after it is drawn.
+    std::vector<std::string> shotsAt(int frame) const;
     bool empty() const { return m_steps.empty(); }
 
 private:

@@ -26,7 +26,5 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game);
 // Lesson cars, parked ridable cars, the chase camera rig and Manager_Driving with its HUD.
 void buildCarsAndDriving(engine::Scene& scene, engine::GameObject& canvas, Scene_Game& game,
                          engine::GameObject& mainCamera);
-// A plain pause screen with a resume button (the full menu comes later).
-void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game);
 
 } // namespace Velmora::content

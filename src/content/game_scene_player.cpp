@@ -110,47 +110,4 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game) {
     return screen;
 }
 
-void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
-    engine::GameObject& pause = makeFill(canvas, "UI_Pause", Palette::Shade);
-    engine::GameObject& card = makePanel(pause, "Pause_Card", {0.5f, 0.5f}, {0, 0}, {820, 680}, Palette::Panel, 40);
-    makeLabel(card, "Pause_Title", {0.5f, 0.0f}, {0, 40}, {700, 100}, "PAUSE", 64);
-    makeLabel(card, "DriveMode_Txt", {0.5f, 0.0f}, {0, 150}, {700, 50}, "Driving control  運転操作", 30, Palette::Quiet);
-
-    // The four driving controls: 0 stick, 1 wheel, 2 buttons, 3 driving stick; the chosen one lights up.
-    static const char* const kModes[] = {"Stick", "Wheel", "Buttons", "Drive stick"};
-    const engine::PreferenceStore& prefs = canvas.scene().engine().prefs();
-    const int current = prefs.hasKey("ControlDriveMode") ? prefs.getInt("ControlDriveMode")
-                        : prefs.getInt("InterstitialCount") == 0 ? 1 : 0;
-    auto images = std::make_shared<std::array<engine::UiImage*, 4>>();
-    Scene_Game* g = &game;
-    for (int mode = 0; mode < 4; ++mode) {
-        ButtonParts b = makeButton(card, "Btn_DriveMode_" + std::to_string(mode), {0.5f, 0.0f},
-                                   {-255.0f + mode * 170.0f, 200}, {160, 70}, kModes[mode], Palette::Quiet, {}, 24);
-        (*images)[static_cast<std::size_t>(mode)] = b.object->getComponent<engine::UiImage>();
-        b.button->onClick = [g, mode, images] {
-            g->SetControlDriveMode(mode);
-            for (std::size_t i = 0; i < images->size(); ++i)
-                (*images)[i]->color = static_cast<int>(i) == mode ? Palette::Primary : Palette::Quiet;
-        };
-    }
-    const int lit = current >= 0 && current <= 3 ? current : 1;
-    (*images)[static_cast<std::size_t>(lit)]->color = Palette::Primary;
-
-    // A debug helper of the school staff, until the full pause menu arrives.
-    makeButton(card, "Btn_Debug_Medals", {0.5f, 0.0f}, {0, 300}, {360, 76}, "+5000", Palette::Accent,
-               [g] { g->Add_Medals(); }, 34);
-    makeSoundButton(card, {1.0f, 0.0f}, {-40, 30}, 96);
-    // The staff's language switch: forces English texts, or gives the choice back to the device.
-    ButtonParts language = makeButton(card, "Btn_Debug_Language", {0.0f, 0.0f}, {40, 30}, {120, 96}, "EN/JA",
-                                      Palette::Quiet, {}, 26);
-    auto& switcher = language.object->addComponent<Btn_Debug_Language>();
-    language.button->onClick = [b = &switcher] { b->OnPress(); };
-    ButtonParts abort = makeButton(card, "Btn_Abort", {0.5f, 0.0f}, {0, 400}, {400, 70}, "Stop lesson  教習をやめる",
-                                   {0.90f, 0.32f, 0.28f, 1}, [g] { g->Show_Abort(); }, 26);
-    game.Btn_Abort = abort.object;
-    makeButton(card, "Btn_Resume", {0.5f, 1.0f}, {0, -40}, {420, 110}, "▶", Palette::Good, [g] { g->SetPause(); }, 56);
-    game.UI_Pause = &pause;
-    pause.setActive(false);
-}
-
 } // namespace Velmora::content

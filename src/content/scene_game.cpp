@@ -3,6 +3,7 @@
 #include "content/game_scene_parts.h"
 #include "content/game_ui/game_ui.h"
 #include "content/game_ui/lesson_screens.h"
+#include "content/game_ui/pause_menu.h"
 #include "content/model_library.h"
 #include "content/scene_builders.h"
 #include "content/ui_factory.h"
@@ -62,7 +63,7 @@ void buildSceneGame(engine::Scene& scene) {
     buildCarsAndDriving(scene, hud, game, camera);
     buildMedalCounter(hud, game);
     buildGameUi(hud, popups, game, walking.pauseButton ? walking.pauseButton->getComponent<engine::UiButton>() : nullptr);
-    buildPauseScreen(popups, game);
+    buildPauseMenu(scene, popups, hud, game);
     buildReceptionScreen(scene, popups, game);
     buildResultScreen(scene, popups, game);
     buildCover(cover, game);

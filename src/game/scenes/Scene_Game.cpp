@@ -19,6 +19,7 @@
 #include "game/driving/Controller_UI_Reception.h"
 #include "game/driving/Controller_UI_Result_Lesson.h"
 #include "game/lessons/Manager_Lesson.h"
+#include "game/ui/Controller_UI_Pause.h"
 #include "game/ui/Controller_UI_Player.h"
 #include "game/ui/Controller_UI_PopupCenter.h"
 #include "game/ui/Controller_UI_PopupUnder.h"
@@ -255,6 +256,7 @@ void Scene_Game::SetPause() {
         gm->isGame = false;
         setActive(driving ? UI_RCC : UI_CF2, false);
         setActive(UI_Pause, true);
+        if (Controller_UI_Pause* menu = Controller_UI_Pause::TryInstance()) menu->ShowTop();
         setActive(Btn_Abort, isLesson);
         if (ads) ads->ShowBanner();
         DoSave();
