@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-noto-cjk fontconfig
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri
+  python3
 )
 
 missing=()

@@ -30,6 +30,7 @@ ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
     cli.add_option("--ads", ads, "House ads: on or off")->check(CLI::IsMember({"on", "off"}));
     cli.add_flag("--autostart", out.autostart, "Press Start on the title screen by itself");
     cli.add_flag("--demo", out.demo, "Play a short drive by itself (implies --autostart)");
+    cli.add_flag("--debug", out.debug, "Show the staff's debug controls (e.g. the medal gift on the pause screen)");
     std::string window;
     cli.add_option("--window", window, "Window size WxH, e.g. 1600x900")
         ->check([](const std::string& s) {

@@ -17,6 +17,7 @@
 #include "remote_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/core/Manager_Game.h"
 #include "game/scenes/Scene_Start.h"
 #include "kit/ads/house_ads.h"
 #include "kit/ads/no_ads.h"
@@ -122,7 +123,14 @@ bool GameApp::setUp() {
     m_announcement = loadRemoteConfig(m_options.remoteConfig.value_or(dataDir / "remote-config.json"), explicitConfig);
     m_engine->setService<Scene_Init::Announcement>(&m_announcement);
     content::registerScenes(*m_engine);
-    return m_engine->loadSceneNow(content::kBootScene);
+    if (!m_engine->loadSceneNow(content::kBootScene)) return false;
+    // The boot scene has made the app-wide game manager; it keeps the flag for the whole run.
+    if (m_options.debug)
+        if (Manager_Game* gm = Manager_Game::Instance()) {
+            gm->isDebug = true;
+            engine::Log::info("Debug mode: on");
+        }
+    return true;
 }
 
 int GameApp::run() {

@@ -1,6 +1,4 @@
 // The player on foot: one rigged body per character, the on-foot camera, and the walking screen.
-#include <array>
-#include <memory>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -16,7 +14,6 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
-#include "game/core/Btn_Debug_Language.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/ui/Controller_UI_PopupAlert.h"
 #include "game/world/Btn_Pause.h"

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
 #include "game/driving/Btn_GetOff.h"
 #include "game/driving/Controller_RCCRide.h"
@@ -262,6 +263,75 @@ TEST_F(DrivingTest, OutsideALessonThePedalsCompleteNothing) {
     press(engine::Key::W);
     EXPECT_FALSE(Manager_Lesson::Instance()->CheckDoneLesson("001"));
     EXPECT_FALSE(Manager_Lesson::Instance()->CheckDoneLesson("002"));
+}
+
+TEST_F(DrivingTest, TheRideButtonDoesNothingWhileThePauseScreenIsOpen) {
+    boot();
+    enterGame();
+    Scene_Game& game = *Scene_Game::Instance();
+    standBeside(car("Car_Yellow"), 2.0f);
+    game.SetPause();
+    press(engine::Key::E);
+    EXPECT_FALSE(Manager_Driving::Instance()->isDriving);
+    game.SetPause();
+    press(engine::Key::E);
+    EXPECT_TRUE(Manager_Driving::Instance()->isDriving) << "after closing the pause screen the same press rides";
+}
+
+// A restart while driving: the player sits in the saved car, whichever list holds it, and
+// no other car is left marked as driven.
+TEST_F(DrivingTest, ARestartBoardsTheSavedCarAndOnlyThatOne) {
+    struct Case {
+        bool lesson;
+        const char* saved;
+    };
+    const char* const allCars[] = {"LessonCar_Entry", "LessonCar_Medium", "LessonCar_Sports", "Car_Yellow",
+                                   "Car_Green",       "Car_Black",        "Car_Pink"};
+    for (const Case c : {Case{true, "Car_Green"}, Case{true, "LessonCar_Entry"}, Case{false, "Car_Black"}}) {
+        SCOPED_TRACE(c.saved);
+        wipe();
+        boot();
+        store().save("isLesson", c.lesson, SaveData::Settings(SaveFile::Ply));
+        store().save("LessonTime", 600.0f, SaveData::Settings(SaveFile::Tim));
+        store().save("isDriving", true);
+        store().save("DrivingCar_Name", std::optional<std::string>(c.saved), SaveData::Settings(SaveFile::Ply));
+        for (const char* name : allCars) store().save(std::string(name) + "_isDriving", true); // a stale mark on all
+        enterGame();
+        Manager_Driving& driving = *Manager_Driving::Instance();
+        ASSERT_TRUE(driving.isDriving);
+        ASSERT_NE(driving.CarCC, nullptr);
+        EXPECT_EQ(driving.CarCC->gameObject().name(), c.saved);
+        for (const char* name : allCars) {
+            const bool driven = std::string(name) == c.saved;
+            EXPECT_EQ(car(name).getComponent<Controller_RCCRide>()->isDriving, driven) << name;
+            EXPECT_EQ(store().load<bool>(std::string(name) + "_isDriving"), driven) << name;
+        }
+        EXPECT_EQ(car("LessonCar_Entry").activeSelf(), c.lesson) << "the booked car waits only in a lesson";
+    }
+}
+
+TEST_F(DrivingTest, ASavedCarThatRefusesTheRiderLeavesThePlayerWalking) {
+    boot();
+    store().save("isDriving", true);
+    store().save("DrivingCar_Name", std::optional<std::string>("LessonCar_Entry"), SaveData::Settings(SaveFile::Ply));
+    enterGame();
+    Scene_Game& game = *Scene_Game::Instance();
+    Manager_Driving& driving = *Manager_Driving::Instance();
+    EXPECT_FALSE(driving.isDriving);
+    EXPECT_FALSE(Controller_Player::Instance()->isDriving);
+    EXPECT_FALSE(store().load<bool>("isDriving").value_or(true));
+    EXPECT_TRUE(body().activeInHierarchy());
+    EXPECT_TRUE(game.UI_CF2_Joystick->activeInHierarchy());
+    EXPECT_FALSE(game.UI_RCC->activeSelf());
+
+    const glm::vec3 from = body().transform().position();
+    engine().input().setKey(engine::Key::W, true);
+    frames(60);
+    engine().input().setKey(engine::Key::W, false);
+    EXPECT_GT(glm::distance(body().transform().position(), from), 0.5f) << "the player walks";
+    standBeside(car("Car_Yellow"), 2.0f);
+    press(engine::Key::E);
+    EXPECT_TRUE(driving.isDriving) << "and rides";
 }
 
 } // namespace

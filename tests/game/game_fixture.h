@@ -65,6 +65,13 @@ protected:
         m_services.reset();
     }
 
+    // Forgets everything on the data folder: the next boot() is a fresh install.
+    void wipe() {
+        stop();
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+    }
+
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             m_engine->input().beginFrame();

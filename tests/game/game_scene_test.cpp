@@ -237,5 +237,18 @@ TEST_F(GameSceneTest, ShufflingKeepsTheCardsAndAnEmptyDeckIsFine) {
     EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
+TEST_F(GameSceneTest, ThePauseScreenOffersTheMedalGiftOnlyInDebugRuns) {
+    boot();
+    Scene_Game& game = enterGame();
+    ASSERT_NE(game.Btn_Debug_Medals, nullptr);
+    game.SetPause();
+    EXPECT_TRUE(game.UI_Pause->activeSelf());
+    EXPECT_FALSE(game.Btn_Debug_Medals->activeInHierarchy());
+    game.SetPause();
+    Manager_Game::Instance()->isDebug = true;
+    game.SetPause();
+    EXPECT_TRUE(game.Btn_Debug_Medals->activeInHierarchy());
+}
+
 } // namespace
 } // namespace Velmora

@@ -7,6 +7,8 @@
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
+#include "game/driving/Controller_UI_Result_Lesson.h"
+#include "game/driving/Manager_Driving.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/world/Manager_Mission.h"
@@ -184,6 +186,38 @@ TEST_F(LessonCycleTest, TheLastLessonTurnsTheTimeOutIntoTheLicence) {
     game.ShowGetLicense();
     EXPECT_EQ(plays("se15"), 1) << "a second grant only shows the screen";
     EXPECT_EQ(events->count("Lesson_GetLicense_:1"), 2);
+}
+
+// Leaving the abort question from the pause screen brings back the controls of the
+// player's state: on foot after an abort, at the wheel after "Not Abort".
+TEST_F(LessonCycleTest, LeavingTheAbortQuestionShowsTheControlsOfThePlayersState) {
+    struct Case {
+        bool driving;
+        bool abort;
+    };
+    for (const Case c : {Case{false, true}, Case{true, true}, Case{true, false}, Case{false, false}}) {
+        SCOPED_TRACE(std::string(c.driving ? "driving, " : "walking, ") + (c.abort ? "abort" : "not abort"));
+        wipe();
+        boot();
+        Scene_Game& game = enterGame();
+        book(game, 600.0f);
+        if (c.driving) {
+            ASSERT_TRUE(Manager_Driving::Instance()->GetOnCar("LessonCar_Entry"));
+        }
+        frames(2);
+        game.SetPause();
+        game.Show_Abort();
+        frames(1);
+        Controller_UI_Result_Lesson& result = *Controller_UI_Result_Lesson::Instance();
+        if (c.abort) result.DoAbort();
+        else result.DoResume();
+        frames(2);
+        const bool atTheWheel = c.driving && !c.abort;
+        EXPECT_EQ(Manager_Driving::Instance()->isDriving, atTheWheel);
+        EXPECT_EQ(game.UI_RCC->activeInHierarchy(), atTheWheel) << "brake, accelerator, get-off and fuel";
+        EXPECT_EQ(game.UI_CF2_WheelHandle->activeInHierarchy(), atTheWheel) << "the first run steers with the wheel";
+        EXPECT_EQ(game.UI_CF2_Joystick->activeInHierarchy(), !atTheWheel) << "the walking stick";
+    }
 }
 
 } // namespace

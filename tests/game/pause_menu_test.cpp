@@ -11,6 +11,7 @@
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/ProgressTable.h"
+#include "game/driving/DriveMode.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/scenes/Scene_Start.h"
@@ -194,13 +195,15 @@ TEST_F(PauseMenuTest, HintsOffHidesTheShownHintAtOnceAndIsStored) {
 TEST_F(PauseMenuTest, ControlModeOnFootMovesOnlyTheRadioAndTheStoredValue) {
     Controller_UI_Pause& pause = openPause();
     const bool wheelShown = game->UI_CF2_WheelHandle->activeSelf();
-    for (int mode = 0; mode < Controller_UI_Pause::kControlModeCount; ++mode) {
+    for (const DriveModeInfo& info : DriveModes()) {
+        const int mode = info.stored();
         SCOPED_TRACE(mode);
         pause.On_Setting_DriveContrllerMode(mode);
         EXPECT_EQ(game->ControlDriveMode, mode);
         EXPECT_EQ(engine().prefs().getInt("ControlDriveMode"), mode);
-        for (int other = 0; other < Controller_UI_Pause::kControlModeCount; ++other)
-            EXPECT_EQ(pause.RadioImageOf(other)->sprite(), other == mode ? pause.sRadioBtn_1 : pause.sRadioBtn_0);
+        for (const DriveModeInfo& other : DriveModes())
+            EXPECT_EQ(pause.RadioImageOf(other.stored())->sprite(),
+                      other.mode == info.mode ? pause.sRadioBtn_1 : pause.sRadioBtn_0);
         EXPECT_EQ(lastEvent("Setting_HandleMode")->params.at("ControlDriveMode"), kit::AnalyticsValue(mode));
     }
     EXPECT_EQ(game->UI_CF2_WheelHandle->activeSelf(), wheelShown) << "on foot the controls stay as they are";

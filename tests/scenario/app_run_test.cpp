@@ -144,4 +144,12 @@ TEST_F(AppRunTest, BadCommandLinesFailWithAMessage) {
     EXPECT_NE(help.output.find("--data-dir"), std::string::npos);
 }
 
+TEST_F(AppRunTest, TheDebugFlagSwitchesOnTheStaffControls) {
+    const RunResult debug = run(game("--debug", 5));
+    ASSERT_EQ(debug.exitCode, 0) << debug.output;
+    EXPECT_NE(debug.output.find("Debug mode: on"), std::string::npos) << debug.output;
+    const RunResult plain = run(game("", 5));
+    EXPECT_EQ(plain.output.find("Debug mode"), std::string::npos) << plain.output;
+}
+
 } // namespace

@@ -3,7 +3,8 @@
 // open over the card; the debug strip sits under it.
 #include "content/game_ui/pause_menu.h"
 
-#include <array>
+#include <iterator>
+#include <span>
 #include <string>
 
 #include "content/menu_icons.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/Btn_Debug_Language.h"
+#include "game/driving/DriveMode.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/ui/Controller_UI_Pause.h"
 #include "game/ui/DynamicScrollViewItem_VLM.h"
@@ -168,36 +170,31 @@ void buildSettings(engine::GameObject& root, Texts& texts, Controller_UI_Pause& 
 
     texts.label(p, "DriveMode_Caption", {0.0f, 0.0f}, {60, 150}, {1200, 56}, "運転の操作", "Driving controls", 34,
                 Palette::Quiet, engine::TextAlignH::Left);
-    // Modes 1 and 2 have their labels filled by the controller; the others belong to the layout.
-    struct Mode {
-        const char* ja;
-        const char* en;
-        engine::UiImage** radio;
-        engine::UiText** label;
-    };
-    const std::array<Mode, Controller_UI_Pause::kControlModeCount> modes{{
-        {"バーチャルパッド", "Virtual Pad", &pause.Img_Vpad, nullptr},
-        {"ハンドル モード", "Steering Wheel Mode", &pause.Img_HandleMode, &pause.Settings_HandleMode_txt},
-        {"ボタン", "Buttons", &pause.Img_Buttons, &pause.Settings_ButtonMode_txt},
-        {"ジョイスティック", "Joystick", &pause.Img_JoyStick, nullptr},
-        {"シンプル ボタン", "Simple Buttons", &pause.Img_PlainButtons, nullptr},
-    }};
-    for (int m = 0; m < Controller_UI_Pause::kControlModeCount; ++m) {
-        const Mode& mode = modes[static_cast<std::size_t>(m)];
+    // One tile per mode of the driving table. Modes 1 and 2 have their labels filled by the
+    // controller; the others belong to the layout.
+    engine::UiImage** radios[] = {&pause.Img_Vpad, &pause.Img_HandleMode, &pause.Img_Buttons, &pause.Img_JoyStick,
+                                  &pause.Img_PlainButtons};
+    engine::UiText** filled[] = {nullptr, &pause.Settings_HandleMode_txt, &pause.Settings_ButtonMode_txt, nullptr,
+                                 nullptr};
+    const std::span<const DriveModeInfo> modes = DriveModes();
+    const float pitch = 1560.0f / static_cast<float>(modes.size());
+    for (const DriveModeInfo& mode : modes) {
+        const int m = mode.stored();
+        if (m < 0 || m >= static_cast<int>(std::size(radios))) continue;
         ButtonParts tile = makeButton(p, "Btn_DriveMode_" + std::to_string(m), {0.0f, 0.0f},
-                                      {60.0f + 316.0f * m, 214}, {296, 240}, mode.en, {1, 1, 1, 1},
+                                      {60.0f + pitch * static_cast<float>(m), 214}, {pitch - 20.0f, 240}, mode.labelEn, {1, 1, 1, 1},
                                       [c, m] { c->On_Setting_DriveContrllerMode(m); });
         tile.object->getComponent<engine::UiImage>()->cornerRadius = 24;
         engine::GameObject& picture = makePanel(*tile.object, "Picture", {0.5f, 0.0f}, {12, 22}, {216, 126},
                                                 Palette::Ink);
         picture.getComponent<engine::UiImage>()->texture = controlModePicture(engine, m);
         engine::GameObject& radio = makePanel(*tile.object, "Radio", {0.0f, 0.0f}, {14, 14}, {44, 44}, Palette::White);
-        *mode.radio = radio.getComponent<engine::UiImage>();
-        tile.label->gameObject().getComponent<engine::UiRect>()->anchored({0.5f, 1.0f}, {0, -22}, {280, 60});
+        *radios[m] = radio.getComponent<engine::UiImage>();
+        tile.label->gameObject().getComponent<engine::UiRect>()->anchored({0.5f, 1.0f}, {0, -22}, {pitch - 36.0f, 60});
         tile.label->color = Palette::Ink;
         tile.label->fontSize = 24;
-        if (mode.label) *mode.label = tile.label;
-        else texts.track(*tile.label, mode.ja, mode.en);
+        if (filled[m]) *filled[m] = tile.label;
+        else texts.track(*tile.label, mode.labelJa, mode.labelEn);
     }
 
     pause.Img_TipsDisplay = &checkRow(p, "Btn_TipsDisplay", {60, 488}, pause.Settings_TipsDisplay_txt,
@@ -291,8 +288,9 @@ void buildDebugPanel(engine::GameObject& root, Texts& texts, Controller_UI_Pause
     pause.UI_Debugs = &panel;
     pause.Debug_Txt = &makeLabel(panel, "Debug_Txt", {0.0f, 0.5f}, {560, 0}, {1060, 120}, "", 24, Palette::White,
                                  engine::TextAlignH::Left);
-    makeButton(panel, "Btn_Debug_Medals", {1.0f, 0.5f}, {-380, 0}, {240, 84}, "+5000", Palette::Accent,
-               [g] { g->Add_Medals(); }, 36);
+    game.Btn_Debug_Medals = makeButton(panel, "Btn_Debug_Medals", {1.0f, 0.5f}, {-380, 0}, {240, 84}, "+5000",
+                                       Palette::Accent, [g] { g->Add_Medals(); }, 36)
+                                .object;
     texts.button(panel, "Btn_Debug_Delete", {1.0f, 0.5f}, {-130, 0}, {220, 84}, "データ削除", "Delete data", kStop,
                  [g] { g->Delete_ES3(); }, 26);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet_convert.h"
+#include "engine/physics/physics_native.h"
 
 namespace engine {
 
@@ -484,25 +485,25 @@ glm::vec3 PhysicsWorld::angularVelocity(BodyId id) const {
     return rb ? toGlm(rb->getAngularVelocity()) : glm::vec3(0.0f);
 }
 void PhysicsWorld::setLinearVelocity(BodyId id, glm::vec3 v) {
-    if (btRigidBody* rb = bulletBody(id); rb && !rb->isStaticOrKinematicObject()) {
+    if (btRigidBody* rb = PhysicsNative::body(*this, id); rb && !rb->isStaticOrKinematicObject()) {
         rb->setLinearVelocity(toBt(v));
         rb->activate(true);
     }
 }
 void PhysicsWorld::setAngularVelocity(BodyId id, glm::vec3 w) {
-    if (btRigidBody* rb = bulletBody(id); rb && !rb->isStaticOrKinematicObject()) {
+    if (btRigidBody* rb = PhysicsNative::body(*this, id); rb && !rb->isStaticOrKinematicObject()) {
         rb->setAngularVelocity(toBt(w));
         rb->activate(true);
     }
 }
 void PhysicsWorld::applyCentralForce(BodyId id, glm::vec3 forceN) {
-    if (btRigidBody* rb = bulletBody(id); rb && !rb->isStaticOrKinematicObject()) {
+    if (btRigidBody* rb = PhysicsNative::body(*this, id); rb && !rb->isStaticOrKinematicObject()) {
         rb->applyCentralForce(toBt(forceN));
         rb->activate(true);
     }
 }
 void PhysicsWorld::applyCentralImpulse(BodyId id, glm::vec3 impulseNs) {
-    if (btRigidBody* rb = bulletBody(id); rb && !rb->isStaticOrKinematicObject()) {
+    if (btRigidBody* rb = PhysicsNative::body(*this, id); rb && !rb->isStaticOrKinematicObject()) {
         rb->applyCentralImpulse(toBt(impulseNs));
         rb->activate(true);
     }
@@ -547,7 +548,7 @@ bool passesFilter(const PhysicsWorld& owner, const RaycastFilter& filter, const 
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!filter.hitTriggers && !o->hasContactResponse()) return false;
     if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & filter.mask) == 0) return false;
-    if (!filter.ignore.isNull() && owner.bodyOf(o) == filter.ignore) return false;
+    if (!filter.ignore.isNull() && PhysicsNative::bodyOf(owner, o) == filter.ignore) return false;
     return true;
 }
 
@@ -590,7 +591,7 @@ std::optional<SweepHit> sweepShape(const PhysicsWorld& owner, const btCollisionW
     world.convexSweepTest(&shape, a, b, cb);
     if (!cb.hasHit()) return std::nullopt;
     SweepHit hit;
-    hit.body = owner.bodyOf(cb.m_hitCollisionObject);
+    hit.body = PhysicsNative::bodyOf(owner, cb.m_hitCollisionObject);
     hit.point = toGlm(cb.m_hitPointWorld);
     hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
     hit.fraction = cb.m_closestHitFraction;
@@ -616,7 +617,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 from, glm::vec3 to,
     m_impl->world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
     if (!cb.hasHit()) return std::nullopt;
     RaycastHit hit;
-    hit.body = bodyOf(cb.m_collisionObject);
+    hit.body = PhysicsNative::bodyOf(*this, cb.m_collisionObject);
     hit.point = toGlm(cb.m_hitPointWorld);
     hit.normal = toGlm(cb.m_hitNormalWorld.normalized());
     hit.fraction = cb.m_closestHitFraction;
@@ -676,18 +677,15 @@ glm::vec3 PhysicsWorld::gravity() const {
     return toGlm(m_impl->world.getGravity());
 }
 
-btDiscreteDynamicsWorld* PhysicsWorld::bulletWorld() {
-    return &m_impl->world;
+btDiscreteDynamicsWorld& PhysicsNative::world(PhysicsWorld& w) {
+    return w.m_impl->world;
 }
-btCollisionObject* PhysicsWorld::bulletObject(BodyId id) {
-    Body* b = m_impl->get(id);
-    return b ? b->object.get() : nullptr;
+btRigidBody* PhysicsNative::body(PhysicsWorld& w, BodyId id) {
+    Body* b = w.m_impl->get(id);
+    return b ? btRigidBody::upcast(b->object.get()) : nullptr;
 }
-btRigidBody* PhysicsWorld::bulletBody(BodyId id) {
-    return btRigidBody::upcast(bulletObject(id));
-}
-BodyId PhysicsWorld::bodyOf(const btCollisionObject* object) const {
-    return m_impl->idOf(object);
+BodyId PhysicsNative::bodyOf(const PhysicsWorld& w, const btCollisionObject* object) {
+    return w.m_impl->idOf(object);
 }
 
 } // namespace engine

@@ -9,11 +9,6 @@
 
 #include "engine/physics/physics_types.h"
 
-// Native access for the kit's vehicle and rig internals only; nothing here includes Bullet.
-class btDiscreteDynamicsWorld;
-class btCollisionObject;
-class btRigidBody;
-
 namespace engine {
 
 class PhysicsWorld {
@@ -82,12 +77,8 @@ public:
 
     glm::vec3 gravity() const;
 
-    btDiscreteDynamicsWorld* bulletWorld();
-    btCollisionObject* bulletObject(BodyId id);
-    btRigidBody* bulletBody(BodyId id); // null for triggers
-    BodyId bodyOf(const btCollisionObject* object) const;
-
 private:
+    friend struct PhysicsNative; // the rest of engine/physics, e.g. the raycast vehicle
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -7,6 +7,7 @@
 #include "game/core/Manager_Game.h"
 #include "game/driving/Btn_GetOff.h"
 #include "game/driving/Controller_UI_RCC.h"
+#include "game/driving/DriveMode.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/scenes/Scene_Game.h"
 #include "kit/controls/car_input.h"
@@ -21,25 +22,18 @@ float stronger(float a, float b) { return std::abs(a) >= std::abs(b) ? a : b; }
 
 } // namespace
 
-kit::CarControls Controller_DriveInput::Read(const kit::TouchControls& controls, int mode) {
-    kit::CarControls c;
-    switch (mode) {
-    case 0: c = kit::readCarControls(controls, kit::SteerSource::Stick); break;
-    case 2:
-        c = kit::readCarControls(controls, kit::SteerSource::Wheel);
+kit::CarControls Controller_DriveInput::Read(const kit::TouchControls& controls, const DriveModeInfo& mode) {
+    kit::CarControls c =
+        kit::readCarControls(controls, mode.walkStick ? kit::SteerSource::Stick : kit::SteerSource::Wheel);
+    // Keys steer through the wheel's binding whatever is on screen.
+    if (mode.walkStick) c.steer = stronger(c.steer, controls.wheel("Steer"));
+    if (mode.steerButtons)
         c.steer = stronger((controls.held("Right") ? 1.0f : 0.0f) - (controls.held("Left") ? 1.0f : 0.0f), c.steer);
-        break;
-    case 3: {
-        c = kit::readCarControls(controls, kit::SteerSource::Wheel);
+    if (mode.driveStick) {
         const glm::vec2 drive = controls.stick("Drive");
         c.steer = stronger(drive.x, c.steer);
         c.throttle = stronger(drive.y, c.throttle);
-        break;
     }
-    default: c = kit::readCarControls(controls, kit::SteerSource::Wheel); break;
-    }
-    // Keys steer through the wheel's binding whatever is on screen.
-    if (mode == 0) c.steer = stronger(c.steer, controls.wheel("Steer"));
     c.steer = std::clamp(c.steer, -1.0f, 1.0f);
     c.throttle = std::clamp(c.throttle, -1.0f, 1.0f);
     return c;
@@ -57,7 +51,7 @@ void Controller_DriveInput::update() {
         driving->CarCC->controls() = kit::CarControls{};
         return;
     }
-    driving->CarCC->controls() = Read(*controls, game ? game->ControlDriveMode : 1);
+    driving->CarCC->controls() = Read(*controls, DriveModeOf(game ? game->ControlDriveMode : 1));
 
     if (Controller_UI_RCC* hud = Controller_UI_RCC::TryInstance()) {
         if (controls->pressed("Brake") && BrakeButton) hud->CheckButton(*BrakeButton);

@@ -1,7 +1,7 @@
 #pragma once
-// Turns the player's controls into the driven car's pedals and steering, by the control mode:
-// 0 the walking stick, 1 the steering wheel, 2 on-screen left/right buttons, 3 a driving
-// stick. Keyboard and gamepad feed the same named controls, so every mode also answers them.
+// Turns the player's controls into the driven car's pedals and steering, by the control mode
+// (the controls it shows are the ones read). Keyboard and gamepad feed the same named
+// controls, so every mode also answers them.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "kit/vehicle/car_controls.h"
@@ -16,6 +16,7 @@ class TouchControls;
 namespace Velmora {
 
 class Btn_GetOff;
+struct DriveModeInfo;
 
 class Controller_DriveInput : public engine::Component {
 public:
@@ -25,7 +26,7 @@ public:
     engine::Ref<Btn_GetOff> GetOffButton;
 
     // What the player asks of the car this frame in a given mode.
-    static kit::CarControls Read(const kit::TouchControls& controls, int mode);
+    static kit::CarControls Read(const kit::TouchControls& controls, const DriveModeInfo& mode);
 
     void update() override;
 

@@ -67,33 +67,52 @@ void Manager_Driving::start() {
     camControl = MainCamera ? MainCamera->getComponent<kit::FollowCamera>() : nullptr;
 
     const Scene_Game* game = Scene_Game::TryInstance();
-    if (game && game->isLesson && LessonCarNum < static_cast<int>(Cars.size()) && Cars[static_cast<std::size_t>(LessonCarNum)]) {
-        const std::string booked = Cars[static_cast<std::size_t>(LessonCarNum)]->name();
-        for (engine::GameObject* car : Cars) {
-            if (!car) continue;
-            const bool isBooked = car->name() == booked;
-            car->setActive(isBooked);
-            if (isBooked && isDriving) GetOnCar(booked);
-        }
-    } else {
-        if (isDriving && DrivingCar_Name) {
-            if (FindCar(*DrivingCar_Name)) {
-                GetOnCar(*DrivingCar_Name);
-            } else {
-                // The saved car is gone from the scene: the player walks from where they stood.
-                engine::Log::error("Manager_Driving: the saved car \"" + *DrivingCar_Name + "\" does not exist");
-                isDriving = false;
-                DrivingCar_Name.reset();
-                SaveFlags();
-                setActive(Player, true);
-                if (Controller_Player* player = Controller_Player::TryInstance()) player->isDriving = false;
-            }
-        }
-        if (!isDriving)
-            for (engine::GameObject* car : Cars) setActive(car, false);
-    }
+    const bool lesson = game && game->isLesson && LessonCarNum < static_cast<int>(Cars.size()) &&
+                        Cars[static_cast<std::size_t>(LessonCarNum)];
+    // In a lesson only the booked car waits at the car park.
+    for (std::size_t i = 0; i < Cars.size(); ++i)
+        setActive(Cars[i], lesson && static_cast<int>(i) == LessonCarNum);
+    if (isDriving) ResumeDrive();
+    ReleaseIdleCars();
     setActive(CstCanyon_Starter, true);
     setActive(CstCanyon_Starter_Debug, false);
+}
+
+void Manager_Driving::ResumeDrive() {
+    kit::VehicleController* car = DrivingCar_Name ? FindCar(*DrivingCar_Name) : nullptr;
+    if (car && CanBoard(*car)) {
+        GetOnCar(*DrivingCar_Name);
+        return;
+    }
+    engine::Log::error("Manager_Driving: the saved car \"" + DrivingCar_Name.value_or("") +
+                       (car ? "\" cannot be boarded now" : "\" does not exist") + "; the player walks");
+    WalkFromHere();
+}
+
+void Manager_Driving::WalkFromHere() {
+    isDriving = false;
+    CarCC = nullptr;
+    DrivingCar_Name.reset();
+    SaveFlags();
+    setActive(Player, true);
+    if (Controller_Player* player = Controller_Player::TryInstance()) player->isDriving = false;
+    if (Scene_Game* game = Scene_Game::TryInstance()) game->ShowPlayerControls();
+}
+
+void Manager_Driving::ReleaseIdleCars() {
+    std::vector<kit::VehicleController*> all = CarCCs;
+    for (engine::GameObject* car : ParkedCars)
+        if (car) all.push_back(car->getComponent<kit::VehicleController>());
+    for (kit::VehicleController* car : all) {
+        Controller_RCCRide* ride = RideOf(car);
+        if (ride && ride->isDriving && !(isDriving && car == CarCC)) ride->GetOff();
+    }
+}
+
+bool Manager_Driving::CanBoard(const kit::VehicleController& car) const {
+    const Controller_RCCRide* ride = car.gameObject().getComponent<Controller_RCCRide>();
+    const Scene_Game* game = Scene_Game::TryInstance();
+    return !(ride && ride->isLessonCar && !(game && game->isLesson));
 }
 
 kit::VehicleController* Manager_Driving::FindCar(const std::string& carName) const {
@@ -114,22 +133,22 @@ void Manager_Driving::SaveFlags() {
     store.save("DrivingCar_Name", DrivingCar_Name, settings);
 }
 
-void Manager_Driving::GetOnCar(const std::string& carName) {
-    if (isDriving && CarCC) return; // already in a car: a second press changes nothing
+bool Manager_Driving::GetOnCar(const std::string& carName) {
+    if (isDriving && CarCC) return false; // already in a car: a second press changes nothing
     kit::VehicleController* car = FindCar(carName);
     if (!car) {
         engine::Log::error("Manager_Driving: no car named \"" + carName + "\"");
-        return;
+        return false;
+    }
+    if (!CanBoard(*car)) {
+        Manager_Sounds::PlayEffect(4);
+        showTip("002");
+        return false;
     }
     CarCC = car;
     Controller_RCCRide* ride = RideOf(car);
     Scene_Game* game = Scene_Game::Instance();
     const bool lesson = game && game->isLesson;
-    if (ride && ride->isLessonCar && !lesson) {
-        Manager_Sounds::PlayEffect(4);
-        showTip("002");
-        return;
-    }
 
     if (camControl) camControl->setEnabled(false);
     if (MainCamera && RCC_Camera) {
@@ -154,12 +173,12 @@ void Manager_Driving::GetOnCar(const std::string& carName) {
     DrivingCar_Name = carName;
     SaveFlags();
     if (ride) ride->GetOn();
-    setActive(UI_RCC, true);
     SwitchDriveController();
     if (lesson) {
         if (Controller_UI_RCC* hud = Controller_UI_RCC::Instance()) hud->DisplayFuelMeter(false);
         if (Manager_Lesson* lessons = Manager_Lesson::Instance()) lessons->SetDoneLesson("000");
     }
+    return true;
 }
 
 void Manager_Driving::LeaveCar(bool stopCar, bool sendHome) {
@@ -179,14 +198,11 @@ void Manager_Driving::LeaveCar(bool stopCar, bool sendHome) {
         camControl->setEnabled(true);
         camControl->snap();
     }
-    setActive(UI_RCC, false);
-    if (Scene_Game* game = Scene_Game::Instance()) {
-        setActive(game->UI_CF2_Joystick, true);
-        setActive(game->UI_CF2_WheelHandle, false);
-    }
     isDriving = false;
     DrivingCar_Name.reset();
     SaveFlags();
+    if (Scene_Game* game = Scene_Game::Instance()) game->ShowPlayerControls();
+    else setActive(UI_RCC, false);
 }
 
 void Manager_Driving::GetOffCar() {
@@ -243,13 +259,8 @@ void Manager_Driving::ResetAllLessonCarPos() {
 }
 
 void Manager_Driving::SwitchDriveController() {
-    Scene_Game* game = Scene_Game::Instance();
-    if (!game) return;
-    const int mode = game->ControlDriveMode;
-    setActive(game->UI_CF2_Joystick, mode == 0);
-    setActive(game->UI_CF2_WheelHandle, mode != 0 && mode != 2 && mode != 3);
-    setActive(game->UI_RCC_Buttons, mode == 2);
-    setActive(game->UI_RCC_JoyStick, mode == 3);
+    if (Scene_Game* game = Scene_Game::Instance()) game->ShowPlayerControls();
+    else setActive(UI_RCC, isDriving);
 }
 
 void Manager_Driving::SwitchCstCanyon() {

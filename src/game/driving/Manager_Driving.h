@@ -45,7 +45,8 @@ public:
     bool isDebugCstCanyon = false;
     engine::GameObject* tmpCstCanyonStart = nullptr;
 
-    void GetOnCar(const std::string& carName);
+    // True when the player now drives that car (false: no such car, refused, or already driving).
+    bool GetOnCar(const std::string& carName);
     void GetOffCar();
     void Start_Lesson(int CarNumber);
     void Finish_Lesson();
@@ -62,6 +63,13 @@ public:
 
 private:
     kit::VehicleController* FindCar(const std::string& carName) const;
+    // A lesson car takes the player only during a lesson.
+    bool CanBoard(const kit::VehicleController& car) const;
+    // A restart while driving: back into the saved car, or on foot when it is gone or refuses.
+    void ResumeDrive();
+    void WalkFromHere();
+    // At most one car is driven: any other car still marked as driven is let go.
+    void ReleaseIdleCars();
     Controller_RCCRide* RideOf(kit::VehicleController* car) const;
     void LeaveCar(bool stopCar, bool sendHome);
     void SaveFlags();

@@ -12,6 +12,7 @@
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
+#include "game/driving/DriveMode.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/ui/Controller_UI_ToolTip.h"
 #include "game/world/Controller_Player.h"
@@ -111,9 +112,8 @@ void Scene_Game::awake() {
 
     engine().time().setTimeScale(1.0f);
     for (engine::GameObject* hidden : {UI_Pause, UI_Reception, UI_ResultLesson, UI_Talk}) setActive(hidden, false);
-    for (engine::GameObject* shown : {UI_PopupUnder, UI_PopupCenter, UI_PopupAlert, UI_ToolTip, UI_CF2})
-        setActive(shown, true);
-    ShowControls(IsDriving());
+    for (engine::GameObject* shown : {UI_PopupUnder, UI_PopupCenter, UI_PopupAlert, UI_ToolTip}) setActive(shown, true);
+    ShowPlayerControls();
 
     const int chara = Manager_Game::Instance() ? Manager_Game::Instance()->CharaID : 0;
     Player = nullptr;
@@ -128,18 +128,29 @@ void Scene_Game::awake() {
 }
 
 void Scene_Game::ShowControls(bool isDriving) {
+    setActive(UI_RCC, isDriving);
     if (!isDriving) {
-        setActive(UI_RCC, false);
         setActive(UI_CF2_Joystick, true);
         setActive(UI_CF2_WheelHandle, false);
+        setActive(UI_RCC_Buttons, false);
+        setActive(UI_RCC_JoyStick, false);
         return;
     }
-    setActive(UI_RCC, true);
-    setActive(UI_CF2_Joystick, ControlDriveMode == 0);
-    setActive(UI_RCC_Buttons, ControlDriveMode == 2);
-    setActive(UI_RCC_JoyStick, ControlDriveMode == 3);
-    // Mode 1, and any value the setting should not hold, steer with the wheel.
-    setActive(UI_CF2_WheelHandle, ControlDriveMode != 0 && ControlDriveMode != 2 && ControlDriveMode != 3);
+    const DriveModeInfo& mode = DriveModeOf(ControlDriveMode);
+    setActive(UI_CF2_Joystick, mode.walkStick);
+    setActive(UI_CF2_WheelHandle, mode.wheel);
+    setActive(UI_RCC_Buttons, mode.steerButtons);
+    setActive(UI_RCC_JoyStick, mode.driveStick);
+}
+
+void Scene_Game::ShowPlayerControls() {
+    setActive(UI_CF2, true);
+    ShowControls(IsDriving());
+}
+
+void Scene_Game::HidePlayerControls() {
+    setActive(UI_CF2, false);
+    setActive(UI_RCC, false);
 }
 
 void Scene_Game::start() {
@@ -239,13 +250,12 @@ void Scene_Game::DispMedalTxt(int MEDAL) {
 void Scene_Game::SetPause() {
     Manager_Game* gm = Manager_Game::Instance();
     if (!gm) return;
-    const bool driving = IsDriving();
     Controller_AdMob* ads = Controller_AdMob::TryInstance();
     if (gm->isPause) {
         engine().time().setTimeScale(1.0f);
         engine().audio().setMasterVolume(1.0f);
         gm->isGame = true;
-        setActive(driving ? UI_RCC : UI_CF2, true);
+        ShowPlayerControls();
         if (ads) ads->HideBanner();
         if (!isMissionDone_0000)
             if (Manager_Mission* missions = Manager_Mission::Instance()) missions->SetDoneMission("0000");
@@ -254,10 +264,11 @@ void Scene_Game::SetPause() {
         engine().time().setTimeScale(0.0f);
         engine().audio().setMasterVolume(0.5f);
         gm->isGame = false;
-        setActive(driving ? UI_RCC : UI_CF2, false);
+        HidePlayerControls();
         setActive(UI_Pause, true);
         if (Controller_UI_Pause* menu = Controller_UI_Pause::TryInstance()) menu->ShowTop();
         setActive(Btn_Abort, isLesson);
+        setActive(Btn_Debug_Medals, gm->isDebug);
         if (ads) ads->ShowBanner();
         DoSave();
         SaveData::Analytics().logEvent("Open_Pause", {{"Type", std::string("Button")}, {"isLesson", isLesson}});
@@ -315,7 +326,7 @@ void Scene_Game::Reset_PlayerPos() {
 
 void Scene_Game::Set_Talk_UI(bool STATUS) {
     if (STATUS) {
-        setActive(UI_CF2, false);
+        HidePlayerControls();
         setActive(UI_CF2_Joystick, false);
         setActive(UI_ToolTip, false);
         setActive(UI_Talk, true);
@@ -323,10 +334,7 @@ void Scene_Game::Set_Talk_UI(bool STATUS) {
     }
     setActive(UI_Talk, false);
     setActive(UI_ToolTip, true);
-    after(0.3f, [this] {
-        setActive(UI_CF2, true);
-        setActive(UI_CF2_Joystick, true);
-    });
+    after(0.3f, [this] { ShowPlayerControls(); });
 }
 
 void Scene_Game::StartBGM() {
@@ -373,7 +381,7 @@ void Scene_Game::ShowBanner(bool shown) {
 
 void Scene_Game::SetReception(bool STATUS) {
     if (STATUS) {
-        setActive(UI_CF2, false);
+        HidePlayerControls();
         setActive(UI_Reception, true);
         if (Controller_UI_Reception* reception = Controller_UI_Reception::Instance()) reception->ShowScreen();
         if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(false);
@@ -381,7 +389,7 @@ void Scene_Game::SetReception(bool STATUS) {
         return;
     }
     Freeze(false);
-    setActive(UI_CF2, true);
+    ShowPlayerControls();
     setActive(UI_Reception, false);
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(true);
     DoSave();
@@ -395,7 +403,7 @@ void Scene_Game::RunLessonFor(float SetTime, engine::GameObject* closingScreen) 
     isLesson = true;
     SaveData::Store().save("isLesson", true, ply_settings);
     SetLessonHud(true, true);
-    setActive(UI_CF2, true);
+    ShowPlayerControls();
     setActive(closingScreen, false);
     if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
     DoSave();
@@ -465,7 +473,7 @@ void Scene_Game::Resume_CarLesson() {
     SaveData::Analytics().logEvent("Lesson_Abort_Resume", {{"curCourseName", curCourseName}});
     engine().audio().setMasterVolume(1.0f);
     SetLessonHud(true, true);
-    setActive(UI_CF2, true);
+    ShowPlayerControls();
     setActive(UI_ResultLesson, false);
     if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
     DoSave();
@@ -485,6 +493,7 @@ void Scene_Game::EndLesson(const char* event) {
 void Scene_Game::LeaveResultScreen() {
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(true);
     setActive(UI_ResultLesson, false);
+    ShowPlayerControls();
     if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
 }
 

@@ -53,6 +53,8 @@ public:
     engine::GameObject* FPS_CNT = nullptr;
     // The pause screen's way out of a running lesson (shown only during one).
     engine::GameObject* Btn_Abort = nullptr;
+    // The pause screen's staff gift, shown only in debug runs.
+    engine::GameObject* Btn_Debug_Medals = nullptr;
     int ControlDriveMode = 0;
     int TipsDisplay = 1;
     // Repeat rewards by course: ID, medals, Japanese name, English name, third-language slot.
@@ -99,6 +101,9 @@ public:
     static std::string FormatClock(float seconds);
     // The controls the table of driving and walking states asks for.
     void ShowControls(bool isDriving);
+    // Back to play: the control set of the player's state, walking or driving in the chosen
+    // mode. Every screen that hid the controls calls this as it closes.
+    void ShowPlayerControls();
 
     int InterstitialCount() const { return interstitial_count; }
 
@@ -114,6 +119,7 @@ private:
     // Frozen: time scale 0, master volume 0.5, the game manager's isPause set; and back.
     void Freeze(bool frozen);
     void SetLessonHud(bool buttons, bool lessonTimer);
+    void HidePlayerControls();
     void ShowBanner(bool shown);
     // The shared steps of starting and extending, and of closing a lesson by result or abort.
     void RunLessonFor(float SetTime, engine::GameObject* closingScreen);

@@ -73,7 +73,6 @@ class Controller_UI_Pause : public engine::Component, public engine::SceneSingle
 
     // Background colours of the whole list by ListNum: lessons orange, missions sky blue.
     static constexpr float kListColors[2][4] = {{254.0f / 255.0f, 0.8f, 0.4f, 1.0f}, {0.4f, 0.8f, 1.0f, 1.0f}};
-    static constexpr int kControlModeCount = 5;
     // The tab captions' sizes are given for a small layout; the menu is laid out 2.5 times larger.
     static constexpr float kTabFontScale = 2.5f;
 

@@ -86,17 +86,16 @@ void Controller_Player::FeedRig() {
 }
 
 void Controller_Player::update() {
+    // While the game is paused the player does nothing at all: no walking, no riding.
+    if (const Manager_Game* gm = Manager_Game::Instance(); gm && gm->isPause) return;
     // The press that got the player out of a car is not also a ride.
     const bool wasDriving = m_wasDriving;
     m_wasDriving = isDriving;
     if (WalkButtons && WalkButtons->activeSelf() == isDriving) WalkButtons->setActive(!isDriving);
     engine::GameObject* body = Body();
     if (!body || !body->activeInHierarchy()) return;
-    const Manager_Game* gm = Manager_Game::Instance();
-    const bool paused = gm && gm->isPause;
-    if (!isDriving && !paused) FeedRig();
-
-    if (!isDriving || paused) {
+    if (!isDriving) {
+        FeedRig();
         engine::GameObject* inReach = nullptr;
         const glm::vec3 at = body->transform().position();
         for (engine::GameObject* car : RidableCars) {

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
-#include <btBulletDynamicsCommon.h>
-
 #include "engine/core/transform.h"
-#include "engine/physics/bullet_convert.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/raycast_vehicle.h"
 
 namespace kit {
 
@@ -22,66 +19,12 @@ constexpr float kImpactThresholdMps = 4.0f;
 constexpr float kImpactPerHealthMps = 40.0f;
 constexpr float kMinTimeBetweenShiftsS = 0.5f;
 
-// Wheel rays see only solid bodies: trigger volumes on a road must not hide the road, and the
-// car's own chassis is skipped.
-struct SolidOnlyRay : btCollisionWorld::ClosestRayResultCallback {
-    const btCollisionObject* self;
-    SolidOnlyRay(const btVector3& from, const btVector3& to, const btCollisionObject* chassis, int group,
-                 int mask)
-        : ClosestRayResultCallback(from, to), self(chassis) {
-        m_collisionFilterGroup = group;
-        m_collisionFilterMask = mask;
-    }
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object == self || !object->hasContactResponse()) return false;
-        return (proxy->m_collisionFilterGroup & m_collisionFilterMask) != 0;
-    }
-};
-
-struct WheelRaycaster : btVehicleRaycaster {
-    btDynamicsWorld* world = nullptr;
-    btRigidBody* chassis = nullptr;
-
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        const btBroadphaseProxy* proxy = chassis->getBroadphaseHandle();
-        const int group = proxy ? proxy->m_collisionFilterGroup : btBroadphaseProxy::DefaultFilter;
-        const int mask = proxy ? proxy->m_collisionFilterMask : btBroadphaseProxy::AllFilter;
-        SolidOnlyRay ray(from, to, chassis, group, mask);
-        world->rayTest(from, to, ray);
-        if (!ray.hasHit()) return nullptr;
-        result.m_hitPointInWorld = ray.m_hitPointWorld;
-        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
-        result.m_distFraction = ray.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(ray.m_collisionObject);
-    }
-};
-
 float moveTowards(float value, float target, float maxDelta) {
     if (value < target) return std::min(value + maxDelta, target);
     return std::max(value - maxDelta, target);
 }
 
 } // namespace
-
-// Runs the car inside the world step, after integration, the same place Bullet runs its own
-// vehicle: controls are read, forces set, the vehicle updated, drag and anti-roll applied.
-struct CarAction : btActionInterface {
-    Car* car = nullptr;
-    void updateAction(btCollisionWorld*, btScalar dtS) override { car->stepDrive(static_cast<float>(dtS)); }
-    void debugDraw(btIDebugDraw*) override {}
-};
-
-struct Car::Impl {
-    WheelRaycaster raycaster;
-    btRaycastVehicle::btVehicleTuning vehicleTuning;
-    std::unique_ptr<btRaycastVehicle> vehicle;
-    CarAction action;
-    btRigidBody* chassis = nullptr;
-    btDynamicsWorld* world = nullptr;
-    bool wheelsPlaced = false;
-    btTransform wheelsPlacedAt = btTransform::getIdentity();
-};
 
 namespace {
 CarTuning sanitised(CarTuning t) {
@@ -107,67 +50,48 @@ engine::BodyDef Car::chassisBodyDef(const CarTuning& tuning, glm::vec3 positionW
 }
 
 Car::Car(engine::PhysicsWorld& world, CarTuning tuning, glm::vec3 positionWS, glm::quat rotationWS)
-    : m_world(world), m_tuning(sanitised(std::move(tuning))), m_impl(std::make_unique<Impl>()) {
+    : m_world(world), m_tuning(sanitised(std::move(tuning))) {
     m_body = m_world.createBody(chassisBodyDef(m_tuning, positionWS, rotationWS));
     m_ownsBody = true;
     attach();
 }
 
 Car::Car(engine::PhysicsWorld& world, CarTuning tuning, engine::BodyId chassis)
-    : m_world(world), m_tuning(sanitised(std::move(tuning))), m_body(chassis),
-      m_impl(std::make_unique<Impl>()) {
+    : m_world(world), m_tuning(sanitised(std::move(tuning))), m_body(chassis) {
     attach();
 }
 
 void Car::attach() {
-    m_impl->world = m_world.bulletWorld();
     m_fuelL = m_tuning.fuelCapacityL;
-    if (!m_world.bulletBody(m_body)) return; // no chassis: the car stays inert
-    Impl& im = *m_impl;
-    im.chassis = m_world.bulletBody(m_body);
-    im.raycaster.world = im.world;
-    im.raycaster.chassis = im.chassis;
-
-    btRaycastVehicle::btVehicleTuning& vt = im.vehicleTuning;
-    vt.m_suspensionStiffness = m_tuning.suspensionStiffness;
-    vt.m_suspensionCompression = m_tuning.dampingCompression;
-    vt.m_suspensionDamping = m_tuning.dampingRelaxation;
-    vt.m_maxSuspensionTravelCm = m_tuning.suspensionTravelM * 100.0f;
-    vt.m_frictionSlip = m_tuning.frictionSlip;
-    vt.m_maxSuspensionForce = m_tuning.massKg * kGravity * m_tuning.suspensionForceLimitG;
-
-    im.vehicle = std::make_unique<btRaycastVehicle>(vt, im.chassis, &im.raycaster);
-    im.vehicle->setCoordinateSystem(0, 1, 2); // x right, y up, z forward
-    const btVector3 down(0, -1, 0);
-    const btVector3 axle(-1, 0, 0);
+    engine::RaycastVehicleDef def;
+    def.suspensionStiffness = m_tuning.suspensionStiffness;
+    def.suspensionCompression = m_tuning.dampingCompression;
+    def.suspensionDamping = m_tuning.dampingRelaxation;
+    def.maxSuspensionTravelM = m_tuning.suspensionTravelM;
+    def.frictionSlip = m_tuning.frictionSlip;
+    def.maxSuspensionForceN = m_tuning.massKg * kGravity * m_tuning.suspensionForceLimitG;
     const float y = m_tuning.wheelConnectionYM;
-    const btVector3 points[kWheelCount] = {
+    const glm::vec3 mounts[kWheelCount] = {
         {-m_tuning.halfTrackM, y, m_tuning.frontAxleZM},
         {m_tuning.halfTrackM, y, m_tuning.frontAxleZM},
         {-m_tuning.halfTrackM, y, m_tuning.rearAxleZM},
         {m_tuning.halfTrackM, y, m_tuning.rearAxleZM},
     };
-    for (int i = 0; i < kWheelCount; ++i) {
-        btWheelInfo& w = im.vehicle->addWheel(points[i], down, axle, m_tuning.suspensionRestM,
-                                              m_tuning.wheelRadiusM, vt, i < 2);
-        w.m_rollInfluence = m_tuning.rollInfluence;
-    }
-    im.vehicle->resetSuspension();
     for (int i = 0; i < kWheelCount; ++i)
-        im.vehicle->updateWheelTransform(i, false);
-
-    im.action.car = this;
-    im.world->addAction(&im.action);
+        def.wheels.push_back(
+            {mounts[i], m_tuning.suspensionRestM, m_tuning.wheelRadiusM, i < 2, m_tuning.rollInfluence});
+    // Without a chassis body the vehicle stays inert, and so does the car.
+    m_vehicle =
+        std::make_unique<engine::RaycastVehicle>(m_world, m_body, def, [this](float dtS) { stepDrive(dtS); });
 }
 
 Car::~Car() {
-    if (m_impl->vehicle) m_impl->world->removeAction(&m_impl->action);
-    m_impl->vehicle.reset();
+    m_vehicle.reset();
     if (m_ownsBody) m_world.destroyBody(m_body);
 }
 
 bool Car::alive() const {
-    return m_impl->vehicle && m_world.isValid(m_body) && m_world.bulletBody(m_body) == m_impl->chassis;
+    return m_vehicle->attached();
 }
 
 float Car::restHeightM() const {
@@ -178,7 +102,7 @@ float Car::restHeightM() const {
 void Car::setKinematic(bool kinematic) {
     if (!alive() || kinematic == isKinematic()) return;
     m_world.setKinematic(m_body, kinematic);
-    m_impl->vehicle->resetSuspension();
+    m_vehicle->resetSuspension();
     m_lastVelocity = glm::vec3(0.0f);
 }
 
@@ -230,9 +154,8 @@ glm::vec3 Car::velocityWS() const {
 void Car::teleport(glm::vec3 positionWS, glm::quat rotationWS) {
     if (!alive()) return;
     m_world.teleport(m_body, positionWS, rotationWS);
-    m_impl->vehicle->resetSuspension();
-    for (int i = 0; i < kWheelCount; ++i)
-        m_impl->vehicle->updateWheelTransform(i, false);
+    m_vehicle->resetSuspension();
+    m_vehicle->placeWheels();
     m_gear = 0;
     m_shiftTimerS = 0.0f;
     m_lastVelocity = glm::vec3(0.0f);
@@ -241,8 +164,7 @@ void Car::teleport(glm::vec3 positionWS, glm::quat rotationWS) {
 void Car::setPose(glm::vec3 positionWS, glm::quat rotationWS) {
     if (!alive()) return;
     m_world.setPose(m_body, positionWS, rotationWS);
-    for (int i = 0; i < kWheelCount; ++i)
-        m_impl->vehicle->updateWheelTransform(i, false);
+    m_vehicle->placeWheels();
 }
 
 void Car::stopMotion() {
@@ -254,45 +176,34 @@ void Car::stopMotion() {
 WheelState Car::wheel(int index) const {
     WheelState s;
     if (index < 0 || index >= kWheelCount || !alive()) return s;
-    const btWheelInfo& w = m_impl->vehicle->getWheelInfo(index);
-    s.poseWS.position = engine::toGlm(w.m_worldTransform.getOrigin());
-    s.poseWS.rotation = engine::toGlm(w.m_worldTransform.getRotation());
-    s.inContact = w.m_raycastInfo.m_isInContact;
-    s.compressionM = s.inContact ? w.getSuspensionRestLength() - w.m_raycastInfo.m_suspensionLength : 0.0f;
+    const engine::RaycastWheel w = m_vehicle->wheel(index);
+    s.poseWS = w.poseWS;
+    s.inContact = w.inContact;
+    s.compressionM = w.compressionM;
     return s;
 }
 
 void Car::stepDrive(float dtS) {
-    Impl& im = *m_impl;
     // A disabled chassis is out of the world: pushing it would fling it when it comes back.
     if (!alive() || !m_world.isEnabled(m_body)) return;
-    btRaycastVehicle& vehicle = *im.vehicle;
+    engine::RaycastVehicle& vehicle = *m_vehicle;
     if (isKinematic() || !(dtS > 0.0f)) {
         // Parked: the wheels only need placing again when someone moved the car.
-        const btTransform& now = im.chassis->getWorldTransform();
-        if (!im.wheelsPlaced || !(now.getOrigin() == im.wheelsPlacedAt.getOrigin()) ||
-            !(now.getBasis() == im.wheelsPlacedAt.getBasis())) {
-            for (int i = 0; i < kWheelCount; ++i)
-                vehicle.updateWheelTransform(i, false);
-            im.wheelsPlacedAt = now;
-            im.wheelsPlaced = true;
-        }
+        vehicle.placeWheelsIfMoved();
         m_lastVelocity = glm::vec3(0.0f); // a parked car wakes up at rest
         return;
     }
-    im.wheelsPlaced = false;
-    btRigidBody& rb = *im.chassis;
     const CarTuning& t = m_tuning;
-    const glm::vec3 v = engine::toGlm(rb.getLinearVelocity());
-    const btMatrix3x3& basis = rb.getWorldTransform().getBasis();
-    const glm::vec3 fwd = engine::toGlm(basis.getColumn(2));
-    const glm::vec3 up = engine::toGlm(basis.getColumn(1));
+    const engine::ChassisFrame chassis = vehicle.chassis();
+    const glm::vec3 v = chassis.velocityWS;
+    const glm::vec3 fwd = chassis.forwardWS;
+    const glm::vec3 up = chassis.upWS;
     const float fwdSpeedMps = glm::dot(v, fwd);
     const float speedMps = glm::length(v);
     const float speedKmhNow = speedMps * 3.6f;
 
     // A body placed elsewhere (teleported by game code) lost its speed without hitting anything.
-    const glm::vec3 positionWS = engine::toGlm(rb.getCenterOfMassPosition());
+    const glm::vec3 positionWS = chassis.centreOfMassWS;
     const float travelledM = glm::distance(positionWS, m_lastPositionWS);
     const bool warped = travelledM > glm::length(m_lastVelocity) * dtS * 2.0f + 0.5f;
     const float impact = glm::length(v - m_lastVelocity);
@@ -306,9 +217,9 @@ void Car::stepDrive(float dtS) {
     m_steerInput =
         moveTowards(m_steerInput, std::clamp(m_controls.steer, -1.0f, 1.0f), t.steerRatePerS * dtS);
     m_steerAngleDeg = m_steerInput * t.steerLockDegAt(speedKmhNow);
-    const btScalar steerRad = glm::radians(m_steerAngleDeg);
-    vehicle.setSteeringValue(steerRad, 0);
-    vehicle.setSteeringValue(steerRad, 1);
+    const float steerRad = glm::radians(m_steerAngleDeg);
+    vehicle.setSteering(0, steerRad);
+    vehicle.setSteering(1, steerRad);
 
     // Pedals: a negative throttle brakes while rolling forwards and reverses once stopped.
     const float throttle = std::clamp(m_controls.throttle, -1.0f, 1.0f);
@@ -380,63 +291,56 @@ void Car::stepDrive(float dtS) {
 
     const int drivenCount = (t.frontDrive ? 2 : 0) + (t.rearDrive ? 2 : 0);
     const float perWheelN = drivenCount > 0 ? driveForceN / static_cast<float>(drivenCount) : 0.0f;
-    vehicle.applyEngineForce(t.frontDrive ? perWheelN : 0.0f, 0);
-    vehicle.applyEngineForce(t.frontDrive ? perWheelN : 0.0f, 1);
-    vehicle.applyEngineForce(t.rearDrive ? perWheelN : 0.0f, 2);
-    vehicle.applyEngineForce(t.rearDrive ? perWheelN : 0.0f, 3);
+    vehicle.setEngineForce(0, t.frontDrive ? perWheelN : 0.0f);
+    vehicle.setEngineForce(1, t.frontDrive ? perWheelN : 0.0f);
+    vehicle.setEngineForce(2, t.rearDrive ? perWheelN : 0.0f);
+    vehicle.setEngineForce(3, t.rearDrive ? perWheelN : 0.0f);
 
-    // Bullet's brake is the largest friction impulse per wheel and step.
+    // The wheel's brake is the largest friction impulse per wheel and step.
     const float brakeForceN = brake * t.massKg * t.maxBrakeDecelMps2;
     float frontImpulse = brakeForceN * t.brakeFrontShare * 0.5f * dtS;
     float rearImpulse = brakeForceN * (1.0f - t.brakeFrontShare) * 0.5f * dtS;
     if (m_controls.handbrake)
         rearImpulse = std::max(rearImpulse, t.massKg * t.maxBrakeDecelMps2 * 0.25f * dtS);
-    vehicle.setBrake(frontImpulse, 0);
-    vehicle.setBrake(frontImpulse, 1);
-    vehicle.setBrake(rearImpulse, 2);
-    vehicle.setBrake(rearImpulse, 3);
+    vehicle.setBrake(0, frontImpulse);
+    vehicle.setBrake(1, frontImpulse);
+    vehicle.setBrake(2, rearImpulse);
+    vehicle.setBrake(3, rearImpulse);
     const float rearGrip = m_controls.handbrake ? t.frictionSlip * t.handbrakeRearGrip : t.frictionSlip;
-    vehicle.getWheelInfo(2).m_frictionSlip = rearGrip;
-    vehicle.getWheelInfo(3).m_frictionSlip = rearGrip;
+    vehicle.setFrictionSlip(2, rearGrip);
+    vehicle.setFrictionSlip(3, rearGrip);
 
-    vehicle.updateVehicle(dtS);
+    vehicle.update(dtS);
 
     // Air drag and rolling resistance, which the raycast vehicle does not model.
-    btVector3 resistImpulse(0, 0, 0);
+    glm::vec3 resistImpulse(0.0f);
     if (speedMps > 0.01f) {
         const float dragN = 0.5f * t.airDensity * t.dragCoefficient * t.frontalAreaM2 * speedMps * speedMps;
         const float dragImpulse = std::min(dragN * dtS, t.massKg * speedMps);
-        resistImpulse -= engine::toBt(v / speedMps) * dragImpulse;
+        resistImpulse -= (v / speedMps) * dragImpulse;
     }
     int wheelsOnGround = 0;
     for (int i = 0; i < kWheelCount; ++i)
-        wheelsOnGround += vehicle.getWheelInfo(i).m_raycastInfo.m_isInContact;
+        wheelsOnGround += vehicle.wheel(i).inContact;
     if (wheelsOnGround > 0 && std::fabs(fwdSpeedMps) > 0.01f) {
         const float share = static_cast<float>(wheelsOnGround) / kWheelCount;
         const float rollN =
             t.rollingResistance * t.massKg * kGravity * share * std::min(1.0f, std::fabs(fwdSpeedMps) / 0.5f);
         const float sign = fwdSpeedMps > 0.0f ? 1.0f : -1.0f;
-        resistImpulse -= engine::toBt(fwd) * (sign * rollN * dtS);
+        resistImpulse -= fwd * (sign * rollN * dtS);
     }
-    rb.applyCentralImpulse(resistImpulse);
+    vehicle.applyChassisImpulse(resistImpulse);
 
     // Anti-roll bars: lift the more compressed side of each axle, press down the other.
     if (t.antiRollStiffnessNPerM > 0.0f) {
-        const btVector3 upBt = engine::toBt(up);
-        const btVector3 com = rb.getCenterOfMassPosition();
         for (int axle = 0; axle < 2; ++axle) {
-            const btWheelInfo& left = vehicle.getWheelInfo(axle * 2);
-            const btWheelInfo& right = vehicle.getWheelInfo(axle * 2 + 1);
-            auto compression = [](const btWheelInfo& w) {
-                return w.m_raycastInfo.m_isInContact
-                           ? w.getSuspensionRestLength() - w.m_raycastInfo.m_suspensionLength
-                           : 0.0f;
-            };
-            const float forceN = (compression(left) - compression(right)) * t.antiRollStiffnessNPerM;
+            const engine::RaycastWheel left = vehicle.wheel(axle * 2);
+            const engine::RaycastWheel right = vehicle.wheel(axle * 2 + 1);
+            const float forceN = (left.compressionM - right.compressionM) * t.antiRollStiffnessNPerM;
             if (forceN == 0.0f) continue;
-            const btVector3 impulse = upBt * (forceN * dtS);
-            rb.applyImpulse(impulse, left.m_raycastInfo.m_hardPointWS - com);
-            rb.applyImpulse(-impulse, right.m_raycastInfo.m_hardPointWS - com);
+            const glm::vec3 impulse = up * (forceN * dtS);
+            vehicle.applyChassisImpulse(impulse, left.mountWS - chassis.centreOfMassWS);
+            vehicle.applyChassisImpulse(-impulse, right.mountWS - chassis.centreOfMassWS);
         }
     }
 }

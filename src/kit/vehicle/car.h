@@ -10,7 +10,8 @@
 
 namespace engine {
 class PhysicsWorld;
-}
+class RaycastVehicle;
+} // namespace engine
 
 namespace kit {
 
@@ -79,8 +80,6 @@ class Car {
     float steerAngleDeg() const { return m_steerAngleDeg; }
 
   private:
-    struct Impl;
-    friend struct CarAction;
     void attach();
     bool alive() const;
     void stepDrive(float dtS);
@@ -89,7 +88,7 @@ class Car {
     CarTuning m_tuning;
     engine::BodyId m_body;
     bool m_ownsBody = false;
-    std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<engine::RaycastVehicle> m_vehicle;
     CarControls m_controls;
     bool m_engineRunning = false;
     float m_fuelL = 0.0f;
