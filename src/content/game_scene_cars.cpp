@@ -91,7 +91,7 @@ void buildDrivingHud(engine::GameObject& canvas, Scene_Game& game, Manager_Drivi
     engine::GameObject& meter =
         makePanel(hud, "FuelMeter", {0.0f, 0.0f}, {360, 160}, {360, 60}, {0.10f, 0.12f, 0.18f, 0.72f}, 30);
     meter.getComponent<engine::UiRect>()->pivot = {0, 0.5f};
-    makeLabel(meter, "Fuel_Txt", {0.0f, 0.5f}, {24, 0}, {90, 50}, "<b>FUEL</b>", 26, Palette::White,
+    makeLabel(meter, "Fuel_Txt", {0.0f, 0.5f}, {24, 0}, {90, 50}, byLanguage("<b>燃料</b>", "<b>FUEL</b>"), 26, Palette::White,
               engine::TextAlignH::Left);
     makePanel(meter, "Fuel_Track", {0.0f, 0.5f}, {110, 0}, {226, 22}, {1, 1, 1, 0.18f}, 11);
     engine::GameObject& bar = makePanel(meter, "Fuel_Bar", {0.0f, 0.5f}, {110, 0}, {226, 22}, Palette::Good, 11);

@@ -80,7 +80,7 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game) {
     kit::TouchButton::create(walkButtons, "Fire1", "Y", {1.0f, 1.0f}, {-230, -300}, 150);
     engine::GameObject& prompt = makePanel(walkButtons, "RidePrompt", {1.0f, 1.0f}, {-230, -430}, {300, 76},
                                            Palette::Accent, 38);
-    makeLabel(prompt, "RidePrompt_Txt", {0.5f, 0.5f}, {0, 0}, {290, 70}, "<b>[Y]</b> Ride", 34, Palette::White);
+    makeLabel(prompt, "RidePrompt_Txt", {0.5f, 0.5f}, {0, 0}, {290, 70}, byLanguage("<b>[Y]</b> 乗る", "<b>[Y]</b> Ride"), 34, Palette::White);
     prompt.getComponent<engine::UiImage>()->raycastTarget = false;
     prompt.setActive(false);
     if (engine::GameObject* player = canvas.scene().find("Controller_Player"))
@@ -96,7 +96,7 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game) {
     pause.button->onClick = [b = &pauseBtn] { b->OnPress(); };
     screen.pauseButton = pause.object;
 
-    ButtonParts home = makeButton(canvas, "Btn_GoHome", {0.0f, 0.0f}, {230, 90}, {110, 110}, "HOME",
+    ButtonParts home = makeButton(canvas, "Btn_GoHome", {0.0f, 0.0f}, {230, 90}, {110, 110}, byLanguage("ホーム", "HOME"),
                                   {0.10f, 0.12f, 0.18f, 0.72f},
                                   [] {
                                       if (Controller_UI_PopupAlert* alert = Controller_UI_PopupAlert::Instance())

@@ -18,6 +18,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/Scene_Game.h"
+#include "game/world/Controller_CancelKey.h"
 #include "game/world/Manager_Mission.h"
 
 namespace Velmora::content {
@@ -41,7 +42,7 @@ void buildMedalCounter(engine::GameObject& canvas, Scene_Game& game) {
 
 void buildCover(engine::GameObject& canvas, Scene_Game& game) {
     engine::GameObject& blinder = makeFill(canvas, "UI_FirstBlinder", {0.08f, 0.12f, 0.20f, 1.0f});
-    makeLabel(blinder, "Blinder_Txt", {0.5f, 0.5f}, {0, 0}, {800, 100}, "Loading…", 56, Palette::White);
+    makeLabel(blinder, "Blinder_Txt", {0.5f, 0.5f}, {0, 0}, {800, 100}, byLanguage("読み込み中…", "Loading…"), 56, Palette::White);
     game.UI_FirstBlinder = &blinder;
 }
 
@@ -51,6 +52,7 @@ void buildSceneGame(engine::Scene& scene) {
     auto& game = scene.createObject("Scene_Game").addComponent<Scene_Game>();
     scene.createObject("Manager_Lesson").addComponent<Manager_Lesson>();
     scene.createObject("Manager_Mission").addComponent<Manager_Mission>();
+    scene.createObject("Controller_CancelKey").addComponent<Controller_CancelKey>();
 
     buildSchoolGrounds(scene);
     findMarkers(scene, game);

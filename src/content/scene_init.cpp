@@ -3,6 +3,7 @@
 
 #include "content/scene_builders.h"
 #include "content/ui_factory.h"
+#include "engine/ui/ui_button.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_text.h"
@@ -40,7 +41,8 @@ void buildUpdater(engine::GameObject& canvas, Scene_Init& gate) {
                                          "", Palette::Quiet, [g] { g->CloseUntilNext(); }, 28.0f)
                                   .label;
     makeButton(card, "Btn_Close", {1.0f, 0.0f}, {-20.0f, 20.0f}, {72.0f, 72.0f}, "×", Palette::Quiet,
-               [g] { g->CloseJust(); }, 40.0f);
+               [g] { g->CloseJust(); }, 40.0f)
+        .button->cancel = true;
 
     // The school's guide stands beside the card while it is open.
     engine::GameObject& aoi =

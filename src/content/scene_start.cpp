@@ -112,7 +112,7 @@ void buildScreen(engine::Scene& scene, Scene_Start& title) {
         .gameObject()
         .getComponent<engine::UiRect>()
         ->pivot = {0, 0};
-    auto& sub = makeLabel(canvas, "Logo_Sub", {0.0f, 0.0f}, {96, 210}, {900, 60}, "DRIVING SCHOOL  ドライビングスクール",
+    auto& sub = makeLabel(canvas, "Logo_Sub", {0.0f, 0.0f}, {96, 210}, {900, 60}, byLanguage("ドライビングスクール", "DRIVING SCHOOL"),
                           40, {1, 0.93f, 0.75f, 1}, engine::TextAlignH::Left);
     sub.gameObject().getComponent<engine::UiRect>()->pivot = {0, 0};
 
@@ -145,14 +145,15 @@ void buildScreen(engine::Scene& scene, Scene_Start& title) {
     title.Btn_Yes_DeleteData_Txt = makeButton(card, "Btn_Yes_DeleteData", {0.5f, 1.0f}, {-200, -100}, {320, 100}, "",
                                               {0.90f, 0.32f, 0.28f, 1}, [t] { t->Do_DeleteData_Start(); })
                                        .label;
-    title.Btn_No_DeleteData_Txt = makeButton(card, "Btn_No_DeleteData", {0.5f, 1.0f}, {200, -100}, {320, 100}, "",
-                                             Palette::Quiet, [t] { t->Cancel_DeleteData_Start(); })
-                                      .label;
+    const ButtonParts no = makeButton(card, "Btn_No_DeleteData", {0.5f, 1.0f}, {200, -100}, {320, 100}, "",
+                                      Palette::Quiet, [t] { t->Cancel_DeleteData_Start(); });
+    no.button->cancel = true;
+    title.Btn_No_DeleteData_Txt = no.label;
     title.UI_Popup_CheckDeleteData = &popup;
     popup.setActive(false);
 
     engine::GameObject& loading = makeFill(canvas, "UI_Loading", {0.08f, 0.12f, 0.20f, 1.0f});
-    makeLabel(loading, "Loading_Txt", {0.5f, 0.5f}, {0, 0}, {800, 100}, "Loading…", 56, Palette::White);
+    makeLabel(loading, "Loading_Txt", {0.5f, 0.5f}, {0, 0}, {800, 100}, byLanguage("読み込み中…", "Loading…"), 56, Palette::White);
     title.UI_Loading = &loading;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
+#include "game/core/Manager_Game.h"
 
 namespace Velmora::content {
 
@@ -71,6 +72,10 @@ ButtonParts makeButton(engine::GameObject& parent, const std::string& name, glm:
     label.color = Palette::White;
     label.bold = true;
     return {&go, &button, &label};
+}
+
+std::string byLanguage(const char* japanese, const char* english) {
+    return Manager_Game::IsJapanese() ? japanese : english;
 }
 
 engine::GameObject& makeSoundButton(engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos, float size) {

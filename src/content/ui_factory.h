@@ -29,6 +29,9 @@ inline constexpr glm::vec4 Quiet{0.55f, 0.60f, 0.68f, 1.0f};
 inline constexpr glm::vec4 Good{0.22f, 0.72f, 0.40f, 1.0f};
 } // namespace Palette
 
+// The text of the player's language: Japanese when the device speaks it, else English.
+std::string byLanguage(const char* japanese, const char* english);
+
 engine::GameObject& makeCanvas(engine::Scene& scene, const std::string& name, int sortOrder = 0);
 
 // A rectangle anchored at `anchor` of its parent (fractions, y down), offset by pos.

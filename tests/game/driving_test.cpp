@@ -334,5 +334,67 @@ TEST_F(DrivingTest, ASavedCarThatRefusesTheRiderLeavesThePlayerWalking) {
     EXPECT_TRUE(driving.isDriving) << "and rides";
 }
 
+// While the full-screen ad is up nothing of the game moves: no walking, no riding, no clock.
+TEST_F(DrivingTest, AFullScreenAdHoldsTheGameUntilItCloses) {
+    boot();
+    engine().prefs().setInt("InterstitialCount", 2); // the third start shows the ad
+    store().save("isLesson", true, SaveData::Settings(SaveFile::Ply));
+    store().save("LessonTime", 600.0f, SaveData::Settings(SaveFile::Tim));
+    enterGame();
+    Scene_Game& game = *Scene_Game::Instance();
+    ASSERT_TRUE(ads->isInterstitialShowing());
+    standBeside(car("LessonCar_Entry"), 2.0f);
+    const glm::vec3 from = body().transform().position();
+    const float clock = game.LessonTime;
+    press(engine::Key::E);
+    engine().input().setKey(engine::Key::W, true);
+    frames(120);
+    EXPECT_FALSE(Manager_Driving::Instance()->isDriving);
+    EXPECT_LT(glm::distance(body().transform().position(), from), 0.01f);
+    EXPECT_FLOAT_EQ(game.LessonTime, clock);
+
+    ads->simulateClose();
+    frames(60);
+    EXPECT_NEAR(game.LessonTime, clock - 1.0f, 0.1f) << "the clock goes on from where it stood";
+    EXPECT_GT(glm::distance(body().transform().position(), from), 0.3f) << "and the player walks again";
+    EXPECT_FALSE(Manager_Game::Instance()->isPause);
+}
+
+// The cancel key pauses the game in play and closes the screen on top.
+TEST_F(DrivingTest, EscAndStartPauseThePlayAndCloseTheScreenOnTop) {
+    boot();
+    store().save("isLesson", true, SaveData::Settings(SaveFile::Ply));
+    store().save("LessonTime", 600.0f, SaveData::Settings(SaveFile::Tim));
+    enterGame();
+    Scene_Game& game = *Scene_Game::Instance();
+    const auto padStart = [this] {
+        engine().input().setPadButton(engine::PadButton::Start, true);
+        frames(1);
+        engine().input().setPadButton(engine::PadButton::Start, false);
+        frames(1);
+    };
+    press(engine::Key::Escape);
+    EXPECT_TRUE(game.UI_Pause->activeSelf()) << "walking";
+    press(engine::Key::Escape);
+    EXPECT_FALSE(game.UI_Pause->activeSelf());
+    EXPECT_FALSE(Manager_Game::Instance()->isPause);
+
+    ASSERT_TRUE(Manager_Driving::Instance()->GetOnCar("LessonCar_Entry"));
+    padStart();
+    EXPECT_TRUE(game.UI_Pause->activeSelf()) << "driving";
+    game.Show_Abort();
+    frames(1);
+    press(engine::Key::Escape); // the abort question's back button: go on with the lesson
+    EXPECT_TRUE(game.isLesson);
+    EXPECT_FALSE(game.UI_ResultLesson->activeSelf());
+    EXPECT_FALSE(Manager_Game::Instance()->isPause);
+    EXPECT_TRUE(Manager_Driving::Instance()->isDriving);
+
+    game.SetReception(true);
+    padStart();
+    EXPECT_FALSE(game.UI_Reception->activeSelf()) << "the reception closes";
+    EXPECT_FALSE(game.UI_Pause->activeSelf()) << "and the same press opens nothing else";
+}
+
 } // namespace
 } // namespace Velmora

@@ -2,6 +2,9 @@
 // the save cycle, pausing, the controls table, and the interstitial pacing at its start.
 #include "game_fixture.h"
 
+#include <algorithm>
+#include <regex>
+
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_text.h"
@@ -248,6 +251,38 @@ TEST_F(GameSceneTest, ThePauseScreenOffersTheMedalGiftOnlyInDebugRuns) {
     Manager_Game::Instance()->isDebug = true;
     game.SetPause();
     EXPECT_TRUE(game.Btn_Debug_Medals->activeInHierarchy());
+}
+
+// Japanese play shows no English words and English play no Japanese, on every label of the
+// title and game scenes (names, symbols and the staff's debug switch aside).
+TEST_F(GameSceneTest, EveryLabelSpeaksThePlayersLanguage) {
+    const auto englishWord = [](const std::string& text) {
+        static const std::regex tags("<[^>]*>"), allowed(R"(\b(VELMORA|Velmora Studio|ver|OK|EN/JA|Y|II)\b)");
+        const std::string plain = std::regex_replace(std::regex_replace(text, tags, ""), allowed, "");
+        return std::regex_search(plain, std::regex("[A-Za-z]{2,}"));
+    };
+    const auto japanese = [](const std::string& text) {
+        // Kana and kanji begin with lead bytes E3 to E9 in UTF-8.
+        return std::any_of(text.begin(), text.end(), [](char c) {
+            const auto b = static_cast<unsigned char>(c);
+            return b >= 0xE3 && b <= 0xE9;
+        });
+    };
+    for (const char* language : {"Japanese", "English"}) {
+        wipe();
+        boot(language);
+        engine().loadSceneNow("Scene_Init");
+        frames(2);
+        for (const char* scene : {"Scene_Start", "Scene_Game"}) {
+            engine().loadSceneNow(scene);
+            frames(2);
+            for (const auto& object : engine().activeScene()->objects())
+                for (const engine::UiText* label : object->getComponents<engine::UiText>()) {
+                    const bool wrong = std::string(language) == "Japanese" ? englishWord(label->text) : japanese(label->text);
+                    EXPECT_FALSE(wrong) << language << " " << scene << ": " << object->name() << " \"" << label->text << "\"";
+                }
+        }
+    }
 }
 
 } // namespace

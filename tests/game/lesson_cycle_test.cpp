@@ -3,6 +3,7 @@
 #include "game_fixture.h"
 
 #include "engine/core/game_object.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
@@ -10,6 +11,7 @@
 #include "game/driving/Controller_UI_Result_Lesson.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/lessons/Manager_Lesson.h"
+#include "game/ui/Controller_UI_Player.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/world/Manager_Mission.h"
 
@@ -218,6 +220,24 @@ TEST_F(LessonCycleTest, LeavingTheAbortQuestionShowsTheControlsOfThePlayersState
         EXPECT_EQ(game.UI_CF2_WheelHandle->activeInHierarchy(), atTheWheel) << "the first run steers with the wheel";
         EXPECT_EQ(game.UI_CF2_Joystick->activeInHierarchy(), !atTheWheel) << "the walking stick";
     }
+}
+
+TEST_F(LessonCycleTest, AChallengeRunResumedAfterARestartKeepsItsBluePanel) {
+    boot();
+    Scene_Game& game = enterGame();
+    Manager_Lesson::Instance()->SetDoneLesson("013");
+    book(game, 600.0f);
+    game.Start_Course("013", true);
+    const glm::vec4 blue = Controller_UI_Player::Instance()->cBlue;
+    EXPECT_EQ(Controller_UI_Player::Instance()->Img_CourseTimer_Bk->color, blue);
+    frames(60 * 5); // the clocks reach the save file
+    stop();
+    boot();
+    enterGame();
+    ASSERT_TRUE(Scene_Game::Instance()->isCourse);
+    const Controller_UI_Player& hud = *Controller_UI_Player::Instance();
+    EXPECT_TRUE(hud.CourseTimer->activeSelf());
+    EXPECT_EQ(hud.CourseTimer->getComponent<engine::UiImage>()->color, blue);
 }
 
 } // namespace

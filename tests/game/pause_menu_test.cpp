@@ -234,5 +234,22 @@ TEST_F(PauseMenuTest, DebugSwitchShowsPanelStateLineAndFrameCounter) {
     EXPECT_FALSE(pause.UI_Debugs->activeSelf());
 }
 
+TEST_F(PauseMenuTest, EscapeClosesThePageOnTopThenResumesPlay) {
+    Controller_UI_Pause& pause = openPause();
+    pause.Show_Settings();
+    auto escape = [&] {
+        engine().input().setKey(engine::Key::Escape, true);
+        frames(1);
+        engine().input().setKey(engine::Key::Escape, false);
+        frames(1);
+    };
+    escape();
+    EXPECT_FALSE(pause.Page_Settings->activeSelf()) << "the page closes first";
+    EXPECT_TRUE(Manager_Game::Instance()->isPause);
+    escape();
+    EXPECT_FALSE(Manager_Game::Instance()->isPause) << "then the menu closes and play goes on";
+    EXPECT_FALSE(game->UI_Pause->activeSelf());
+}
+
 } // namespace
 } // namespace Velmora

@@ -2,6 +2,8 @@
 #include "game_fixture.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/ui/ui_button.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
@@ -98,6 +100,17 @@ TEST_F(TitleTest, AStartPressedTwiceLoadsOnceAndTheBannerFollowsTheTitle) {
     title.onTap_Btn_Start(false);
     EXPECT_EQ(events->count("Btn_Start"), 1);
     EXPECT_GE(ads->count("hideBanner"), 1);
+}
+
+TEST_F(TitleTest, TheSoundButtonOnTheTitleCyclesQuietly) {
+    enterTitle();
+    engine::GameObject* button = engine().activeScene()->find("Btn_Sound");
+    ASSERT_NE(button, nullptr);
+    engine::ScopedLogCapture log;
+    button->getComponent<engine::UiButton>()->click();
+    button->getComponent<engine::UiButton>()->click();
+    EXPECT_TRUE(log.sink.errors().empty()) << log.sink.errors().front();
+    EXPECT_EQ(engine().prefs().getInt("isSound"), 1);
 }
 
 } // namespace

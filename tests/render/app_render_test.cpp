@@ -87,8 +87,9 @@ TEST(AppTitleTest, StartPanelShowsTextInJapaneseAndEnglish) {
     const backend::RgbaImage &ja = *cases[0].run.shot, &en = *cases[1].run.shot;
     EXPECT_GT(differingShare(ja, en, kExplainTxt), 0.03f) << "the instruction text changes with the language";
     EXPECT_GT(differingShare(ja, en, kStartLabel), 0.03f) << "the Start label changes with the language";
-    // The same scene and frame otherwise: the car and the logo match.
-    EXPECT_LT(differingShare(ja, en, {50, 50, 1030, 300}), 0.01f);
+    // The same scene and frame otherwise: the logo's name matches (its subtitle is translated).
+    EXPECT_LT(differingShare(ja, en, {50, 50, 1030, 205}), 0.01f);
+    EXPECT_GT(differingShare(ja, en, {50, 210, 1030, 280}), 0.01f) << "the subtitle follows the language";
 }
 
 TEST(AppTitleTest, NewerVersionShowsUpdatePromptInsteadOfTitle) {

@@ -92,4 +92,26 @@ TEST_F(UiSystemTest, AModalScreenOnTopTakesTheFocus) {
     EXPECT_EQ(below, 0);
 }
 
+TEST_F(UiSystemTest, TheCancelKeyPressesTheCloseButtonOfTheTopmostScreen) {
+    int below = 0, above = 0, hidden = 0, plain = 0;
+    button(*canvas, "Btn_Close_Below", {100, 100}, below).cancel = true;
+    GameObject& top = scene().createObject("Canvas_Top");
+    top.addComponent<engine::UiCanvas>().sortOrder = 5;
+    button(top, "Btn_Close_Above", {500, 100}, above).cancel = true;
+    button(top, "Btn_Plain", {900, 100}, plain);
+    GameObject& closed = scene().createObject("Closed", &top);
+    closed.addComponent<engine::UiRect>().stretch();
+    button(closed, "Btn_Close_Hidden", {100, 500}, hidden).cancel = true;
+    closed.setActive(false);
+
+    EXPECT_TRUE(engine.ui().clickCancel());
+    EXPECT_EQ(above, 1) << "the screen drawn on top";
+    top.setActive(false);
+    EXPECT_TRUE(engine.ui().clickCancel());
+    EXPECT_EQ(below, 1);
+    canvas->setActive(false);
+    EXPECT_FALSE(engine.ui().clickCancel()) << "nothing to close";
+    EXPECT_EQ(hidden + plain, 0);
+}
+
 } // namespace

@@ -80,7 +80,8 @@ engine::GameObject& page(engine::GameObject& parent, Texts& texts, const std::st
     title = &texts.label(p, name + "_Title", {0.0f, 0.0f}, {60, 16}, {900, 84}, ja, en, 54, Palette::White,
                          engine::TextAlignH::Left);
     title->bold = true;
-    texts.button(p, name + "_Back", {1.0f, 0.0f}, {-40, 16}, {260, 84}, "戻る", "Back", kDark, std::move(close), 36);
+    texts.button(p, name + "_Back", {1.0f, 0.0f}, {-40, 16}, {260, 84}, "戻る", "Back", kDark, std::move(close), 36)
+        .button->cancel = true;
     return p;
 }
 
@@ -313,8 +314,10 @@ PauseMenu buildPauseMenu(engine::Scene& scene, engine::GameObject& canvas, engin
     pause.TitleTop_txt = &makeLabel(main, "TitleTop_txt", {0.0f, 0.0f}, {60, 24}, {600, 96}, "Pause", 64,
                                     Palette::Ink, engine::TextAlignH::Left);
     pause.TitleTop_txt->bold = true;
+    // Esc and pad Start close the page on top, and from the main page resume play.
     texts.button(main, "Btn_Resume", {1.0f, 0.0f}, {-40, 24}, {300, 96}, "▶ 再開", "▶ Resume", Palette::Good,
-                 [g] { g->SetPause(); }, 38);
+                 [g] { g->SetPause(); }, 38)
+        .button->cancel = true;
 
     engine::GameObject& status = makePanel(main, "Status", {0.0f, 0.0f}, {40, 150}, {660, 170}, {1, 1, 1, 1}, 24);
     pause.LessonStatus_Txt = &makeLabel(status, "LessonStatus_Txt", {0.0f, 0.0f}, {30, 18}, {600, 64}, "", 32,

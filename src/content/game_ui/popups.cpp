@@ -106,6 +106,7 @@ PopupScreens buildPopups(engine::GameObject& canvas) {
     alert.Popup_GoHome = &shade;
     alert.Accept_txt = yes.label;
     alert.Cancel_txt = no.label;
+    no.button->cancel = true;
     out.UI_PopupAlert = &alertLayer;
     out.alert = &alert;
     return out;

@@ -77,6 +77,7 @@ void buildBookingPage(engine::GameObject& card, Controller_UI_Reception& r) {
         page, "Btn_Cancel_Reception", {0.5f, 1.0f}, {-230, -40}, {400, 100}, "", Palette::Quiet,
         [rp] { rp->DoCancel(); }, 34);
     r.Cancel_Reception = cancel.label;
+    cancel.button->cancel = true;
     ButtonParts accept = makeButton(
         page, "Accept_Btn", {0.5f, 1.0f}, {230, -40}, {400, 100}, "", Palette::Primary,
         [rp] { rp->DoAccept(); }, 34);
@@ -97,6 +98,7 @@ void buildBookedPage(engine::GameObject& card, Controller_UI_Reception& r) {
         page, "Btn_Close_DoneReception", {0.5f, 1.0f}, {-230, -40}, {400, 100}, "", Palette::Quiet,
         [rp] { rp->DoCancel(); }, 34);
     r.Accept_DoneReception = close.label;
+    close.button->cancel = true;
     ButtonParts jump = makeButton(
         page, "Btn_JumpToPark", {0.5f, 1.0f}, {230, -40}, {400, 100}, "", Palette::Good,
         [rp] { rp->JumpToPark(true); }, 34);

@@ -59,10 +59,10 @@ void buildResultScreen(engine::Scene& scene, engine::GameObject& canvas, Scene_G
     result.AcceptAbort_Txt = makeButton(abort, "Btn_Abort", {0.5f, 1.0f}, {-230, -60}, {400, 100}, "",
                                         {0.90f, 0.32f, 0.28f, 1.0f}, [r] { r->DoAbort(); })
                                  .label;
-    result.Resume_Txt =
-        makeButton(abort, "Btn_Resume", {0.5f, 1.0f}, {230, -60}, {400, 100}, "", Palette::Good, [r] {
-            r->DoResume();
-        }).label;
+    const ButtonParts resume =
+        makeButton(abort, "Btn_Resume", {0.5f, 1.0f}, {230, -60}, {400, 100}, "", Palette::Good, [r] { r->DoResume(); });
+    resume.button->cancel = true;
+    result.Resume_Txt = resume.label;
 
     engine::GameObject& licence = card(screen, "UI_PL", {0.98f, 0.70f, 0.15f, 1.0f});
     result.UI_PL = &licence;

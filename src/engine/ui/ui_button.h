@@ -12,6 +12,8 @@ public:
     std::function<void()> onClick;
     float pressedTint = 0.78f;
     float disabledTint = 0.45f;
+    // The close or back button of its screen: the cancel key presses it when that screen is on top.
+    bool cancel = false;
 
     bool isPressed() const { return m_pressed; }
     // Activates the button as a release over it would (keyboard, gamepad, scripts).

@@ -102,6 +102,18 @@ void UiSystem::buildDrawList(UiDrawList& out) const {
 
 UiButton* UiSystem::focused() const { return m_focusVisible ? m_focus.get() : nullptr; }
 
+bool UiSystem::clickCancel() {
+    UiButton* top = nullptr;
+    // Elements come in drawing order, so the last one found is the one on top.
+    for (const Element& e : collect()) {
+        auto* b = e.object->getComponent<UiButton>();
+        if (b && b->cancel && b->isActiveAndEnabled() && b->interactable && b->onClick) top = b;
+    }
+    if (!top) return false;
+    top->click();
+    return true;
+}
+
 void UiSystem::navigate() {
     const Input& input = m_engine.input();
     for (const Pointer& p : input.pointers())

@@ -32,6 +32,8 @@ public:
     // A pointer press hides the focus again.
     void navigate();
     UiButton* focused() const;
+    // Presses the cancel button of the topmost screen that has one; false when none is shown.
+    bool clickCancel();
 
 private:
     struct Element {

@@ -32,8 +32,9 @@ void Btn_Sound::OnPress() {
     SaveData::Analytics().logEvent("Open_Pause", {{"Type", std::string("Button")}, {"isSound", s->isSound}});
     engine().prefs().setInt(PrefKey::isSound, s->isSound);
     engine().prefs().flush();
+    // The title has no missions: the button only counts one in the game scene.
     if (!isMissionDone_0008)
-        if (Manager_Mission* m = Manager_Mission::Instance()) {
+        if (Manager_Mission* m = Manager_Mission::TryInstance()) {
             m->SetDoneMission("0008");
             isMissionDone_0008 = true;
         }

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
 #include "game/scenes/Scene_Game.h"
 #include "kit/ads/ads.h"
@@ -61,7 +62,26 @@ void Controller_AdMob::RequestBanner() {
 
 void Controller_AdMob::ShowInterstitial(const std::string& PLACE) {
     interstitial_place = PLACE;
-    if (kit::Ads* a = ads()) a->showInterstitial();
+    kit::Ads* a = ads();
+    if (!a) return;
+    a->showInterstitial();
+    if (a->isInterstitialShowing()) HoldGame(true);
+}
+
+void Controller_AdMob::HoldGame(bool hold) {
+    if (hold == m_holding) return;
+    m_holding = hold;
+    Manager_Game* gm = Manager_Game::Instance();
+    if (hold) {
+        m_heldTimeScale = engine().time().timeScale();
+        m_heldPause = gm && gm->isPause;
+        engine().time().setTimeScale(0.0f);
+        if (gm) gm->isPause = true;
+    } else {
+        engine().time().setTimeScale(m_heldTimeScale);
+        if (gm) gm->isPause = m_heldPause;
+    }
+    if (gm) gm->isOnAdBoard = hold;
 }
 
 void Controller_AdMob::ShowBanner() {
@@ -95,6 +115,7 @@ void Controller_AdMob::OnAdEvent(const kit::AdEvent& e) {
         break;
     case kit::AdEventType::Closed:
         isLoaded_Interstial = false;
+        HoldGame(false);
         if (Scene_Game* game = activeGameScene(engine())) game->StartBGM();
         analytics.logEvent("Ctr_AdMob_CL_Interstitial_" + interstitial_place);
         break;
@@ -104,6 +125,8 @@ void Controller_AdMob::OnAdEvent(const kit::AdEvent& e) {
     case kit::AdEventType::FailedToShow:
         // Nothing was shown: make sure the opening cover does not wait for a close that never comes.
         isLoaded_Interstial = false;
+        // A second show refused while one is up changes nothing; a real failure lets go.
+        if (kit::Ads* a = ads(); !a || !a->isInterstitialShowing()) HoldGame(false);
         engine::Log::info("Ads: interstitial not shown (" + e.message + ")");
         if (Scene_Game* game = activeGameScene(engine())) game->StartBGM();
         break;

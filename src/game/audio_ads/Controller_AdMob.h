@@ -26,6 +26,8 @@ public:
     void ShowBanner();
     void HideBanner();
     bool IsBannerShown() const;
+    // True while a full-screen ad holds the game (frozen, input only for the ad).
+    bool IsHoldingGame() const { return m_holding; }
 
     // Counts one paced moment and says whether an ad is due (truncating remainder).
     static bool IsInterstitialDue(int count, int interval, int minimum);
@@ -36,11 +38,17 @@ public:
 private:
     void OnAdEvent(const kit::AdEvent& e);
     kit::Ads* ads() const;
+    // As on a phone, where the ad takes the screen: time stops and the game ignores input
+    // (its pause flag is set); on release both go back to what they were.
+    void HoldGame(bool hold);
 
     std::string adUnitId_Banner;
     std::string adUnitId_Inter;
     std::string interstitial_place;
     bool bannerWanted = false;
+    bool m_holding = false;
+    float m_heldTimeScale = 1.0f;
+    bool m_heldPause = false;
 };
 
 } // namespace Velmora

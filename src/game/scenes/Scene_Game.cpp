@@ -154,6 +154,11 @@ void Scene_Game::HidePlayerControls() {
 }
 
 void Scene_Game::start() {
+    // Play begins unpaused; an ad shown just below may hold it at once.
+    if (Manager_Game* gm = Manager_Game::Instance()) {
+        gm->isGame = false;
+        gm->isPause = false;
+    }
     ++interstitial_count;
     ApplyStartInterstitial();
     engine::PreferenceStore& prefs = engine().prefs();
@@ -162,10 +167,6 @@ void Scene_Game::start() {
 
     setActive(FPS_CNT, false);
     if (isCourse) Set_Course();
-    if (Manager_Game* gm = Manager_Game::Instance()) {
-        gm->isGame = false;
-        gm->isPause = false;
-    }
     const char* tipId = isLesson ? "000" : "005";
     if (Controller_UI_ToolTip* tip = Controller_UI_ToolTip::Instance()) tip->Show(tipId);
     engine::Log::info(std::string("Tooltip: ") + tipId);

@@ -11,6 +11,8 @@ namespace Velmora {
 
 void Controller_UI_Player::awake() {
     SetInstance(this);
+    // Found now: a course resumed at the scene's start is coloured before this HUD starts.
+    if (CourseTimer) Img_CourseTimer_Bk = CourseTimer->getComponent<engine::UiImage>();
     if (LessonTimer) LessonTimer->setActive(false);
     if (CourseTimer) CourseTimer->setActive(false);
 }
@@ -18,7 +20,6 @@ void Controller_UI_Player::awake() {
 void Controller_UI_Player::start() {
     const Scene_Game* game = Scene_Game::Instance();
     if (LessonTimer) LessonTimer->setActive(game && game->isLesson);
-    if (CourseTimer) Img_CourseTimer_Bk = CourseTimer->getComponent<engine::UiImage>();
 }
 
 void Controller_UI_Player::EnableBtns(bool STATUS) {

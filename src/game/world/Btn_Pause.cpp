@@ -7,7 +7,9 @@ namespace Velmora {
 
 void Btn_Pause::onTap() { OnPress(); }
 
-void Btn_Pause::OnPress() {
+void Btn_Pause::OnPress() { Press(); }
+
+void Btn_Pause::Press() {
     Manager_Sounds::PlayEffect(13);
     if (Scene_Game* game = Scene_Game::Instance()) game->SetPause();
 }

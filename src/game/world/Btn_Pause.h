@@ -9,6 +9,8 @@ public:
     void onTap() override;
     // The screen button calls this.
     void OnPress();
+    // What a press does, for any other way of asking for the pause screen.
+    static void Press();
 };
 
 } // namespace Velmora

@@ -121,6 +121,7 @@ void HouseAds::buildCard() {
     closeText.color = {1.0f, 1.0f, 1.0f, 1.0f};
     auto& closeButton = close.addComponent<engine::UiButton>();
     closeButton.onClick = [this] { closeCard(); };
+    closeButton.cancel = true;
     m_close = closeButton.refAs<engine::UiButton>();
 
     root.setActive(false);

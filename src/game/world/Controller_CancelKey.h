@@ -1,0 +1,13 @@
+#pragma once
+// The cancel key (Esc, gamepad Start): closes the topmost screen that has a close or back
+// button; with none open, it pauses the game while the player walks or drives.
+#include "engine/core/component.h"
+
+namespace Velmora {
+
+class Controller_CancelKey : public engine::Component {
+public:
+    void update() override;
+};
+
+} // namespace Velmora
