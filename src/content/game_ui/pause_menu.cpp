@@ -46,14 +46,16 @@ class Texts {
     engine::UiText& label(engine::GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
                           glm::vec2 size, const std::string& ja, const std::string& en, float fontSize,
                           glm::vec4 color = Palette::Ink, engine::TextAlignH align = engine::TextAlignH::Center) {
-        engine::UiText& t = makeLabel(parent, name, anchor, pos, size, en, fontSize, color, align);
+        engine::UiText& t =
+            makeLabel(parent, name, anchor, pos, size, byLanguage(ja.c_str(), en.c_str()), fontSize, color, align);
         track(t, ja, en);
         return t;
     }
     ButtonParts button(engine::GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
                        glm::vec2 size, const std::string& ja, const std::string& en, glm::vec4 color,
                        std::function<void()> onClick, float fontSize = 34.0f) {
-        ButtonParts b = makeButton(parent, name, anchor, pos, size, en, color, std::move(onClick), fontSize);
+        ButtonParts b = makeButton(parent, name, anchor, pos, size, byLanguage(ja.c_str(), en.c_str()), color,
+                                   std::move(onClick), fontSize);
         track(*b.label, ja, en);
         return b;
     }
@@ -89,10 +91,10 @@ void buildList(engine::GameObject& main, Texts& texts, Controller_UI_Pause& paus
     Controller_UI_Pause* c = &pause;
     engine::Engine& engine = main.scene().engine();
     ButtonParts lessonTab =
-        makeButton(main, "Tab_Lesson", {0.0f, 0.0f}, {740, 150}, {445, 84}, "Lesson List", kLessonTab,
+        makeButton(main, "Tab_Lesson", {0.0f, 0.0f}, {740, 150}, {445, 84}, "", kLessonTab,
                    [c] { c->SwitchList(0); }, 30);
     ButtonParts missionTab =
-        makeButton(main, "Tab_Mission", {0.0f, 0.0f}, {1195, 150}, {445, 84}, "Mission List", kMissionTab,
+        makeButton(main, "Tab_Mission", {0.0f, 0.0f}, {1195, 150}, {445, 84}, "", kMissionTab,
                    [c] { c->SwitchList(1); }, 34);
     pause.LessonList_Title_Txt = lessonTab.label;
     pause.MissionList_Title_Txt = missionTab.label;
@@ -183,7 +185,7 @@ void buildSettings(engine::GameObject& root, Texts& texts, Controller_UI_Pause& 
         const int m = mode.stored();
         if (m < 0 || m >= static_cast<int>(std::size(radios))) continue;
         ButtonParts tile = makeButton(p, "Btn_DriveMode_" + std::to_string(m), {0.0f, 0.0f},
-                                      {60.0f + pitch * static_cast<float>(m), 214}, {pitch - 20.0f, 240}, mode.labelEn, {1, 1, 1, 1},
+                                      {60.0f + pitch * static_cast<float>(m), 214}, {pitch - 20.0f, 240}, byLanguage(mode.labelJa, mode.labelEn), {1, 1, 1, 1},
                                       [c, m] { c->On_Setting_DriveContrllerMode(m); });
         tile.object->getComponent<engine::UiImage>()->cornerRadius = 24;
         engine::GameObject& picture = makePanel(*tile.object, "Picture", {0.5f, 0.0f}, {12, 22}, {216, 126},
@@ -209,8 +211,9 @@ void buildSettings(engine::GameObject& root, Texts& texts, Controller_UI_Pause& 
     sound.getComponent<engine::UiRect>()->pivot = {0.5f, 0.5f};
     texts.label(p, "Language_Caption", {0.0f, 0.0f}, {860, 630}, {300, 96}, "言語", "Language", 34, Palette::Ink,
                 engine::TextAlignH::Left);
-    ButtonParts language = makeButton(p, "Btn_Debug_Language", {0.0f, 0.0f}, {1120, 630}, {400, 96},
-                                      "日本語 / English", Palette::Primary, {}, 32);
+    // Forces English texts, or gives the choice back to the device.
+    ButtonParts language = texts.button(p, "Btn_Debug_Language", {0.0f, 0.0f}, {1120, 630}, {400, 96}, "英語で表示",
+                                        "Device language", Palette::Primary, {}, 32);
     auto& switcher = language.object->addComponent<Btn_Debug_Language>();
     language.button->onClick = [b = &switcher, c] {
         b->OnPress();
@@ -276,7 +279,7 @@ void buildCredits(engine::GameObject& root, Texts& texts, Controller_UI_Pause& p
     texts.label(p, "Rights_Txt", {0.5f, 1.0f}, {0, -130}, {1400, 50}, "© 2026 Velmora チーム　無断転載を禁じます",
                 "© 2026 The Velmora team. All rights reserved.", 28, Palette::Quiet);
     makeLabel(p, "Version_Txt", {0.0f, 1.0f}, {60, -50}, {600, 60},
-              "Version " + root.scene().engine().app().version(), 28, Palette::Quiet, engine::TextAlignH::Left);
+              byLanguage("バージョン ", "Version ") + root.scene().engine().app().version(), 28, Palette::Quiet, engine::TextAlignH::Left);
     // The staff's switch for testing: shows the state line, the debug controls and the frame counter.
     texts.button(p, "Btn_DebugMode", {1.0f, 1.0f}, {-60, -44}, {300, 72}, "デバッグ", "Debug", Palette::Quiet,
                  [c] { c->setDebugMode(); }, 28);
@@ -311,7 +314,7 @@ PauseMenu buildPauseMenu(engine::Scene& scene, engine::GameObject& canvas, engin
     engine::GameObject& root = makeFill(canvas, "UI_Pause", Palette::Shade);
     engine::GameObject& main = card(root, "Page_Pause");
     pause.Page_Pause = &main;
-    pause.TitleTop_txt = &makeLabel(main, "TitleTop_txt", {0.0f, 0.0f}, {60, 24}, {600, 96}, "Pause", 64,
+    pause.TitleTop_txt = &makeLabel(main, "TitleTop_txt", {0.0f, 0.0f}, {60, 24}, {600, 96}, "", 64,
                                     Palette::Ink, engine::TextAlignH::Left);
     pause.TitleTop_txt->bold = true;
     // Esc and pad Start close the page on top, and from the main page resume play.
@@ -360,7 +363,7 @@ PauseMenu buildPauseMenu(engine::Scene& scene, engine::GameObject& canvas, engin
     engine::GameObject& fps = makePanel(hudCanvas, "FPS_CNT", {0.5f, 0.0f}, {0, 230}, {360, 56}, kDark, 28);
     fps.getComponent<engine::UiImage>()->raycastTarget = false;
     auto& counter = fps.addComponent<FrameRateCounter>();
-    counter.label = &makeLabel(fps, "FPS_Txt", {0.5f, 0.5f}, {0, 0}, {340, 50}, "FPS", 28, Palette::White);
+    counter.label = &makeLabel(fps, "FPS_Txt", {0.5f, 0.5f}, {0, 0}, {340, 50}, "", 28, Palette::White);
     game.FPS_CNT = &fps;
 
     game.UI_Pause = &root;
