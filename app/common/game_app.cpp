@@ -79,6 +79,8 @@ bool GameApp::openWindow() {
     }
     m_engine->setRenderer(m_renderer.get());
     m_engine->app().setUrlOpener([](const std::string& url) { return backend::SdlPlatform::openUrl(url); });
+    m_engine->app().setClipboardWriter(
+        [](const std::string& text) { return backend::SdlPlatform::setClipboardText(text); });
     // Everything a run with its own data folder writes stays in it, the sound cache too.
     m_audio = m_options.dataDir ? backend::SdlAudioBackend::createWithCache(*m_options.dataDir / "cache" / "audio")
                                 : backend::SdlAudioBackend::create();

@@ -366,4 +366,12 @@ bool SdlPlatform::openUrl(std::string_view url) {
     return true;
 }
 
+bool SdlPlatform::setClipboardText(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        engine::Log::error(std::string("Could not copy to the clipboard: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 } // namespace backend

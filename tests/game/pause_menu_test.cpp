@@ -8,7 +8,10 @@
 #include "engine/core/scene.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "game/audio_ads/Btn_Twitter.h"
+#include "game/audio_ads/Btn_Youtube.h"
 #include "game/audio_ads/Manager_Sounds.h"
+#include "game/core/SaveData.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/ProgressTable.h"
 #include "game/driving/DriveMode.h"
@@ -249,6 +252,80 @@ TEST_F(PauseMenuTest, EscapeClosesThePageOnTopThenResumesPlay) {
     escape();
     EXPECT_FALSE(Manager_Game::Instance()->isPause) << "then the menu closes and play goes on";
     EXPECT_FALSE(game->UI_Pause->activeSelf());
+}
+
+// ---- outside links ----
+
+TEST_F(PauseMenuTest, ShareEscapesEverythingButUnreservedCharacters) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case c : {Case{"AZaz09-_.~", "AZaz09-_.~"}, Case{" ", "%20"}, Case{"\n", "%0A"}, Case{"#", "%23"},
+                         Case{"[FREE]", "%5BFREE%5D"}, Case{"!", "%21"}, Case{"a/b?c=d&e", "a%2Fb%3Fc%3Dd%26e"},
+                         Case{"無", "%E7%84%A1"}, Case{"%", "%25"}, Case{"", ""}}) {
+        EXPECT_EQ(Btn_Twitter::EscapeURIData(c.in), c.out) << c.in;
+    }
+    EXPECT_EQ(Btn_Twitter::ShareScheme("https://x.example/share"), "https://x.example/share?text=");
+    EXPECT_EQ(Btn_Twitter::ShareScheme("https://x.example/intent?via=v"), "https://x.example/intent?via=v&text=");
+}
+
+TEST_F(PauseMenuTest, ShareUsesTheDeviceLanguageOpensTheEncodedPostAndCopiesIt) {
+    build.shareUrl = "https://share.example/post";
+    build.storePageUrl = "https://store.example/velmora";
+    Controller_UI_Pause& pause = openPause("Japanese");
+    std::vector<std::string> clipboard;
+    engine().app().setClipboardWriter([&](const std::string& text) {
+        clipboard.push_back(text);
+        return true;
+    });
+    // The English override changes the screens, not the post.
+    engine().prefs().setInt("Settings_Debug_Language", 1);
+    pause.RefillTexts();
+    EXPECT_EQ(pause.TitleTop_txt->text, "Pause");
+
+    engine::GameObject* share = engine().activeScene()->find("Btn_Twitter");
+    ASSERT_NE(share, nullptr);
+    Btn_Twitter& button = *share->getComponent<Btn_Twitter>();
+    button.OnPress();
+    frames(1);
+    const std::string post = "[無料]Velmora\n#Velmora\n\nダウンロード:\nhttps://store.example/velmora";
+    ASSERT_EQ(openedUrls.size(), 1u);
+    EXPECT_EQ(openedUrls[0], "https://share.example/post?text=" + Btn_Twitter::EscapeURIData(post));
+    EXPECT_EQ(openedUrls[0].find_first_of(" \n#[]", openedUrls[0].find("text=")), std::string::npos);
+    EXPECT_EQ(clipboard, std::vector<std::string>{post});
+    EXPECT_TRUE(button.Notice->activeSelf()) << "the player is told the text is on the clipboard";
+    EXPECT_EQ(plays("se8"), 1);
+    const kit::AnalyticsEvent* event = lastEvent("Btn_Twitter");
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->params.at("Language"), kit::AnalyticsValue(std::string("Japanese")));
+    EXPECT_EQ(event->params.at("screen"), kit::AnalyticsValue(1));
+    frames(static_cast<int>(Btn_Twitter::kNoticeS * 60) + 5);
+    EXPECT_FALSE(button.Notice->activeSelf()) << "the notice goes away while the game stays paused";
+}
+
+TEST_F(PauseMenuTest, ChannelPaysItsMissionOnceAndOpensEveryTime) {
+    build.channelUrl = "https://videos.example/velmora";
+    openPause();
+    Btn_Youtube& channel = *engine().activeScene()->find("Btn_Youtube")->getComponent<Btn_Youtube>();
+    channel.OnPress();
+    const int medals = store().load<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)).value_or(-1);
+    EXPECT_TRUE(Manager_Mission::Instance()->CheckDoneMission("0014"));
+    channel.OnPress();
+    EXPECT_EQ(store().load<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)).value_or(-1), medals)
+        << "no second payment";
+    EXPECT_EQ(openedUrls, (std::vector<std::string>{build.channelUrl, build.channelUrl}));
+    EXPECT_EQ(events->count("Btn_Youtube"), 2);
+    EXPECT_FALSE(engine().activeScene()->find("Btn_Star")->activeSelf()) << "the review button hides itself";
+}
+
+TEST_F(PauseMenuTest, OnlyWebLinksReachTheBrowser) {
+    openPause();
+    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://x.example", "https://a b.example",
+                            "http://x.example/\nrm", ""})
+        EXPECT_FALSE(engine().app().openUrl(url)) << url;
+    EXPECT_TRUE(openedUrls.empty());
+    EXPECT_TRUE(engine().app().openUrl("https://ok.example/page?q=1"));
 }
 
 } // namespace

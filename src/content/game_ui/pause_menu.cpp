@@ -16,6 +16,9 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
+#include "game/audio_ads/Btn_Star.h"
+#include "game/audio_ads/Btn_Twitter.h"
+#include "game/audio_ads/Btn_Youtube.h"
 #include "game/core/Btn_Debug_Language.h"
 #include "game/driving/DriveMode.h"
 #include "game/scenes/Scene_Game.h"
@@ -38,6 +41,8 @@ constexpr glm::vec4 kLessonTab{254.0f / 255.0f, 0.62f, 0.18f, 1.0f};
 constexpr glm::vec4 kMissionTab{0.22f, 0.62f, 0.92f, 1.0f};
 constexpr float kRowHeight = 72.0f;
 constexpr int kVisibleRows = 7;
+// The screen number the share button reports (the title would be 0).
+constexpr int kPauseScreen = 1;
 
 // Builds labels that follow the language and records them with the controller.
 class Texts {
@@ -299,6 +304,30 @@ void buildDebugPanel(engine::GameObject& root, Texts& texts, Controller_UI_Pause
                  [g] { g->Delete_ES3(); }, 26);
 }
 
+// The outside links in the title bar: share, the video channel, and the review button that
+// hides itself.
+void buildLinks(engine::GameObject& main, Texts& texts) {
+    engine::GameObject& notice =
+        makePanel(main, "Share_Notice", {1.0f, 0.0f}, {-40, 130}, {760, 76}, kDark, 38);
+    notice.getComponent<engine::UiImage>()->raycastTarget = false;
+    texts.label(notice, "Share_Notice_Txt", {0.5f, 0.5f}, {0, 0}, {720, 70}, "投稿文とリンクをコピーしました",
+                "Post text and link copied", 30, Palette::White);
+    ButtonParts share = texts.button(main, "Btn_Twitter", {1.0f, 0.0f}, {-560, 24}, {190, 96}, "シェア", "Share",
+                                     {0.11f, 0.63f, 0.95f, 1}, {}, 32);
+    auto& twitter = share.object->addComponent<Btn_Twitter>();
+    twitter.screen = kPauseScreen;
+    twitter.Notice = &notice;
+    share.button->onClick = [b = &twitter] { b->OnPress(); };
+
+    ButtonParts channel = texts.button(main, "Btn_Youtube", {1.0f, 0.0f}, {-360, 24}, {190, 96}, "動画", "Videos",
+                                       {0.86f, 0.20f, 0.18f, 1}, {}, 32);
+    auto& youtube = channel.object->addComponent<Btn_Youtube>();
+    channel.button->onClick = [b = &youtube] { b->OnPress(); };
+
+    ButtonParts star = makeButton(main, "Btn_Star", {1.0f, 0.0f}, {-760, 24}, {190, 96}, "★", Palette::Accent, {}, 40);
+    star.object->addComponent<Btn_Star>();
+}
+
 } // namespace
 
 PauseMenu buildPauseMenu(engine::Scene& scene, engine::GameObject& canvas, engine::GameObject& hudCanvas,
@@ -322,10 +351,10 @@ PauseMenu buildPauseMenu(engine::Scene& scene, engine::GameObject& canvas, engin
                  [g] { g->SetPause(); }, 38)
         .button->cancel = true;
 
-    engine::GameObject& status = makePanel(main, "Status", {0.0f, 0.0f}, {40, 150}, {660, 170}, {1, 1, 1, 1}, 24);
-    pause.LessonStatus_Txt = &makeLabel(status, "LessonStatus_Txt", {0.0f, 0.0f}, {30, 18}, {600, 64}, "", 32,
+    engine::GameObject& status = makePanel(main, "Status", {0.0f, 0.0f}, {40, 150}, {660, 150}, {1, 1, 1, 1}, 24);
+    pause.LessonStatus_Txt = &makeLabel(status, "LessonStatus_Txt", {0.0f, 0.0f}, {30, 12}, {600, 60}, "", 32,
                                         Palette::Ink, engine::TextAlignH::Left);
-    pause.MissionStatus_Txt = &makeLabel(status, "MissionStatus_Txt", {0.0f, 0.0f}, {30, 88}, {600, 64}, "", 32,
+    pause.MissionStatus_Txt = &makeLabel(status, "MissionStatus_Txt", {0.0f, 0.0f}, {30, 78}, {600, 60}, "", 32,
                                          Palette::Ink, engine::TextAlignH::Left);
 
     struct PageButton {
@@ -340,20 +369,18 @@ PauseMenu buildPauseMenu(engine::Scene& scene, engine::GameObject& canvas, engin
         {"Btn_Settings", "設定", "Settings", Palette::Primary, [c] { c->Show_Settings(); }},
         {"Btn_Credit", "クレジット", "Credits", Palette::Accent, [c] { c->Show_Credit(); }},
     };
-    float y = 346;
+    float y = 318;
     for (const PageButton& b : buttons) {
-        texts.button(main, b.name, {0.0f, 0.0f}, {40, y}, {660, 84}, b.ja, b.en, b.color, b.onClick, 34);
-        y += 100;
+        texts.button(main, b.name, {0.0f, 0.0f}, {40, y}, {660, 76}, b.ja, b.en, b.color, b.onClick, 34);
+        y += 86;
     }
-    ButtonParts abort = texts.button(main, "Btn_Abort", {0.0f, 0.0f}, {40, y}, {660, 84}, "教習をやめる",
+    out.showroomSlot = {40, y};
+    y += 86;
+    ButtonParts abort = texts.button(main, "Btn_Abort", {0.0f, 0.0f}, {40, y}, {660, 76}, "教習をやめる",
                                      "Stop lesson", kStop, [g] { g->Show_Abort(); }, 34);
     game.Btn_Abort = abort.object;
 
-    engine::GameObject& links = main.scene().createObject("Links", &main);
-    links.addComponent<engine::UiRect>().anchored({0.0f, 1.0f}, {40, -40}, {660, 84});
-    links.getComponent<engine::UiRect>()->pivot = {0.0f, 1.0f};
-    out.linkRow = &links;
-
+    buildLinks(main, texts);
     buildList(main, texts, pause);
     buildDebugPanel(root, texts, pause, game);
     buildHowto(root, texts, pause);

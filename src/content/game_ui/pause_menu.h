@@ -1,6 +1,8 @@
 #pragma once
 // The pause menu of the game scene: the main page (progress, lists, page buttons), the
 // how-to, settings and credits pages over it, the debug panel and the frame counter.
+#include <glm/glm.hpp>
+
 namespace engine {
 class GameObject;
 class Scene;
@@ -16,7 +18,7 @@ namespace Velmora::content {
 struct PauseMenu {
     engine::GameObject* root = nullptr;      // UI_Pause
     engine::GameObject* mainPage = nullptr;  // Page_Pause
-    engine::GameObject* linkRow = nullptr;   // where the outside-link buttons go
+    glm::vec2 showroomSlot{0.0f};            // where the showroom button goes on the main page
     Controller_UI_Pause* controller = nullptr;
 };
 
