@@ -20,6 +20,7 @@
 #include "game/audio_ads/Btn_Twitter.h"
 #include "game/audio_ads/Btn_Youtube.h"
 #include "game/core/Btn_Debug_Language.h"
+#include "game/driving/Controller_UI_Showroom.h"
 #include "game/driving/DriveMode.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/ui/Controller_UI_Pause.h"
@@ -374,7 +375,13 @@ PauseMenu buildPauseMenu(engine::Scene& scene, engine::GameObject& canvas, engin
         texts.button(main, b.name, {0.0f, 0.0f}, {40, y}, {660, 76}, b.ja, b.en, b.color, b.onClick, 34);
         y += 86;
     }
-    out.showroomSlot = {40, y};
+    // The showroom is a scene of its own: the school is left (and saved) and comes back after.
+    engine::Engine* engine = &scene.engine();
+    texts.button(main, "Btn_Showroom", {0.0f, 0.0f}, {40, y}, {660, 76}, "ショールーム", "Car showroom",
+                 {0.46f, 0.36f, 0.82f, 1}, [g, engine] {
+                     g->SetPause();
+                     Controller_UI_Showroom::Open(*engine, "Scene_Game");
+                 }, 34);
     y += 86;
     ButtonParts abort = texts.button(main, "Btn_Abort", {0.0f, 0.0f}, {40, y}, {660, 76}, "教習をやめる",
                                      "Stop lesson", kStop, [g] { g->Show_Abort(); }, 34);

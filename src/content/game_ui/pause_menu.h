@@ -1,8 +1,6 @@
 #pragma once
 // The pause menu of the game scene: the main page (progress, lists, page buttons), the
 // how-to, settings and credits pages over it, the debug panel and the frame counter.
-#include <glm/glm.hpp>
-
 namespace engine {
 class GameObject;
 class Scene;
@@ -18,7 +16,6 @@ namespace Velmora::content {
 struct PauseMenu {
     engine::GameObject* root = nullptr;      // UI_Pause
     engine::GameObject* mainPage = nullptr;  // Page_Pause
-    glm::vec2 showroomSlot{0.0f};            // where the showroom button goes on the main page
     Controller_UI_Pause* controller = nullptr;
 };
 
