@@ -15,6 +15,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/render/renderer.h"
 #include "remote_config.h"
+#include "engine/core/asset_paths.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/core/Manager_Game.h"
@@ -121,6 +122,7 @@ bool GameApp::setUp() {
 
     engine::Log::info("velmora " + app.version() + ": data in " + dataDir.string() + ", language " +
                       app.systemLanguage());
+    engine::Log::info("Assets: " + engine::assetsDir().string());
     const bool explicitConfig = m_options.remoteConfig.has_value();
     m_announcement = loadRemoteConfig(m_options.remoteConfig.value_or(dataDir / "remote-config.json"), explicitConfig);
     m_engine->setService<Scene_Init::Announcement>(&m_announcement);
