@@ -1,11 +1,14 @@
 // velmora-save: inspect the game's save files without the game.
 //   velmora-save [--data-dir DIR] [--settings FILE] dump FILE   print keys, types and values as JSON
 //   velmora-save [--data-dir DIR] [--settings FILE] check       read every *.es3 file, change nothing
+#include "common/app_identity.h"
 #include "engine/core/app_info.h"
 #include "engine/core/log.h"
+#include "game/core/SaveData.h"
 #include "kit/build_settings.h"
 #include "kit/save/save_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,7 +34,6 @@ int usageError(const std::string& message) {
     std::cerr << "velmora-save: " << message << "\n" << kUsage;
     return 2;
 }
-
 
 const char* statusWord(kit::SaveFileStatus status) {
     switch (status) {
@@ -106,13 +108,24 @@ int dump(kit::SaveStore& store, const kit::BuildSettings& build, const fs::path&
     return 0;
 }
 
+// The game's own files: any of them that exists must be a readable save, whatever it is
+// (a folder or a device under one of these names is as unreadable as a damaged file).
+constexpr const char* kGameFiles[] = {"SaveData.es3", "ud/ply.es3", "ud/mny.es3", "ud/tim.es3", "ud/loc.es3"};
+
 int check(kit::SaveStore& store, const kit::BuildSettings& build, const fs::path& dataDir) {
     std::error_code ec;
     if (!fs::is_directory(dataDir, ec)) {
         std::cerr << "velmora-save: " << dataDir.string() << " is not a folder\n";
         return 1;
     }
-    const std::vector<std::string> files = store.listFiles();
+    std::vector<std::string> files = store.listFiles();
+    for (const char* name : kGameFiles) {
+        std::error_code statEc;
+        if (fs::symlink_status(dataDir / name, statEc).type() != fs::file_type::not_found && !statEc &&
+            std::find(files.begin(), files.end(), name) == files.end())
+            files.emplace_back(name);
+    }
+    std::sort(files.begin(), files.end());
     if (files.empty()) std::cout << "no save files in " << dataDir.string() << "\n";
     int bad = 0;
     for (const std::string& file : files) {
@@ -148,9 +161,10 @@ int main(int argc, char** argv) {
         kit::BuildSettings::load(args.settingsFile.value_or(kit::BuildSettings::defaultPath()));
     // From here our own messages are the readable ones; the store's log lines would repeat them.
     engine::Log::setConsoleEcho(false);
-    const fs::path dataDir = args.dataDir.value_or(engine::AppInfo::defaultDataDir());
+    const fs::path dataDir = args.dataDir.value_or(engine::AppInfo::defaultDataDir(Velmora::app::kAppFolder));
 
     kit::SaveStoreOptions options;
+    options.defaultFile = Velmora::SaveFile::Default;
     options.defaultPassword = build.savePassword;
     options.inspectOnly = true; // never move, rewrite or delete what we inspect
     kit::SaveStore store(dataDir, options);

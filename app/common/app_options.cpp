@@ -1,12 +1,27 @@
 #include "app_options.h"
 
+#include "checked_number.h"
 #include "input_script.h"
 
-#include <cstdio>
+#include <cstdint>
+#include <tuple>
 
 #include <CLI/CLI.hpp>
 
 namespace Velmora::app {
+
+namespace {
+
+std::optional<std::pair<int, int>> parseWindowSize(std::string_view text) {
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    const auto w = parseNumber<int>(text.substr(0, x));
+    const auto h = parseNumber<int>(text.substr(x + 1));
+    if (!w || !h || *w < 320 || *h < 240 || *w > 16384 || *h > 16384) return std::nullopt;
+    return std::pair{*w, *h};
+}
+
+} // namespace
 
 ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
     CLI::App cli("Velmora: a driving-school game. Walk the school, book lessons, earn your licence.", "velmora");
@@ -25,21 +40,22 @@ ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
         });
     cli.add_option("--remote-config", out.remoteConfig, "Update announcement JSON (default <data dir>/remote-config.json)")
         ->check(CLI::ExistingFile);
-    cli.add_option("--seed", out.seed, "Seed of the game's random numbers");
+    std::string seed;
+    cli.add_option("--seed", seed, "Seed of the game's random numbers (0 to 18446744073709551615)")
+        ->check([](const std::string& s) {
+            return parseNumber<std::uint64_t>(s) ? std::string() : std::string("a seed is a whole number from 0 to 18446744073709551615");
+        });
     std::string ads = "on";
     cli.add_option("--ads", ads, "House ads: on or off")->check(CLI::IsMember({"on", "off"}));
     cli.add_flag("--autostart", out.autostart, "Press Start on the title screen by itself");
     cli.add_flag("--demo", out.demo, "Play a short drive by itself (implies --autostart)");
+    cli.add_flag("--log-saves", out.logSaves, "Log each save file's content as it lands on disk (for crash trials)");
     cli.add_flag("--debug", out.debug, "Show the staff's debug controls (e.g. the medal gift on the pause screen)");
     std::string window;
     cli.add_option("--window", window, "Window size WxH, e.g. 1600x900")
         ->check([](const std::string& s) {
-            int w = 0, h = 0;
-            char x = 0, rest = 0;
-            const int n = std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &rest);
-            return n == 3 && (x == 'x' || x == 'X') && w >= 320 && h >= 240 && w <= 16384 && h <= 16384
-                       ? std::string()
-                       : std::string("expected WxH with W >= 320 and H >= 240, e.g. 1280x720");
+            return parseWindowSize(s) ? std::string()
+                                      : std::string("expected WxH with W from 320 and H from 240 up to 16384, e.g. 1280x720");
         });
     cli.add_flag("--fullscreen", out.fullscreen, "Start in fullscreen");
     cli.add_option("--input", out.inputScript, "Timed taps, keys and stick values to play (see README)")
@@ -56,7 +72,8 @@ ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
         cli.parse(argc, argv);
         out.ads = ads == "on";
         if (out.demo) out.autostart = true;
-        if (!window.empty()) std::sscanf(window.c_str(), "%d%*c%d", &out.windowWidth, &out.windowHeight);
+        if (const auto size = parseWindowSize(window)) std::tie(out.windowWidth, out.windowHeight) = *size;
+        if (!seed.empty()) out.seed = parseNumber<std::uint64_t>(seed);
     } catch (const CLI::CallForHelp&) {
         result.exitNow = true;
         result.message = cli.help();

@@ -17,6 +17,7 @@ struct AppOptions {
     bool ads = true;        // house ads; --ads off switches them off
     bool autostart = false; // press Start on the title by itself (demos, headless runs)
     bool demo = false;      // after the start, board a car, drive off, stop and get out by itself
+    bool logSaves = false;  // log each save file as it lands on disk (crash trials)
     bool debug = false;     // the staff's debug controls (Manager_Game.isDebug)
     int windowWidth = 1280;
     int windowHeight = 720;

@@ -1,5 +1,7 @@
 #include "game_app.h"
 
+#include "app_identity.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -14,10 +16,12 @@
 #include "content/scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/ui_canvas.h"
 #include "remote_config.h"
 #include "engine/core/asset_paths.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/game_object.h"
 #include "game/core/Manager_Game.h"
 #include "game/scenes/Scene_Start.h"
 #include "kit/ads/house_ads.h"
@@ -90,9 +94,9 @@ bool GameApp::openWindow() {
 }
 
 bool GameApp::setUp() {
-    const fs::path dataDir = m_options.dataDir.value_or(engine::AppInfo::defaultDataDir());
+    const fs::path dataDir = m_options.dataDir.value_or(engine::AppInfo::defaultDataDir(kAppFolder));
     const fs::path prefsFile =
-        m_options.dataDir ? dataDir / "prefs.json" : engine::AppInfo::defaultConfigDir() / "prefs.json";
+        m_options.dataDir ? dataDir / "prefs.json" : engine::AppInfo::defaultConfigDir(kAppFolder) / "prefs.json";
     std::error_code ec;
     fs::create_directories(dataDir, ec);
     if (ec) {
@@ -103,14 +107,17 @@ bool GameApp::setUp() {
     engine::EngineConfig config;
     config.preferencesFile = prefsFile;
     if (m_options.seed) config.randomSeed = *m_options.seed;
+    config.splash = {kSplashTitle, kSplashSubtitle};
     m_engine = std::make_unique<engine::Engine>(config);
     engine::AppInfo& app = m_engine->app();
     app.setDataDir(dataDir);
     app.setSystemLanguage(m_options.language ? languageNamed(*m_options.language)
                                              : engine::AppInfo::detectSystemLanguage());
 
+    kit::SaveStoreOptions storeOptions;
+    storeOptions.logLandedWrites = m_options.logSaves;
     m_services = std::make_unique<content::GameServices>(
-        *m_engine, dataDir, kit::BuildSettings::load(kit::BuildSettings::defaultPath()));
+        *m_engine, dataDir, kit::BuildSettings::load(kit::BuildSettings::defaultPath()), storeOptions);
     m_services->analytics().addSink(
         std::make_unique<kit::JsonlAnalyticsSink>(kit::JsonlAnalyticsSink::defaultPath(dataDir)));
 
@@ -118,7 +125,6 @@ bool GameApp::setUp() {
         kit::Ads::install(*m_engine, std::make_unique<kit::HouseAds>(*m_engine, app.systemLanguage() == "Japanese"));
     else
         kit::Ads::install(*m_engine, std::make_unique<kit::NoAds>());
-
 
     engine::Log::info("velmora " + app.version() + ": data in " + dataDir.string() + ", language " +
                       app.systemLanguage());
@@ -171,7 +177,10 @@ int GameApp::run() {
 
 void GameApp::playScript(int frame) {
     bool quit = false;
-    m_script.apply(frame, m_engine->input(), quit);
+    m_script.apply(frame, m_engine->input(), quit, [this](const std::string& name) {
+        const engine::GameObject* go = m_engine->find(name);
+        return go && go->activeInHierarchy();
+    });
     if (quit) m_engine->requestQuit();
 }
 
@@ -209,7 +218,7 @@ void GameApp::runWindowed() {
         autostartStep();
         m_renderer->applyQualityLevel(m_engine->app().qualityLevel());
         m_engine->render();
-        for (const std::string& file : m_script.shotsAt(done))
+        for (const std::string& file : m_script.takeShots())
             if (m_renderer->saveScreenshot(file)) engine::Log::info("Screenshot: " + file);
         noteSceneChange(scene);
     }
@@ -238,6 +247,9 @@ void GameApp::runHeadless() {
     // A demo needs a little longer to board, drive, stop and get out.
     const int frames = m_options.frames.value_or(m_options.demo ? kDefaultHeadlessFrames + 300 : kDefaultHeadlessFrames);
     engine::Log::info("Running headless for " + std::to_string(frames) + " frames");
+    // The screen is laid out at the window this run would have opened, so a scripted tap
+    // lands on the same button with or without a window.
+    engine::UiCanvas::setScreenSize({static_cast<float>(m_options.windowWidth), static_cast<float>(m_options.windowHeight)});
     std::string scene = m_engine->activeSceneName();
     int done = 0;
     for (; done < frames && !m_engine->quitRequested() && !g_stopRequested; ++done) {

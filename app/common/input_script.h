@@ -7,9 +7,13 @@
 //   <frame> wheel <notches>         the mouse wheel (positive scrolls up)
 //   <frame> drag <x0> <y0> <x1> <y1> <frames>   press at the first point, move to the second, release
 //   <frame> shot <file.png>         a screenshot of that frame (windowed runs)
+//   <frame> wait <Name>             hold the script until the screen element Name is shown
 //   <frame> quit                    end the run
-// Blank lines and lines starting with '#' are ignored. Frames count from 0.
+// Blank lines and lines starting with '#' are ignored. Frames count from 0 on the script's own
+// clock, which stands still while a wait holds it (as a player waits for a screen to appear),
+// so the frames after a wait count from the moment it was shown.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +27,7 @@ namespace Velmora::app {
 class InputScript {
 public:
     struct Step {
-        enum class Kind { Tap, Key, Stick, Pad, Wheel, Drag, Shot, Quit } kind = Kind::Tap;
+        enum class Kind { Tap, Key, Stick, Pad, Wheel, Drag, Shot, Wait, Quit } kind = Kind::Tap;
         int frame = 0;
         glm::vec2 value{0.0f}; // tap position, stick value, drag start or wheel notches (x)
         glm::vec2 to{0.0f};    // drag end
@@ -31,8 +35,10 @@ public:
         engine::Key key = engine::Key::Count;
         engine::PadButton pad = engine::PadButton::Count;
         bool down = false;
-        std::string file;
+        std::string name; // wait: the screen element; shot: the file
     };
+    // Whether the screen element with this name is shown now.
+    using ShownQuery = std::function<bool(const std::string& name)>;
 
     // Error names the line and what is wrong with it.
     static std::optional<InputScript> parse(const std::string& text, std::string& error);
@@ -41,15 +47,27 @@ public:
     static std::optional<Step> parseTap(const std::string& spec, std::string& error);
 
     void add(const Step& step);
-    // Applies what is due at this frame (after the platform's own events).
-    void apply(int frame, engine::Input& input, bool& quit);
-    // Screenshots asked for at this frame, taken after it is drawn.
-    std::vector<std::string> shotsAt(int frame) const;
+    // Applies what is due at this frame of the run (after the platform's own events).
+    void apply(int frame, engine::Input& input, bool& quit, const ShownQuery& shown = {});
+    // Screenshots asked for by the steps applied since the last call, to take once drawn.
+    std::vector<std::string> takeShots();
     bool empty() const { return m_steps.empty(); }
 
 private:
+    void sortOnce();
+
     std::vector<Step> m_steps;
-    std::vector<int> m_releaseAt; // frames at which a tap's button goes up
+    bool m_sorted = true;
+    std::vector<int> m_releaseAt; // frames of the run at which a tap's button goes up
+    int m_clock = 0;              // the script's own frame
+    std::size_t m_next = 0;       // first step not yet applied
+    struct ActiveDrag {
+        glm::vec2 from, to;
+        int startFrame; // of the run
+        int frames;
+    };
+    std::vector<ActiveDrag> m_drags;
+    std::vector<std::string> m_shots;
 };
 
 } // namespace Velmora::app

@@ -2,7 +2,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <string>
 
 #include "engine/core/log.h"
 
@@ -23,10 +23,20 @@ Scene_Init::Announcement loadRemoteConfig(const std::filesystem::path& file, boo
         if (required) return noUpdate("cannot read " + file.string());
         return {};
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return noUpdate(file.string() + " is not a JSON object");
+    // An announcement is a few dozen bytes; reading an endless file (a device, a pipe) whole
+    // would take all memory, so anything above the limit is malformed.
+    std::string text(kMaxRemoteConfigBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxRemoteConfigBytes)
+        return noUpdate(file.string() + " is larger than " + std::to_string(kMaxRemoteConfigBytes / 1024) + " KB");
+    return parseRemoteConfig(text, file.string());
+}
+
+Scene_Init::Announcement parseRemoteConfig(std::string_view text, const std::string& source) {
+    if (text.size() > kMaxRemoteConfigBytes) return noUpdate(source + " is too large");
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return noUpdate(source + " is not a JSON object");
 
     Scene_Init::Announcement a;
     if (auto it = doc.find("isNeedUpdate"); it != doc.end()) {

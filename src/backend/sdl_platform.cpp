@@ -3,7 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <optional>
+#include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "backend/url_policy.h"
 #include "engine/core/log.h"
@@ -130,14 +137,69 @@ void setContextAttributes(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
 
+bool isSet(const char* value) { return value && *value; }
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 } // namespace
+
+std::string SdlPlatform::noScreenReason(const char* askedDriver, const char* x11Display, const char* waylandDisplay,
+                                        const char* chosenDriver) {
+    // Whoever names a driver gets it, including one that draws offscreen (tests, screenshots).
+    if (isSet(askedDriver)) return {};
+    if (!isSet(x11Display) && !isSet(waylandDisplay)) return "no DISPLAY or WAYLAND_DISPLAY";
+    if (isSet(chosenDriver))
+        for (std::string_view blind : {"offscreen", "dummy"})
+            if (sameName(chosenDriver, blind))
+                return std::string("SDL's video driver \"") + chosenDriver + "\" shows nothing";
+    return {};
+}
+
+int SdlPlatform::limitSoftwareGlThreads() {
+    if (isSet(std::getenv("LP_NUM_THREADS"))) return 0;
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+#ifdef __linux__
+    // The cores this process may run on (taskset, containers), not the whole machine's.
+    cpu_set_t mask;
+    if (sched_getaffinity(0, sizeof mask, &mask) == 0) cores = CPU_COUNT(&mask);
+#endif
+    // On a single core the rasteriser works on the calling thread (0 extra threads).
+    const int threads = std::max(0, cores - 1);
+    setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+    return threads;
+}
+
+int SdlPlatform::refreshRateHz() const {
+    SDL_DisplayMode mode{};
+    const int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
+    if (SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
+}
 
 std::unique_ptr<SdlPlatform> SdlPlatform::create(const PlatformOptions& options) {
     auto headless = [](const std::string& reason) {
         engine::Log::info("No display available (" + reason + "): running headless");
         return std::unique_ptr<SdlPlatform>();
     };
+    // Mesa reads this when GL starts, and the game's threads start later: set it first.
+    limitSoftwareGlThreads();
+    const char* askedDriver = std::getenv("SDL_VIDEODRIVER");
+    auto noScreen = [&](const char* chosen) {
+        return options.needsScreen
+                   ? noScreenReason(askedDriver, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), chosen)
+                   : std::string();
+    };
+    if (std::string why = noScreen(nullptr); !why.empty()) return headless(why);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return headless(SDL_GetError());
+    if (std::string why = noScreen(SDL_GetCurrentVideoDriver()); !why.empty()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        return headless(why);
+    }
     // A missing controller subsystem is no reason to give up the window.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         engine::Log::info(std::string("Game controllers unavailable: ") + SDL_GetError());
@@ -171,8 +233,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const PlatformOptions& options)
         return headless(lastError);
     }
     SDL_GL_MakeCurrent(p->m_window, p->m_glContext);
-    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
-        engine::Log::info("VSync not available; frames are not paced by the display");
+    p->m_vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    if (options.vsync && !p->m_vsync)
+        engine::Log::info("VSync not available: the display does not pace the frames");
     return p;
 }
 

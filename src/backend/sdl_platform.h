@@ -25,6 +25,9 @@ struct PlatformOptions {
     bool hidden = false; // tests and benchmarks draw into an invisible window
     bool vsync = true;
     bool preferGles = false; // try an OpenGL ES 3.0 context first (what phones speak)
+    // A window for a person to look at: without a video driver asked for by name
+    // (SDL_VIDEODRIVER), no display server or a driver that shows nothing counts as no display.
+    bool needsScreen = false;
     std::string title = "Velmora";
 };
 
@@ -50,6 +53,20 @@ class SdlPlatform {
     SDL_Window* window() const { return m_window; }
     // GLSL dialect the context speaks: "#version 330 core" or "#version 300 es".
     bool isGles() const { return m_gles; }
+    // Whether the swap waits for the display (the driver may still ignore it).
+    bool vsyncRequested() const { return m_vsync; }
+    // Refresh rate of the window's display; 60 when the display does not say.
+    int refreshRateHz() const;
+
+    // Why a window asked for with needsScreen would show nothing, or empty when it can be
+    // seen. The arguments are SDL_VIDEODRIVER, DISPLAY, WAYLAND_DISPLAY (null when unset)
+    // and, once SDL is up, the driver it chose.
+    static std::string noScreenReason(const char* askedDriver, const char* x11Display, const char* waylandDisplay,
+                                      const char* chosenDriver);
+    // Software GL (Mesa's llvmpipe) gets as many threads as the process has cores, less one
+    // for the game's own threads; an LP_NUM_THREADS already set is kept. Returns the count set
+    // (0 when left alone).
+    static int limitSoftwareGlThreads();
 
     // http/https only, through SDL_OpenURL (never a shell); anything else is refused and logged.
     static bool openUrl(std::string_view url);
@@ -64,6 +81,7 @@ class SdlPlatform {
     SDL_Window* m_window = nullptr;
     void* m_glContext = nullptr;
     bool m_gles = false;
+    bool m_vsync = false;
     std::vector<std::pair<int, _SDL_GameController*>> m_controllers; // joystick instance id
     std::vector<std::int64_t> m_fingers;                             // slot i is pointer id i + 1
 };

@@ -26,5 +26,8 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game);
 // Lesson cars, parked ridable cars, the chase camera rig and Manager_Driving with its HUD.
 void buildCarsAndDriving(engine::Scene& scene, engine::GameObject& canvas, Scene_Game& game,
                          engine::GameObject& mainCamera);
+// The game's components on the school's doors, mission gates, touch objects and plants, the
+// culling manager and the wind turbine (after buildSchoolGrounds).
+void attachSchoolParts(engine::Scene& scene);
 
 } // namespace Velmora::content

@@ -36,7 +36,7 @@ engine::GameObject& buildPlayerAndCamera(engine::Scene& scene, Scene_Game& game)
     for (int id = 0; id < ModelLibrary::kCharacterCount; ++id) {
         engine::GameObject& body = scene.createObject("Player_" + std::to_string(id));
         body.transform().setPosition(homeWS);
-        body.setLayer(1);
+        body.setLayer(world::layers::kPlayer);
         body.addComponent<kit::PlayerRig>();
         engine::GameObject& model = scene.createObject("Model", &body);
         model.addComponent<engine::MeshRenderer>(models.character(id), engine::Material{});
@@ -53,7 +53,8 @@ engine::GameObject& buildPlayerAndCamera(engine::Scene& scene, Scene_Game& game)
     auto& follow = cam.addComponent<kit::FollowCamera>();
     follow.distanceM = 6.5f;
     follow.pitchDeg = 20.0f;
-    follow.obstacleMask = ~engine::layerBit(1) & ~engine::layerBit(world::layers::kTriggers);
+    follow.obstacleMask = ~engine::layerBit(world::layers::kPlayer) & ~engine::layerBit(world::layers::kPeople) &
+                          ~engine::layerBit(world::layers::kTriggers);
     // Small props go first; the school's details and people follow the rules of the map.
     auto& culling = cam.addComponent<Controller_Camera>();
     culling.layerDistances[world::layers::kProps] = 150.0f;
@@ -76,8 +77,9 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game) {
     // Jump and ride belong to walking; at the wheel the driving screen takes their place.
     engine::GameObject& walkButtons = canvas.scene().createObject("UI_CF2_Buttons", &walking);
     walkButtons.addComponent<engine::UiRect>().stretch();
-    kit::TouchButton::create(walkButtons, "Fire3", "X", {1.0f, 1.0f}, {-420, -150}, 150);
-    kit::TouchButton::create(walkButtons, "Fire1", "Y", {1.0f, 1.0f}, {-230, -300}, 150);
+    kit::TouchButton::create(walkButtons, "Jump", "X", {1.0f, 1.0f}, {-420, -150}, 150);
+    kit::TouchButton::create(walkButtons, "Fire3", "A", {1.0f, 1.0f}, {-230, -115}, 150);
+    kit::TouchButton::create(walkButtons, "Fire1", "Y", {1.0f, 1.0f}, {-230, -310}, 150);
     engine::GameObject& prompt = makePanel(walkButtons, "RidePrompt", {1.0f, 1.0f}, {-230, -430}, {300, 76},
                                            Palette::Accent, 38);
     makeLabel(prompt, "RidePrompt_Txt", {0.5f, 0.5f}, {0, 0}, {290, 70}, byLanguage("<b>[Y]</b> 乗る", "<b>[Y]</b> Ride"), 34, Palette::White);

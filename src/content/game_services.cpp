@@ -1,12 +1,14 @@
 #include "content/game_services.h"
 
 #include "engine/core/engine.h"
+#include "game/core/SaveData.h"
 
 namespace Velmora::content {
 
 GameServices::GameServices(engine::Engine& engine, const std::filesystem::path& dataDir, kit::BuildSettings build,
                            kit::SaveStoreOptions storeOptions)
     : m_build(std::move(build)) {
+    storeOptions.defaultFile = SaveFile::Default;
     storeOptions.defaultPassword = m_build.savePassword;
     m_store = std::make_unique<kit::SaveStore>(dataDir, storeOptions);
     engine.setService<kit::BuildSettings>(&m_build);

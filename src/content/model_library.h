@@ -31,8 +31,10 @@ public:
 
     static constexpr int kCharacterCount = 2;
 
-private:
+    // Any other model, built on first use and shared under its key afterwards.
     engine::MeshId cached(const std::string& key, const std::function<engine::MeshData()>& build);
+
+private:
     std::map<std::string, engine::MeshId> m_ids;
 };
 

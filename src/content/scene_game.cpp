@@ -8,6 +8,7 @@
 #include "content/scene_builders.h"
 #include "content/ui_factory.h"
 #include "content/world/school_grounds.h"
+#include "content/world/school_people.h"
 #include "content/world/world_plan.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -54,7 +55,9 @@ void buildSceneGame(engine::Scene& scene) {
     scene.createObject("Manager_Mission").addComponent<Manager_Mission>();
     scene.createObject("Controller_CancelKey").addComponent<Controller_CancelKey>();
 
-    buildSchoolGrounds(scene);
+    engine::GameObject& grounds = buildSchoolGrounds(scene);
+    world::buildSchoolPeople(scene, grounds);
+    attachSchoolParts(scene);
     findMarkers(scene, game);
     engine::GameObject& camera = buildPlayerAndCamera(scene, game);
 
@@ -65,6 +68,7 @@ void buildSceneGame(engine::Scene& scene) {
     buildCarsAndDriving(scene, hud, game, camera);
     buildMedalCounter(hud, game);
     buildGameUi(hud, popups, game, walking.pauseButton ? walking.pauseButton->getComponent<engine::UiButton>() : nullptr);
+    buildTalkScreen(popups, game);
     buildPauseMenu(scene, popups, hud, game);
     buildReceptionScreen(scene, popups, game);
     buildResultScreen(scene, popups, game);

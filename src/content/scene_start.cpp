@@ -158,6 +158,18 @@ void buildScreen(engine::Scene& scene, Scene_Start& title) {
     title.UI_Popup_CheckDeleteData = &popup;
     popup.setActive(false);
 
+    // Over everything until OK: the player reads what was reset before pressing Start.
+    engine::GameObject& notice = makeFill(canvas, "UI_SaveNotice", Palette::Shade);
+    engine::GameObject& noticeCard = makePanel(notice, "Card", {0.5f, 0.5f}, {0, 0}, {1500, 760}, Palette::Panel, 36);
+    title.SaveNotice_Txt = &makeLabel(noticeCard, "SaveNotice_Txt", {0.5f, 0.0f}, {0, 60}, {1400, 560}, "", 30,
+                                      Palette::Ink, engine::TextAlignH::Left);
+    title.SaveNotice_Txt->alignV = engine::TextAlignV::Top;
+    title.Btn_SaveNotice_OK_Txt = makeButton(noticeCard, "Btn_SaveNotice_OK", {0.5f, 1.0f}, {0, -90}, {320, 100}, "",
+                                             Palette::Primary, [t] { t->Close_SaveNotice(); }, 40)
+                                      .label;
+    title.UI_SaveNotice = &notice;
+    notice.setActive(false);
+
     engine::GameObject& loading = makeFill(canvas, "UI_Loading", {0.08f, 0.12f, 0.20f, 1.0f});
     makeLabel(loading, "Loading_Txt", {0.5f, 0.5f}, {0, 0}, {800, 100}, byLanguage("読み込み中…", "Loading…"), 56, Palette::White);
     title.UI_Loading = &loading;

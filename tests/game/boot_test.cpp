@@ -147,11 +147,6 @@ protected:
         engine().loadSceneNow("Scene_Init");
         return *Manager_Sounds::Instance();
     }
-    int plays(const std::string& clip) {
-        int n = 0;
-        for (const auto& p : audio().played()) n += p.clip == clip;
-        return n;
-    }
 };
 
 TEST_F(SoundTest, MusicDoesNotRestartForTheSameIndexButDoesAfterStop) {

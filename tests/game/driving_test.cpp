@@ -23,12 +23,7 @@ namespace {
 
 class DrivingTest : public testing::GameFixture {
 protected:
-    void enterGame() {
-        engine().loadSceneNow("Scene_Init");
-        frames(2);
-        engine().loadSceneNow("Scene_Game");
-        frames(2);
-    }
+    void enterGame() { enterGameScene(); }
     engine::GameObject& body() { return *Scene_Game::Instance()->Player; }
     engine::GameObject& car(const char* name) { return *engine().activeScene()->find(name); }
     void press(engine::Key key) {
@@ -81,9 +76,7 @@ TEST_F(DrivingTest, ALessonCarWithoutABookingIsRefused) {
     enterGame();
     Manager_Driving::Instance()->GetOnCar("LessonCar_Entry");
     EXPECT_FALSE(Manager_Driving::Instance()->isDriving);
-    int refused = 0;
-    for (const auto& p : audio().played()) refused += p.clip == "se4";
-    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(plays("se4"), 1);
 }
 
 TEST_F(DrivingTest, FallingOutOfTheWorldComesBackAtFiftyTwo) {

@@ -13,6 +13,7 @@
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/scenes/Scene_Game.h"
 #include "kit/analytics/analytics.h"
 #include "kit/ads/fake_ads.h"
 #include "kit/analytics/memory_analytics_sink.h"
@@ -77,6 +78,23 @@ protected:
             m_engine->input().beginFrame();
             m_engine->tick(1.0f / 60.0f);
         }
+    }
+
+    // The boot scene (managers, ads), two frames for the ad to load, then the game scene.
+    Scene_Game& enterGameScene(int framesAfter = 2) {
+        m_engine->loadSceneNow("Scene_Init");
+        frames(2);
+        m_engine->loadSceneNow("Scene_Game");
+        frames(framesAfter);
+        return *Scene_Game::Instance();
+    }
+
+    // How often the sound clip (an effect "se<N>" or a music track) was started so far.
+    int plays(const std::string& clip) const {
+        int n = 0;
+        for (const auto& p : m_audio->played())
+            n += p.clip == clip;
+        return n;
     }
 
     engine::Engine& engine() { return *m_engine; }

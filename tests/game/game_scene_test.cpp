@@ -23,13 +23,7 @@ namespace {
 class GameSceneTest : public testing::GameFixture {
 protected:
     // Boot scene (managers, ads), a few frames for the ad to load, then the game scene.
-    Scene_Game& enterGame(int framesAfter = 1) {
-        engine().loadSceneNow("Scene_Init");
-        frames(2);
-        engine().loadSceneNow("Scene_Game");
-        frames(framesAfter);
-        return *Scene_Game::Instance();
-    }
+    Scene_Game& enterGame(int framesAfter = 1) { return enterGameScene(framesAfter); }
     kit::SaveSettings ply() { return SaveData::Settings(SaveFile::Ply); }
     kit::SaveSettings tim() { return SaveData::Settings(SaveFile::Tim); }
 };

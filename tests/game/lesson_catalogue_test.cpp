@@ -25,11 +25,6 @@ protected:
     }
     kit::SaveSettings ply() { return SaveData::Settings(SaveFile::Ply); }
     kit::SaveSettings mny() { return SaveData::Settings(SaveFile::Mny); }
-    int plays(const std::string& clip) {
-        int n = 0;
-        for (const auto& p : audio().played()) n += p.clip == clip;
-        return n;
-    }
 };
 
 TEST_F(LessonCatalogueTest, FirstRunSavesTheTableAndLevelZero) {
@@ -126,7 +121,7 @@ TEST_F(LessonCatalogueTest, CellsThatAreNotTextCostOnlyTheirOwnRows) {
           {"value", {{"000", "1", "2026/01/01 10:00:00"}, {"001", "1", 12345}, "broken", {"003", "1", "2026/01/02"}}}}}};
     const auto key = kit::SaveCodec::newKey(build.savePassword, 1000);
     ASSERT_TRUE(key);
-    const auto bytes = kit::SaveCodec::encodeEncrypted(doc.dump(), *key);
+    const auto bytes = kit::SaveCodec::encodeEncrypted(doc.dump(), *key, "ud/ply.es3");
     ASSERT_TRUE(bytes);
     std::filesystem::create_directories(dir() / "ud");
     std::ofstream(dir() / "ud/ply.es3", std::ios::binary)

@@ -20,18 +20,7 @@ namespace {
 
 class LessonCycleTest : public testing::GameFixture {
 protected:
-    Scene_Game& enterGame() {
-        engine().loadSceneNow("Scene_Init");
-        frames(2);
-        engine().loadSceneNow("Scene_Game");
-        frames(2);
-        return *Scene_Game::Instance();
-    }
-    int plays(const std::string& clip) {
-        int n = 0;
-        for (const auto& p : audio().played()) n += p.clip == clip;
-        return n;
-    }
+    Scene_Game& enterGame() { return enterGameScene(); }
     // Books from the frozen reception screen, as the game does.
     void book(Scene_Game& game, float seconds) {
         game.SetReception(true);

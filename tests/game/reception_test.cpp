@@ -29,11 +29,7 @@ class ReceptionTest : public testing::GameFixture {
     Scene_Game& enterGame(const std::string& language = "English") {
         boot(language);
         SaveData::DeleteAll();
-        engine().loadSceneNow("Scene_Init");
-        frames(2);
-        engine().loadSceneNow("Scene_Game");
-        frames(2);
-        return *Scene_Game::Instance();
+        return enterGameScene();
     }
     Controller_UI_Reception& screen() { return *Controller_UI_Reception::Instance(); }
     engine::GameObject& body() { return *Scene_Game::Instance()->Player; }
@@ -54,12 +50,6 @@ class ReceptionTest : public testing::GameFixture {
     }
     void setMedal(int medal) { store().save("medal", static_cast<std::int32_t>(medal), mny()); }
     std::optional<std::int32_t> medal() { return store().load<std::int32_t>("medal", mny()); }
-    int plays(const std::string& clip) {
-        int n = 0;
-        for (const auto& p : audio().played())
-            n += p.clip == clip;
-        return n;
-    }
     bool isOpen() { return Scene_Game::Instance()->UI_Reception->activeSelf(); }
     kit::SaveSettings mny() { return SaveData::Settings(SaveFile::Mny); }
 };

@@ -21,10 +21,7 @@ class ResultScreenTest : public testing::GameFixture {
   protected:
     Scene_Game& enterGame(const std::string& language = "English") {
         boot(language);
-        engine().loadSceneNow("Scene_Init");
-        frames(2);
-        engine().loadSceneNow("Scene_Game");
-        frames(2);
+        enterGameScene();
         // Past the first lesson, whose milestone pays medals of its own.
         Manager_Lesson::Instance()->SetDoneLesson("004");
         return *Scene_Game::Instance();
@@ -38,12 +35,6 @@ class ResultScreenTest : public testing::GameFixture {
     void runOut(Scene_Game& game) {
         book(game, 1.0f);
         frames(70);
-    }
-    int plays(const std::string& clip) {
-        int n = 0;
-        for (const auto& p : audio().played())
-            n += p.clip == clip;
-        return n;
     }
     kit::SaveSettings mny() { return SaveData::Settings(SaveFile::Mny); }
     std::optional<std::int32_t> medal() { return store().load<std::int32_t>("medal", mny()); }

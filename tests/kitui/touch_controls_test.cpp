@@ -178,9 +178,15 @@ TEST_F(TouchControlsTest, KeyboardAndGamepadFeedTheNamedControls) {
          "Steer",
          MappingCase::Wheel,
          {1, 0}},
-        {"Space jumps", [](auto& i) { i.setKey(Key::Space, true); }, "Fire3", MappingCase::Button, {1, 0}},
+        {"Space jumps", [](auto& i) { i.setKey(Key::Space, true); }, "Jump", MappingCase::Button, {1, 0}},
         {"pad X jumps",
          [](auto& i) { i.setPadButton(PadButton::X, true); },
+         "Jump",
+         MappingCase::Button,
+         {1, 0}},
+        {"F talks", [](auto& i) { i.setKey(Key::F, true); }, "Fire3", MappingCase::Button, {1, 0}},
+        {"pad A talks",
+         [](auto& i) { i.setPadButton(PadButton::A, true); },
          "Fire3",
          MappingCase::Button,
          {1, 0}},
@@ -251,7 +257,7 @@ TEST_F(TouchControlsTest, TheBindingTableCanBeReplaced) {
 }
 
 TEST_F(TouchControlsTest, KeyEdgesLastOneFrame) {
-    auto& seen = record("Fire3");
+    auto& seen = record("Jump");
     in().setKey(Key::Space, true);
     tick(3);
     in().setKey(Key::Space, false);
@@ -282,8 +288,8 @@ TEST_F(TouchControlsTest, TouchButtonEdgesIncludingATapWithinOneFrame) {
 }
 
 TEST_F(TouchControlsTest, TouchAndKeyboardTogetherMakeOnePressAndOneRelease) {
-    kit::TouchButton::create(*canvas, "Fire3", "X", {0.5f, 0.5f}, {0.0f, 0.0f});
-    auto& seen = record("Fire3");
+    kit::TouchButton::create(*canvas, "Jump", "X", {0.5f, 0.5f}, {0.0f, 0.0f});
+    auto& seen = record("Jump");
     in().pointerDown(0, centre);
     tick();
     in().setKey(Key::Space, true);

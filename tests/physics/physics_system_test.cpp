@@ -60,6 +60,16 @@ protected:
         gate = engine.find("gate");
         player = engine.find("player");
     }
+    // A scene of one dynamic ball, 10 m up and free to fall.
+    GameObject* dropBall() {
+        engine.registerScene("Drop", [](Scene& s) {
+            GameObject& ball = s.createObject("ball");
+            ball.transform().setPosition({0, 10, 0});
+            ball.addComponent<Collider>().setSphere(0.5f);
+            ball.addComponent<RigidBody>();
+        });
+        return engine.loadSceneNow("Drop") ? engine.find("ball") : nullptr;
+    }
     void run(int frames) {
         for (int i = 0; i < frames; ++i)
             engine.tick(kFrame);
@@ -226,14 +236,8 @@ TEST_F(PhysicsSystemTest, TriggerMaskIgnoresOtherLayersAndStaticSceneryNeverEnte
 }
 
 TEST_F(PhysicsSystemTest, TimeScaleZeroStopsTheSimulation) {
-    engine.registerScene("Drop", [](Scene& s) {
-        GameObject& ball = s.createObject("ball");
-        ball.transform().setPosition({0, 10, 0});
-        ball.addComponent<Collider>().setSphere(0.5f);
-        ball.addComponent<RigidBody>();
-    });
-    ASSERT_TRUE(engine.loadSceneNow("Drop"));
-    GameObject* ball = engine.find("ball");
+    GameObject* ball = dropBall();
+    ASSERT_TRUE(ball);
     run(30);
     const float fallen = ball->transform().position().y;
     EXPECT_LT(fallen, 9.0f); // the transform follows the body
@@ -249,14 +253,8 @@ TEST_F(PhysicsSystemTest, TimeScaleZeroStopsTheSimulation) {
 }
 
 TEST_F(PhysicsSystemTest, GameCodePlacingADynamicObjectTeleportsItsBody) {
-    engine.registerScene("Drop", [](Scene& s) {
-        GameObject& ball = s.createObject("ball");
-        ball.transform().setPosition({0, 10, 0});
-        ball.addComponent<Collider>().setSphere(0.5f);
-        ball.addComponent<RigidBody>();
-    });
-    ASSERT_TRUE(engine.loadSceneNow("Drop"));
-    GameObject* ball = engine.find("ball");
+    GameObject* ball = dropBall();
+    ASSERT_TRUE(ball);
     auto* rb = ball->getComponent<RigidBody>();
     run(30);
     EXPECT_LT(rb->velocity().y, -3.0f);
@@ -269,14 +267,8 @@ TEST_F(PhysicsSystemTest, GameCodePlacingADynamicObjectTeleportsItsBody) {
 }
 
 TEST_F(PhysicsSystemTest, DrawingSeesInterpolatedPosesAndLogicTheSimulatedOnes) {
-    engine.registerScene("Drop", [](Scene& s) {
-        GameObject& ball = s.createObject("ball");
-        ball.transform().setPosition({0, 10, 0});
-        ball.addComponent<Collider>().setSphere(0.5f);
-        ball.addComponent<RigidBody>();
-    });
-    ASSERT_TRUE(engine.loadSceneNow("Drop"));
-    GameObject* ball = engine.find("ball");
+    GameObject* ball = dropBall();
+    ASSERT_TRUE(ball);
     BodyId id = ball->getComponent<RigidBody>()->bodyId();
     run(10);
     const float previous = physics->world().interpolatedPose(id, 0.0f).position.y;

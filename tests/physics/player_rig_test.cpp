@@ -150,6 +150,18 @@ TEST_F(RigTest, CannotWalkOrJumpOntoAOneMetreWall) {
     EXPECT_GT(feet().z, 2.3f); // it got to the wall
 }
 
+TEST_F(RigTest, WalksThroughADoorwayLowerThanItsHeadPlusAStep) {
+    // A 2.1 m doorway in a 0.2 m wall: the step lift would put the head into the lintel.
+    build([](Scene& s) {
+        addBox(s, "wall_left", {-1.5f, 1.5f, 3.0f}, {2.0f, 3.0f, 0.2f});
+        addBox(s, "wall_right", {1.5f, 1.5f, 3.0f}, {2.0f, 3.0f, 0.2f});
+        addBox(s, "lintel", {0, 2.55f, 3.0f}, {1.0f, 0.9f, 0.2f});
+    });
+    hold({0, 1}, 3.0f);
+    EXPECT_GT(feet().z, 4.0f) << "walked through";
+    EXPECT_NEAR(feet().y, 0.0f, 0.02f);
+}
+
 TEST_F(RigTest, JumpLeavesTheGroundAndLandsAgain) {
     build([](Scene&) {});
     hold({0, 0}, 0.2f);

@@ -2,16 +2,10 @@
 // Runs the real game binary as a child process with a display (offscreen SDL, else Xvfb),
 // a fresh data folder per run, and loads its screenshot. Plus region checks in the
 // 1920×1080 reference space the screens are laid out in.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -19,12 +13,10 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "render/render_test_support.h"
-
-extern char** environ;
+#include "support/process.h"
 
 namespace apptest {
 
@@ -35,18 +27,8 @@ constexpr float kScale = kWinW / 1920.0f;
 
 enum class Display { Offscreen, Xvfb, None };
 
-struct ProcessResult {
-    int exitCode = -1;
-    std::string output; // stdout, with stderr interleaved unless kept apart
-    double seconds = 0.0;
-};
-
-inline std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::ProcessResult;
+using testsupport::readText;
 
 // A fresh folder under the system temp dir, removed with its contents when the last owner goes.
 class TempDir {
@@ -75,58 +57,14 @@ inline bool onPath(const std::string& exe) {
     return false;
 }
 
-// A hung child must fail the test, not the whole CTest run.
 inline ProcessResult spawn(std::vector<std::string> argv, const std::vector<std::string>& setEnv,
                            const fs::path& logFile, bool mergeStderr = true, int timeoutS = 120) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string kv(*e);
-        bool overridden = false;
-        for (const std::string& s : setEnv)
-            overridden |= kv.compare(0, s.find('=') + 1, s, 0, s.find('=') + 1) == 0;
-        if (!overridden) env.push_back(kv);
-    }
-    for (const std::string& s : setEnv)
-        if (s.back() != '=') env.push_back(s); // "NAME=" only removes NAME
-    std::vector<char*> envp, args;
-    for (std::string& s : env)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    for (std::string& s : argv)
-        args.push_back(s.data());
-    args.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (mergeStderr) posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-
-    ProcessResult r;
-    const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        r.output = "cannot start " + argv[0];
-        return r;
-    }
-    int status = 0;
-    for (;;) {
-        const pid_t w = waitpid(pid, &status, WNOHANG);
-        if (w == pid) break;
-        if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(timeoutS)) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            r.output = "timed out after " + std::to_string(timeoutS) + " s\n";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    r.output += readText(logFile);
-    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    return r;
+    testsupport::ProcessOptions options;
+    options.env = setEnv;
+    options.logFile = logFile;
+    options.mergeStderr = mergeStderr;
+    options.timeoutS = timeoutS;
+    return testsupport::runProcess(std::move(argv), options);
 }
 
 struct AppRun {

@@ -1,10 +1,9 @@
 #pragma once
 // Runs one of the shipped programs from the build's bin folder as a child process and
 // collects what it printed (stdout and stderr) and how it ended.
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
+
+#include "support/process.h"
 
 namespace Velmora::testing {
 
@@ -13,18 +12,17 @@ struct RunResult {
     std::string output;
 };
 
-// `commandLine` starts with the program's name, e.g. "velmora --headless".
-inline RunResult runProgram(const std::string& commandLine) {
-    const std::string cmd = "cd " + std::string(VELMORA_BIN_DIR) +
-                            " && LANG=C.UTF-8 SDL_AUDIODRIVER=dummy ./" + commandLine + " 2>&1";
-    RunResult r;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), pipe)) r.output.append(buf.data(), n);
-    const int status = ::pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+// `commandLine` starts with the program's name, e.g. "velmora --headless"; single quotes group.
+inline RunResult runProgram(const std::string& commandLine, int timeoutS = 120) {
+    std::vector<std::string> argv = testsupport::splitCommandLine(commandLine);
+    if (argv.empty()) return {};
+    argv[0] = std::string(VELMORA_BIN_DIR) + "/" + argv[0];
+    testsupport::ProcessOptions options;
+    options.env = {"LANG=C.UTF-8", "SDL_AUDIODRIVER=dummy"};
+    options.workDir = VELMORA_BIN_DIR;
+    options.timeoutS = timeoutS;
+    const testsupport::ProcessResult r = testsupport::runProcess(std::move(argv), options);
+    return {r.exitCode, r.output};
 }
 
 } // namespace Velmora::testing

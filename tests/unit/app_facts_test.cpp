@@ -40,6 +40,15 @@ TEST(PreferencesTest, MissingKeysReadZeroAndFlushedValuesSurvive) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "no temp file left behind";
 }
 
+TEST(PreferencesTest, TempFilesLeftByACrashGoAtStart) {
+    const fs::path file = tempFile("crashed.json");
+    std::ofstream(file, std::ios::trunc) << R"({"TipsDisplay": 1})";
+    std::ofstream(file.string() + ".tmp-77-0-0") << "{\"Tips";
+    engine::PreferenceStore prefs(file);
+    EXPECT_EQ(prefs.getInt("TipsDisplay"), 1);
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp-77-0-0"));
+}
+
 TEST(PreferencesTest, DamagedFileIsLoggedTreatedAsEmptyAndRewrittenOnFlush) {
     const fs::path file = tempFile("damaged.json");
     std::ofstream(file, std::ios::trunc) << "{\"isSound\": 2, \"Tips";
@@ -56,13 +65,17 @@ TEST(PreferencesTest, DamagedFileIsLoggedTreatedAsEmptyAndRewrittenOnFlush) {
 
 TEST(PreferencesTest, ValuesThatAreNotIntsAreIgnoredOneByOne) {
     const fs::path file = tempFile("mixed.json");
-    std::ofstream(file, std::ios::trunc) << R"({"isSound": "loud", "QualityLv": 3, "big": 99999999999})";
+    std::ofstream(file, std::ios::trunc) << R"({"isSound": "loud", "QualityLv": 3, "big": 99999999999,
+        "u64max": 18446744073709551615, "i64min": -9223372036854775808, "top": 2147483647, "bottom": -2147483648,
+        "above": 2147483648, "real": 1.5})";
     engine::ScopedLogCapture log;
     engine::PreferenceStore prefs(file);
     EXPECT_EQ(prefs.getInt("QualityLv"), 3);
-    EXPECT_FALSE(prefs.hasKey("isSound"));
-    EXPECT_FALSE(prefs.hasKey("big"));
-    EXPECT_EQ(log.sink.count("is not an int"), 2);
+    EXPECT_EQ(prefs.getInt("top"), 2147483647);
+    EXPECT_EQ(prefs.getInt("bottom"), -2147483647 - 1);
+    for (const char* missing : {"isSound", "big", "u64max", "i64min", "above", "real"})
+        EXPECT_FALSE(prefs.hasKey(missing)) << missing << " read as " << prefs.getInt(missing);
+    EXPECT_EQ(log.sink.count("is not an int"), 6);
 }
 
 TEST(AppInfoTest, LanguageNamesFromLocalesAndPlainNames) {

@@ -132,6 +132,40 @@ TEST_F(EngineTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesGoNull) {
     EXPECT_EQ(countOf("child:update"), 0);
 }
 
+// Like a second copy of an app-wide manager: it removes its own object while it wakes.
+class DuplicateManager : public engine::Component {
+public:
+    void awake() override {
+        calls().push_back("dup:awake-begin");
+        engine().destroy(gameObject());
+        calls().push_back("dup:awake-end");
+    }
+    void onDestroy() override { calls().push_back("dup:destroy"); }
+};
+
+TEST_F(EngineTest, DestroyDuringAwakeWaitsUntilTheAwakePassIsDone) {
+    engine.registerScene("A", [](Scene& s) {
+        GameObject& dup = s.createObject("dup");
+        dup.addComponent<DuplicateManager>();
+        dup.addComponent<Probe>("sibling");
+        s.createObject("after").addComponent<Probe>("after");
+    });
+    ASSERT_TRUE(engine.loadSceneNow("A"));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"dup:awake-begin", "dup:awake-end", "after:awake", "after:enable",
+                                                 "dup:destroy"}))
+        << "freed after the pass, and its sibling never woke";
+    EXPECT_EQ(engine.find("dup"), nullptr);
+
+    // Outside a frame and outside a scene load: added to a live object.
+    calls().clear();
+    GameObject& late = engine.activeScene()->createObject("late");
+    late.addComponent<DuplicateManager>();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"dup:awake-begin", "dup:awake-end", "dup:destroy"}));
+    EXPECT_EQ(engine.find("late"), nullptr);
+    engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(countOf("after:update"), 1);
+}
+
 class Keeper : public engine::Component {
 public:
     void awake() override { engine().dontDestroyOnLoad(gameObject()); }

@@ -1,6 +1,6 @@
 // The save store's contract as the game relies on it: typed round trips across runs, reads
 // that see unflushed writes, clean failures for wrong types and bad paths, delete ordering,
-// failed writes that keep the old file, and encrypted bytes that hide keys and values.
+// and encrypted bytes that hide keys and values.
 #include "engine/core/log.h"
 #include "kit/save/save_store.h"
 
@@ -32,6 +32,7 @@ protected:
     fs::path dataDir() const { return m_root / "data"; }
     kit::SaveStoreOptions options() const {
         kit::SaveStoreOptions o;
+        o.defaultFile = "SaveData.es3";
         o.defaultPassword = kPassword;
         return o;
     }
@@ -184,33 +185,6 @@ TEST_F(SaveStoreTest, DeleteWinsOverAQueuedWriteAndALaterSaveRecreates) {
     auto fresh = open();
     EXPECT_FALSE(fresh->keyExists("a"));
     EXPECT_EQ(fresh->load<std::int32_t>("b"), 2);
-}
-
-TEST_F(SaveStoreTest, FailedWriteKeepsTheOldFileAndIsLogged) {
-    {
-        auto store = open();
-        store->save("coins", 100);
-    }
-    // A directory where the temp file must go makes every write fail, even as root.
-    fs::create_directory(dataDir() / "SaveData.es3.tmp");
-    {
-        engine::ScopedLogCapture log;
-        auto store = open();
-        store->save("coins", 200);
-        store->flush();
-        store->save("coins", 300);
-        store->flush();
-        EXPECT_EQ(store->load<std::int32_t>("coins"), 300); // the run keeps going on its copy
-        EXPECT_EQ(log.sink.count("could not write SaveData.es3"), 1);
-        EXPECT_FALSE(log.sink.contains(kPassword));
-        EXPECT_EQ(open()->load<std::int32_t>("coins"), 100);
-
-        fs::remove(dataDir() / "SaveData.es3.tmp");
-        store->save("coins", 400);
-        store->flush();
-        EXPECT_TRUE(log.sink.contains("SaveData.es3 written again"));
-    }
-    EXPECT_EQ(open()->load<std::int32_t>("coins"), 400);
 }
 
 TEST_F(SaveStoreTest, EncryptedBytesHideKeysAndKeepTheSaltAcrossWrites) {

@@ -8,6 +8,7 @@
 #include "engine/ui/splash.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
@@ -115,3 +116,15 @@ TEST_F(UiSystemTest, TheCancelKeyPressesTheCloseButtonOfTheTopmostScreen) {
 }
 
 } // namespace
+
+TEST(Splash, TheCardSaysWhatTheAppGaveIt) {
+    engine::EngineConfig config;
+    config.splash = {"Title Here", "SUBTITLE"};
+    engine::Engine engine(config);
+    engine::UiDrawList list;
+    engine.buildUiDrawList(list);
+    std::vector<std::string> texts;
+    for (const engine::UiDrawCmd& c : list.cmds)
+        if (c.kind == engine::UiDrawCmd::Kind::Text) texts.push_back(c.text.richText);
+    EXPECT_EQ(texts, (std::vector<std::string>{"<b>Title Here</b>", "SUBTITLE"}));
+}

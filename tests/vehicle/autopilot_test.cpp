@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "kit/autopilot/autopilot.h"
+#include "kit/autopilot/pad_driver.h"
+#include "kit/controls/car_input.h"
+#include "kit/controls/touch_controls.h"
 #include "kit/vehicle/car.h"
 #include "vehicle/test_tracks.h"
 
@@ -94,6 +98,39 @@ TEST_P(AutopilotSRoad, FollowsA10MetreRoadAt60KmhAndStopsAtTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Tunings, AutopilotSRoad, ::testing::Values("entry", "medium", "sports"),
                          [](const auto& info) { return std::string(info.param); });
+
+// Played on the gamepad (analog steering, on/off pedals) and read back through the player's
+// controls, the same plan still keeps to the road and stops at its end without reversing.
+TEST(Autopilot, PlayedOnTheGamepadItStillFollowsTheRoadAndStops) {
+    const std::vector<glm::vec3> road = sRoad(60.0f, 60.0f);
+    engine::PhysicsWorld world;
+    addGroundPlane(world);
+    Car car(world, CarTuning::entry(), {0, 0.7f, 0});
+    car.startEngine();
+    engine::Engine game;
+    TouchControls& controls = TouchControls::install(game);
+    Autopilot pilot(AutopilotSettings{.targetSpeedKmh = 40.0f});
+    ASSERT_TRUE(pilot.setPath(road));
+    PadDriver pad;
+    float worstOffM = 0.0f;
+    float slowestAfterStartKmh = 1e9f;
+    for (int i = 0; i < 60 * 60 && !pilot.finished(); ++i) {
+        game.input().beginFrame();
+        pad.hold(game.input(), pilot.plan(car, kStep), controls.padDeadZone);
+        car.controls() = readCarControls(controls, SteerSource::Wheel);
+        world.step(kStep);
+        worstOffM = std::max(worstOffM, distanceToPolyline(car.pose().position, road));
+        if (pilot.distanceAlongM() > 60.0f && pilot.progress() < 0.8f)
+            slowestAfterStartKmh = std::min(slowestAfterStartKmh, car.speedKmh());
+    }
+    pad.release(game.input());
+    EXPECT_TRUE(pilot.finished());
+    EXPECT_LT(worstOffM, 1.0f);
+    EXPECT_GT(slowestAfterStartKmh, 30.0f) << "pulsed pedals still hold the speed";
+    EXPECT_LT(glm::distance(car.pose().position, road.back()), 3.0f);
+    EXPECT_GT(car.forwardSpeedKmh(), -1.0f) << "the brake pulses at the end must not reverse the car";
+    EXPECT_EQ(readCarControls(controls, SteerSource::Wheel).throttle, 0.0f);
+}
 
 TEST(Autopilot, PlansToSlowDownBeforeASharpCornerAndToStopAtTheEnd) {
     Autopilot pilot;

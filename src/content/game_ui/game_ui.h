@@ -16,6 +16,7 @@ class Controller_UI_PopupAlert;
 class Controller_UI_PopupCenter;
 class Controller_UI_PopupUnder;
 class Controller_UI_ToolTip;
+class Manager_NPC_Talking;
 class Scene_Game;
 } // namespace Velmora
 
@@ -54,6 +55,10 @@ PlayerHudScreen buildPlayerHud(engine::GameObject& canvas, engine::UiButton* pau
 
 // The course icon pictures by course number, generated once per engine ("course_icon_<n>").
 inline constexpr int kCourseIconCount = 8;
+
+// The talk panel (UI_Talk) with its line label and close button, and the talk manager
+// that fills it. Build it on the popup canvas, above the walking controls.
+Manager_NPC_Talking& buildTalkScreen(engine::GameObject& canvas, Scene_Game& game);
 
 // All of the above on `hudCanvas` (HUD and hint) and `popupCanvas` (popups), wiring the
 // game scene's UI_PopupCenter, UI_PopupUnder, UI_PopupAlert, UI_ToolTip, LessonTime_Txt and

@@ -136,7 +136,7 @@ std::vector<Opening> southOpenings(int storey) {
 }
 std::vector<Opening> westOpenings(int storey) {
     if (storey == 0) return {};
-    return {{159.5f, 160.5f, kDoorHeightM}};
+    return {{153.5f, 154.5f, kDoorHeightM}};
 }
 
 void buildShell(MeshBatch& b) {
@@ -194,7 +194,7 @@ void buildShell(MeshBatch& b) {
         b.boxMinMax({kMinX - 4.0f, y, kMinZ + 0.9f}, {kMinX, y + 1.1f, kMinZ + 1.0f}, pal::kRailing);
         b.boxMinMax({kMinX - 4.0f, y, kMaxZ - 1.0f}, {kMinX, y + 1.1f, kMaxZ - 0.9f}, pal::kRailing);
         // Green exit sign over the door.
-        b.boxMinMax({kMinX - 0.08f, y + 2.25f, 159.6f}, {kMinX, y + 2.55f, 160.4f}, {0.15f, 0.75f, 0.35f, 1},
+        b.boxMinMax({kMinX - 0.08f, y + 2.25f, 153.6f}, {kMinX, y + 2.55f, 154.4f}, {0.15f, 0.75f, 0.35f, 1},
                     Solid::No);
     }
     // Veranda posts down to the ground.
@@ -310,15 +310,17 @@ void buildDoors(engine::Scene& scene, engine::GameObject& root) {
     const WorldPlan& plan = worldPlan();
     // Classroom doors: one sliding leaf, 1.5 m, closed at local x 0, open at -1.5.
     const engine::MeshId classLeaf = offsetBox(scene, "door_classroom_leaf", {1.5f, kDoorHeightM, 0.06f}, {});
-    for (int s = 1; s <= 2; ++s) {
+    // Floors 1 and 2 open; the 3rd floor's stays locked (its component is told so).
+    for (int s = 1; s <= 3; ++s) {
         const std::string tag = std::to_string(s);
         const Place* p = plan.place("Door_Classroom" + tag + "F");
         engine::GameObject& frame = scene.createObject("Lv" + tag + "_Classroom", &root);
         frame.transform().setPosition(p->positionWS);
         engine::GameObject& door = makeTriggerBox(scene, "Door_Classroom" + tag + "F", &frame,
                                                   p->positionWS + glm::vec3(0, 1.2f, 0), {3.0f, 2.4f, 4.0f});
-        // The trigger box is centred 1.2 m up; the leaf hangs from the floor line.
-        leafObject(scene, "DoorA", door, classLeaf, pal::kWood, {0, kDoorHeightM * 0.5f - 1.2f, -0.18f},
+        // The trigger box is centred 1.2 m up; the leaf hangs from the floor line inside the
+        // partition, so it slides open into the wall and never into anyone standing by it.
+        leafObject(scene, "DoorA", door, classLeaf, pal::kWood, {0, kDoorHeightM * 0.5f - 1.2f, 0},
                    {1.5f, kDoorHeightM, 0.06f}, {});
     }
     // Entrances: two glass leaves meeting in the middle, parting to local x -2.5 and +2.5.
@@ -340,14 +342,16 @@ void buildDoors(engine::Scene& scene, engine::GameObject& root) {
         leafObject(scene, "DoorB", ent, rightLeaf, glassDoor, leafPos, {2.5f, kEntranceHeightM, 0.08f},
                    {1.25f, 0, 0});
     }
-    // Emergency exits: a leaf hinged at its north edge that swings out onto the veranda.
+    // Emergency exits: a leaf hinged at its north edge that swings out onto the veranda. The
+    // volume reaches 3.5 m to either side, so the leaf is out of the way before anyone walking
+    // or running gets to it.
     const engine::MeshId exitLeaf =
         offsetBox(scene, "exit_door_leaf", {0.06f, kDoorHeightM, 1.0f}, {0, 0, -0.5f});
     for (int s = 2; s <= 3; ++s) {
         const std::string name = "Door_Exit_Lv" + std::to_string(s);
         const Place* p = plan.place(name);
         engine::GameObject& door =
-            makeTriggerBox(scene, name, &root, p->positionWS + glm::vec3(0, 1.2f, 0), {3.0f, 2.4f, 3.0f});
+            makeTriggerBox(scene, name, &root, p->positionWS + glm::vec3(0, 1.2f, 0), {7.0f, 2.4f, 3.0f});
         leafObject(scene, "DoorA", door, exitLeaf, {0.80f, 0.82f, 0.84f, 1},
                    {0.15f, kDoorHeightM * 0.5f - 1.2f, 0.5f}, {0.06f, kDoorHeightM, 1.0f}, {0, 0, -0.5f});
     }
@@ -358,13 +362,12 @@ void buildReception(engine::Scene& scene, engine::GameObject& root) {
     const Place* booth = plan.place("Reception");
     MeshBatch b(booth->positionWS);
     const glm::vec3 c = booth->positionWS;
-    // Desk body against the partition, a screen facing the corridor and a lit sign above.
+    // Desk body against the partition and a screen facing the corridor (its sign is the
+    // yard builder's, with the other signs).
     b.boxMinMax(c + glm::vec3(-1.0f, 0, -0.4f), c + glm::vec3(1.0f, 1.1f, 0.4f), pal::kBoothBody);
     b.boxMinMax(c + glm::vec3(-1.05f, 1.1f, -0.45f), c + glm::vec3(1.05f, 1.16f, 0.45f), pal::kSchoolTrim);
     b.boxMinMax(c + glm::vec3(-0.45f, 1.16f, 0.0f), c + glm::vec3(0.45f, 1.8f, 0.12f), pal::kRailing);
     b.boxMinMax(c + glm::vec3(-0.38f, 1.24f, -0.02f), c + glm::vec3(0.38f, 1.72f, 0.0f), pal::kScreen,
-                Solid::No);
-    b.boxMinMax(c + glm::vec3(-1.0f, 2.3f, 0.25f), c + glm::vec3(1.0f, 2.8f, 0.4f), pal::kSignBlue,
                 Solid::No);
     engine::GameObject& go = b.build(scene, "Reception", &root, layers::kWorld);
     go.getComponent<engine::MeshRenderer>()->material.emissive = 0.15f;

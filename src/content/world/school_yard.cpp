@@ -209,6 +209,47 @@ void buildPlants(engine::Scene& scene, engine::GameObject& root) {
     }
 }
 
+// A wind turbine behind the school, tall enough to stand over the roof seen from the forecourt
+// and the courses. "Turbine" is the rotor, built with its hub along its own vertical axis
+// (then laid over to face south), so turning it about that axis spins the blades.
+void buildWindGenerator(engine::Scene& scene, engine::GameObject& root) {
+    const Place* p = worldPlan().place("WindGenerator");
+    const glm::vec3 base = p->positionWS;
+    const float hubY = p->sizeM.y - 2.0f;
+    MeshBatch tower(base + glm::vec3(0, hubY * 0.5f, 0));
+    const glm::vec4 white{0.95f, 0.95f, 0.96f, 1};
+    tower.mesh(engine::MeshBuilder::cylinder(0.9f, hubY, 10), at(base + glm::vec3(0, hubY * 0.5f, 0)), white);
+    tower.box(base + glm::vec3(0, hubY, 0.6f), {1.6f, 1.6f, 4.2f}, white);
+    tower.box(base + glm::vec3(0, 0.3f, 0), {4.0f, 0.6f, 4.0f}, pal::kConcrete);
+    engine::GameObject& mast = tower.build(scene, "WindGenerator", &root, layers::kWorld);
+
+    const engine::MeshData blade = engine::MeshBuilder::box({0.9f, 0.25f, 11.0f});
+    const engine::MeshData hub = engine::MeshBuilder::cylinder(0.75f, 0.9f, 12);
+    std::vector<engine::MeshMergeItem> items{{&hub, glm::mat4(1.0f), white}};
+    for (int i = 0; i < 3; ++i) {
+        const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), glm::radians(120.0f * i), glm::vec3(0, 1, 0));
+        items.push_back({&blade, turn * at({0, 0, 6.2f}), white});
+    }
+    engine::GameObject& rotor = scene.createObject("Turbine", &mast);
+    rotor.transform().setPosition(base + glm::vec3(0, hubY, -1.9f));
+    rotor.transform().setLocalEulerDeg({90.0f, 0.0f, 0.0f});
+    rotor.addComponent<engine::MeshRenderer>(
+        scene.engine().meshes().add(engine::MeshBuilder::merge(items), "wind_turbine_rotor"), engine::Material{});
+}
+
+// The reception's signs: one over the desk, one over entrance A, in both languages, so the
+// first hint ("go to the reception") has somewhere to lead.
+void buildReceptionSigns(engine::Scene& scene, engine::GameObject& root) {
+    const Place* desk = worldPlan().place("Reception");
+    makeSign(scene, &root, "Sign_Reception", "受付", "RECEPTION",
+             {desk->positionWS.x, desk->positionWS.y, desk->positionWS.z + 0.3f}, 0.0f, pal::kSignBlue, 0.045f,
+             2.05f);
+    const Place* entrance = worldPlan().place("Lv1_EntranceA");
+    makeSign(scene, &root, "Sign_EntranceA", "受付", "RECEPTION >",
+             {entrance->positionWS.x, kGroundY + 3.2f, entrance->positionWS.z - 1.4f}, 0.0f, pal::kSignBlue,
+             0.05f, 0.05f); // standing on the canopy
+}
+
 void buildMarkers(engine::Scene& scene, engine::GameObject& root) {
     engine::GameObject& group = scene.createObject("Places", &root);
     for (const Place& p : worldPlan().places) {
@@ -226,6 +267,8 @@ void buildSchoolYard(engine::Scene& scene, engine::GameObject& root) {
     buildGateHouse(scene, root);
     buildBoards(scene, root);
     buildPlants(scene, root);
+    buildWindGenerator(scene, root);
+    buildReceptionSigns(scene, root);
     buildMarkers(scene, root);
 }
 

@@ -42,17 +42,20 @@ std::vector<Place> makePlaces() {
         {"Lv1_EntranceB", K::Building, {-20, kGroundY, 152}, 0, {5, 2.6f, 0.3f}, true},
         {"Door_Classroom1F", K::Building, {-10, kGroundY + 0.05f, 156}, 0, {1.5f, 2.1f, 0.1f}, true},
         {"Door_Classroom2F", K::Building, {-10, f2, 156}, 0, {1.5f, 2.1f, 0.1f}, true},
-        {"Door_Exit_Lv2", K::Building, {-30, f2, 160}, 0, {0.1f, 2.1f, 1.0f}, true},
-        {"Door_Exit_Lv3", K::Building, {-30, f3, 160}, 0, {0.1f, 2.1f, 1.0f}, true},
+        {"Door_Classroom3F", K::Building, {-10, f3, 156}, 0, {1.5f, 2.1f, 0.1f}, true}, // locked
+        // Emergency exits at the west end of the corridors, out onto the verandas.
+        {"Door_Exit_Lv2", K::Building, {-30, f2, 154}, 0, {0.1f, 2.1f, 1.0f}, true},
+        {"Door_Exit_Lv3", K::Building, {-30, f3, 154}, 0, {0.1f, 2.1f, 1.0f}, true},
         {"StairsGate_Lv2", K::Trigger, {24, f2 + 1.0f, 161.6f}, 0, {2.8f, 2.0f, 1.4f}, true},
         {"StairsGate_Lv3", K::Trigger, {28, f3 + 1.0f, 161.6f}, 0, {2.8f, 2.0f, 1.4f}, true},
-        {"VerandaGate_Lv2", K::Trigger, {-32, f2 + 1.0f, 160}, 0, {3.0f, 2.0f, 3.0f}, true},
-        {"VerandaGate_Lv3", K::Trigger, {-32, f3 + 1.0f, 160}, 0, {3.0f, 2.0f, 3.0f}, true},
-        {"Reception", K::Building, {6, kGroundY + 0.05f, 155.5f}, 180, {2.0f, 1.4f, 0.8f}, true},
-        {"Reception_Trigger", K::Trigger, {6, kGroundY + 1.1f, 154.3f}, 0, {2.2f, 2.2f, 1.4f}, true},
+        {"VerandaGate_Lv2", K::Trigger, {-32.5f, f2 + 1.0f, 156}, 0, {3.0f, 2.0f, 6.0f}, true},
+        {"VerandaGate_Lv3", K::Trigger, {-32.5f, f3 + 1.0f, 156}, 0, {3.0f, 2.0f, 6.0f}, true},
+        {"Reception", K::Building, {-6, kGroundY + 0.05f, 155.5f}, 180, {2.0f, 1.4f, 0.8f}, true},
+        {"Reception_Trigger", K::Trigger, {-6, kGroundY + 1.1f, 154.3f}, 0, {2.2f, 2.2f, 1.4f}, true},
         {"Board_Manual", K::Building, {-6, kGroundY, 144}, 90, {2.4f, 2.2f, 0.2f}, true},
         {"Board_Map", K::Building, {6, kGroundY, 144}, -90, {2.4f, 2.2f, 0.2f}, true},
         {"GateHouse", K::Building, {14, kGroundY, 101}, 0, {4, 3, 3.5f}, true},
+        {"WindGenerator", K::Building, {52, kGroundY, 196}, 0, {4, 34, 4}, true},
         {"GateHouse_Roof", K::Walkable, {14, kGroundY + 3.0f, 101}, 0, {4, 0, 3.5f}, true},
     };
     const float plantX[6] = {-27, -15, -8, 9, 16, 26};

@@ -30,6 +30,8 @@ constexpr float kSeaShowZ = -250.0f;
 // Render / physics layers of the world's objects (the camera may cull per layer).
 namespace layers {
 constexpr int kWorld = 0;     // ground, roads, buildings, course structures
+constexpr int kPlayer = 1;    // the player on foot
+constexpr int kPeople = 2;    // the school's people
 constexpr int kProps = 8;     // small props: plants, boards, signs, bay lines (cull ~150 m)
 constexpr int kScenery = 9;   // terrain tiles and the sea (never culled by distance)
 constexpr int kTriggers = 10; // trigger volumes (no renderer)

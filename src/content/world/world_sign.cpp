@@ -77,6 +77,50 @@ const Glyph* glyphOf(char c) {
 
 constexpr int kAdvanceCells = 6;
 
+// The few Japanese characters signs need, 9 × 9 cells. A sign whose Japanese text is all
+// drawable carries it as a line of its own above the English.
+struct Kanji {
+    std::string_view utf8;
+    std::array<const char*, 9> rows;
+};
+
+constexpr Kanji kKanji[] = {
+    {"受", {" ####### ", " #  #  # ", "  # # #  ", "#########", "#       #", " ####### ", "  #   #  ", "   # #   ",
+           " ##   ## "}},
+    {"付", {"  #   #  ", " #    #  ", " # ######", "##    #  ", " # #  #  ", " #  # #  ", " #    #  ", " #    #  ",
+           " #  ###  "}},
+};
+constexpr int kKanjiCells = 9, kKanjiAdvanceCells = 10;
+
+// The glyphs of `text`, or none when any character has no glyph.
+std::vector<const Kanji*> kanjiOf(std::string_view text) {
+    std::vector<const Kanji*> out;
+    while (!text.empty()) {
+        const Kanji* found = nullptr;
+        for (const Kanji& k : kKanji)
+            if (text.substr(0, k.utf8.size()) == k.utf8) found = &k;
+        if (!found) return {};
+        out.push_back(found);
+        text.remove_prefix(found->utf8.size());
+    }
+    return out;
+}
+
+engine::MeshData kanjiText(const std::vector<const Kanji*>& glyphs, float pixelM) {
+    const engine::MeshData cell = engine::MeshBuilder::box(glm::vec3(pixelM, pixelM, pixelM * 0.5f));
+    std::vector<engine::MeshMergeItem> items;
+    const float left = -(static_cast<float>(glyphs.size()) * kKanjiAdvanceCells - 1.0f) * pixelM * 0.5f;
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+        for (int r = 0; r < kKanjiCells; ++r)
+            for (int c = 0; c < kKanjiCells; ++c) {
+                if (glyphs[i]->rows[r][c] != '#') continue;
+                const glm::vec3 p{left + (static_cast<float>(i) * kKanjiAdvanceCells + c + 0.5f) * pixelM,
+                                  (4.0f - static_cast<float>(r)) * pixelM, -pixelM * 0.25f};
+                items.push_back({&cell, glm::translate(glm::mat4(1.0f), p), glm::vec4(1.0f)});
+            }
+    return engine::MeshBuilder::merge(items);
+}
+
 } // namespace
 
 float blockTextWidthM(std::string_view text, float pixelM) {
@@ -117,12 +161,14 @@ engine::GameObject& makeSign(engine::Scene& scene, engine::GameObject* parent, c
                 best = i;
         if (best != std::string_view::npos) lines = {textEn.substr(0, best), textEn.substr(best + 1)};
     }
-    float textW = 0.0f;
+    const std::vector<const Kanji*> kanji = kanjiOf(textJa);
+    const float kanjiLineH = kanji.empty() ? 0.0f : (kKanjiCells + 3.0f) * pixelM;
+    float textW = kanji.empty() ? 0.0f : (static_cast<float>(kanji.size()) * kKanjiAdvanceCells - 1.0f) * pixelM;
     for (std::string_view l : lines)
         textW = std::max(textW, blockTextWidthM(l, pixelM));
     const float lineH = 9.0f * pixelM;
     const float boardW = textW + 8.0f * pixelM,
-                boardH = lineH * static_cast<float>(lines.size()) + 3.0f * pixelM;
+                boardH = lineH * static_cast<float>(lines.size()) + kanjiLineH + 3.0f * pixelM;
     const float boardBottom = boardBottomM, boardMid = boardBottom + boardH * 0.5f;
 
     const engine::MeshData box = engine::MeshBuilder::box(glm::vec3(1.0f));
@@ -140,11 +186,18 @@ engine::GameObject& makeSign(engine::Scene& scene, engine::GameObject* parent, c
                          post});
     items.push_back({&box, at({0, boardMid, 0.06f}, {boardW, boardH, 0.12f}), boardColor});
     items.push_back({&box, at({0, boardMid, 0.07f}, {boardW + 0.12f, boardH + 0.12f, 0.1f}), white});
+    // The English lines fill the board below the Japanese one.
+    const float englishMid = boardMid - kanjiLineH * 0.5f;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const float y =
-            boardMid + lineH * ((static_cast<float>(texts.size()) - 1.0f) * 0.5f - static_cast<float>(i));
+            englishMid + lineH * ((static_cast<float>(texts.size()) - 1.0f) * 0.5f - static_cast<float>(i));
         items.push_back({&texts[i], glm::translate(glm::mat4(1.0f), {0, y, 0}), white});
     }
+    const engine::MeshData japanese = kanjiText(kanji, pixelM);
+    if (!kanji.empty())
+        items.push_back(
+            {&japanese, glm::translate(glm::mat4(1.0f), {0, boardMid + (boardH - kanjiLineH) * 0.5f - 1.5f * pixelM, 0}),
+             white});
     engine::GameObject& go = scene.createObject(name, parent);
     go.setLayer(layers::kProps);
     go.transform().setPosition(baseWS);

@@ -83,16 +83,16 @@ bool AppInfo::openUrl(const std::string& url) const {
     return m_opener(url);
 }
 
-std::filesystem::path AppInfo::defaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "velmora";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/velmora";
-    return std::filesystem::path(".velmora-data");
+std::filesystem::path AppInfo::defaultDataDir(const std::string& appFolder) {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / appFolder;
+    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share" / appFolder;
+    return std::filesystem::path("." + appFolder + "-data");
 }
 
-std::filesystem::path AppInfo::defaultConfigDir() {
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::filesystem::path(x) / "velmora";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".config/velmora";
-    return std::filesystem::path(".velmora-config");
+std::filesystem::path AppInfo::defaultConfigDir(const std::string& appFolder) {
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return std::filesystem::path(x) / appFolder;
+    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".config" / appFolder;
+    return std::filesystem::path("." + appFolder + "-config");
 }
 
 } // namespace engine

@@ -46,8 +46,9 @@ public:
 
     const std::filesystem::path& dataDir() const { return m_dataDir; }
     void setDataDir(std::filesystem::path dir) { m_dataDir = std::move(dir); }
-    static std::filesystem::path defaultDataDir();
-    static std::filesystem::path defaultConfigDir();
+    // The XDG folders of the app named appFolder ("$XDG_DATA_HOME/<appFolder>", ...).
+    static std::filesystem::path defaultDataDir(const std::string& appFolder);
+    static std::filesystem::path defaultConfigDir(const std::string& appFolder);
 
 private:
     std::string m_version;

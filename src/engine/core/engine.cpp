@@ -24,7 +24,7 @@ Engine* Engine::current() { return g_current; }
 Engine::Engine(Config config)
     : m_config(std::move(config)), m_prefs(m_config.preferencesFile), m_random(m_config.randomSeed),
       m_audio(std::make_unique<AudioSystem>()), m_ui(std::make_unique<UiSystem>(*this)),
-      m_splash(std::make_unique<Splash>(m_config.splashDurationS)) {
+      m_splash(std::make_unique<Splash>(m_config.splashDurationS, m_config.splash)) {
     g_current = this;
     m_persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
 }
@@ -46,6 +46,22 @@ Engine::~Engine() {
 // ---- scenes -------------------------------------------------------------------
 
 void Engine::registerScene(const std::string& name, SceneBuilder builder) { m_builders[name] = std::move(builder); }
+
+// Marks a stretch of awake calls; leaving the outermost one outside a frame carries out the
+// destroys it collected (inside a frame they wait for the frame's end as always).
+class Engine::AwakePass {
+public:
+    explicit AwakePass(Engine& e) : m_engine(e) { ++m_engine.m_awakeDepth; }
+    ~AwakePass() {
+        if (--m_engine.m_awakeDepth == 0 && !m_engine.m_inFrame && !m_engine.m_pendingDestroy.empty())
+            m_engine.runDeferred();
+    }
+    AwakePass(const AwakePass&) = delete;
+    AwakePass& operator=(const AwakePass&) = delete;
+
+private:
+    Engine& m_engine;
+};
 
 void Engine::loadScene(const std::string& name) {
     if (!hasScene(name)) {
@@ -80,6 +96,7 @@ bool Engine::loadSceneNow(const std::string& name) {
     // Awake everything the builder made, in creation order, now that all fields are set.
     // A snapshot, because awake may move objects to the persistent scene (or create new ones,
     // which wake as they are added).
+    AwakePass pass(*this);
     std::vector<Ref<GameObject>> built;
     built.reserve(m_active->objects().size());
     for (const auto& go : m_active->objects()) built.push_back(go->ref());
@@ -113,7 +130,7 @@ void Engine::destroy(GameObject& go) {
             for (auto& s : m_systems) s->onObjectActiveChanged(*member, false);
     }
     m_pendingDestroy.push_back(go.ref());
-    if (!m_inFrame) runDeferred();
+    if (!m_inFrame && m_awakeDepth == 0) runDeferred();
 }
 
 void Engine::destroyNow(GameObject& root) {
@@ -163,6 +180,7 @@ GameObject* Engine::find(std::string_view name) const {
 void Engine::componentAdded(Component& c) {
     GameObject& go = c.gameObject();
     if (go.scene().isBuilding() || !go.activeInHierarchy() || go.isDestroyed()) return;
+    AwakePass pass(*this);
     if (!c.m_awoken) {
         c.m_awoken = true;
         c.awake();
@@ -176,6 +194,7 @@ void Engine::componentAdded(Component& c) {
 }
 
 void Engine::awakeObject(GameObject& go) {
+    AwakePass pass(*this);
     for (std::size_t i = 0; i < go.components().size(); ++i) componentAdded(*go.components()[i]);
 }
 
@@ -184,6 +203,7 @@ void Engine::notifyActiveChanged(GameObject& go) { notifyActiveRecursive(go, !go
 void Engine::notifyActiveRecursive(GameObject& go, bool wasActive) {
     const bool nowActive = go.activeInHierarchy();
     if (wasActive == nowActive) return;
+    AwakePass pass(*this);
     if (!go.scene().isBuilding()) {
         if (nowActive) {
             for (std::size_t i = 0; i < go.components().size(); ++i) {

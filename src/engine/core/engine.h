@@ -32,13 +32,13 @@
 #include "engine/render/mesh_data.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/texture_data.h"
+#include "engine/ui/splash.h"
 
 namespace engine {
 
 class AudioSystem;
 class Camera;
 class Renderer;
-class Splash;
 class UiSystem;
 struct UiDrawList;
 
@@ -48,6 +48,7 @@ struct EngineConfig {
     std::filesystem::path preferencesFile; // empty: in memory only
     std::uint64_t randomSeed = 20261222;
     float splashDurationS = 2.0f;
+    SplashCard splash; // what the start-up card says
 };
 
 class Engine {
@@ -138,6 +139,7 @@ private:
     void forEachComponent(const std::function<void(Component&)>& fn);
     void dispatchPointers();
     void runDeferred();
+    class AwakePass;
     void destroyNow(GameObject& go);
     void awakeObject(GameObject& go);
     void notifyActiveRecursive(GameObject& go, bool wasActive);
@@ -164,6 +166,9 @@ private:
     std::vector<Ref<GameObject>> m_pendingDestroy;
     std::vector<Ref<Component>> m_pendingStart;
     bool m_inFrame = false;
+    // Nesting of awake passes: a destroy during one waits until the outermost has finished,
+    // so no pass reads a component or an object that was freed under it.
+    int m_awakeDepth = 0;
     bool m_quit = false;
     float m_fixedAccumulatorS = 0.0f;
 

@@ -17,13 +17,16 @@ void emit(LogLevel level, std::string_view line) {
     FILE* out = level == LogLevel::Error ? stderr : stdout;
     std::fwrite(line.data(), 1, line.size(), out);
     std::fputc('\n', out);
-    if (level == LogLevel::Error) std::fflush(out);
+    // Every line, not only errors: when stdout is a file, a crash must not take the last
+    // lines (the ones that explain it) with it.
+    std::fflush(out);
 }
 } // namespace
 
 void Log::info(std::string_view line) { emit(LogLevel::Info, line); }
 void Log::error(std::string_view line) { emit(LogLevel::Error, line); }
 void Log::setSink(LogSink* sink) { g_sink.store(sink); }
+LogSink* Log::sink() { return g_sink.load(); }
 void Log::setConsoleEcho(bool echo) { g_echo.store(echo); }
 
 void MemoryLogSink::write(LogLevel level, std::string_view line) {

@@ -37,16 +37,32 @@ public:
     static void error(std::string_view line);
     // nullptr restores the console. The sink is not owned.
     static void setSink(LogSink* sink);
+    static LogSink* sink();
     // When false (default true) console output is suppressed; a sink still receives lines.
     static void setConsoleEcho(bool echo);
 };
 
-// Installs a sink for the lifetime of the object (tests).
+// Installs a sink for the lifetime of the object (tests). Lines still reach the sink that was
+// installed before, which gets its place back at the end.
 class ScopedLogCapture {
 public:
-    ScopedLogCapture() { Log::setSink(&sink); }
-    ~ScopedLogCapture() { Log::setSink(nullptr); }
+    ScopedLogCapture() : m_tee(sink, Log::sink()) { Log::setSink(&m_tee); }
+    ~ScopedLogCapture() { Log::setSink(m_tee.next); }
+    ScopedLogCapture(const ScopedLogCapture&) = delete;
+    ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
     MemoryLogSink sink;
+
+private:
+    struct Tee : LogSink {
+        Tee(MemoryLogSink& own, LogSink* previous) : own(own), next(previous) {}
+        void write(LogLevel level, std::string_view line) override {
+            own.write(level, line);
+            if (next) next->write(level, line);
+        }
+        MemoryLogSink& own;
+        LogSink* next;
+    };
+    Tee m_tee;
 };
 
 } // namespace engine

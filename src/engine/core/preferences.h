@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -20,6 +21,9 @@ public:
     // Writes temp file, fsyncs, renames over the old one. False (and logged) on failure.
     bool flush();
     const std::filesystem::path& file() const { return m_file; }
+    // Replaces every value with those of a preferences file's text; false (and logged) when
+    // the text is not a JSON object. Values that are not ints in range are left out.
+    bool readText(std::string_view text);
 
 private:
     void load();

@@ -24,7 +24,7 @@ public:
     Engine& engine() const { return m_engine; }
 
     GameObject& createObject(std::string name, GameObject* parent = nullptr);
-    // First object with this name (active or not), depth-first over roots.
+    // First object with this name (active or not), in the order the objects were created.
     GameObject* find(std::string_view name) const;
     std::vector<GameObject*> findWithTag(std::string_view tag, bool includeInactive = false) const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return m_objects; }

@@ -16,6 +16,20 @@ void Transform::setLocalEulerDeg(const glm::vec3& eulerDeg) {
     markDirty();
 }
 
+glm::vec3 Transform::localEulerDeg() const {
+    // Undoes yaw * pitch * roll: the rotated z axis gives yaw and pitch, the rotated x axis roll.
+    const glm::mat3 m = glm::mat3_cast(m_localRotation);
+    const float pitch = std::asin(std::clamp(-m[2][1], -1.0f, 1.0f));
+    float yaw = 0.0f, roll = 0.0f;
+    if (std::abs(m[2][1]) < 0.9999f) {
+        yaw = std::atan2(m[2][0], m[2][2]);
+        roll = std::atan2(m[0][1], m[1][1]);
+    } else {
+        yaw = std::atan2(-m[0][2], m[0][0]);
+    }
+    return glm::degrees(glm::vec3(pitch, yaw, roll));
+}
+
 void Transform::markDirty() {
     if (m_worldDirty) return;
     m_worldDirty = true;

@@ -35,6 +35,8 @@ public:
         markDirty();
     }
     void setLocalEulerDeg(const glm::vec3& eulerDeg);
+    // The angles setLocalEulerDeg would take to give the local rotation (yaw in -180..180).
+    glm::vec3 localEulerDeg() const;
 
     // World space.
     glm::vec3 position() const;

@@ -93,9 +93,9 @@ void UiSystem::buildDrawList(UiDrawList& out) const {
         const glm::vec2 c = scr * 0.5f;
         const glm::vec2 card(520.0f * s, 300.0f * s);
         out.addRect({c - card * 0.5f, c + card * 0.5f, {0.98f, 0.62f, 0.18f, fade}, 40.0f * s, {}, 0.0f});
-        out.addText({c - card * 0.5f, c + glm::vec2(card.x * 0.5f, card.y * 0.1f), "<b>Velmora</b>", 110.0f * s,
+        out.addText({c - card * 0.5f, c + glm::vec2(card.x * 0.5f, card.y * 0.1f), "<b>" + splash.card().title + "</b>", 110.0f * s,
                      {1, 1, 1, fade}, TextAlignH::Center, TextAlignV::Middle, true});
-        out.addText({c + glm::vec2(-card.x * 0.5f, card.y * 0.1f), c + card * 0.5f, "DRIVING SCHOOL", 40.0f * s,
+        out.addText({c + glm::vec2(-card.x * 0.5f, card.y * 0.1f), c + card * 0.5f, splash.card().subtitle, 40.0f * s,
                      {0.15f, 0.12f, 0.25f, fade}, TextAlignH::Center, TextAlignV::Middle, false});
     }
 }

@@ -28,7 +28,7 @@ void Btn_Sound::OnPress() {
     const Manager_Sounds::SoundVolume v = Manager_Sounds::VolumesFor(s->isSound);
     s->volume.BGM = v.BGM;
     s->volume.SE = v.SE;
-    s->PlaySE(9);
+    s->PlaySE(SoundEffect::Toggle);
     SaveData::Analytics().logEvent("Open_Pause", {{"Type", std::string("Button")}, {"isSound", s->isSound}});
     engine().prefs().setInt(PrefKey::isSound, s->isSound);
     engine().prefs().flush();

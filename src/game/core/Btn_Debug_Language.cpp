@@ -15,7 +15,7 @@ void Btn_Debug_Language::start() {
 }
 
 void Btn_Debug_Language::OnPress() {
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     engine::PreferenceStore& prefs = engine().prefs();
     prefs.setInt(PrefKey::Settings_Debug_Language, prefs.getInt(PrefKey::Settings_Debug_Language) == 1 ? 0 : 1);
     prefs.flush();

@@ -58,9 +58,15 @@ void Manager_Game::awake() {
 
     SaveData::Analytics().logEvent("App_StartUp", {{"App_StartUp", App_StartUp}});
 
+    // Every file is opened now, not when its owner first needs it, so the title can tell the
+    // player about all of them before play starts.
+    store.status(store.defaultSettings());
+    for (const char* file : {SaveFile::Ply, SaveFile::Mny, SaveFile::Tim, SaveFile::Loc})
+        store.status(SaveData::Settings(file));
     damagedSaves = store.takeDamageNotices();
     for (const kit::DamagedFile& d : damagedSaves)
-        engine::Log::error("Save file could not be read and was set aside: " + d.path);
+        engine::Log::error("Save file could not be read and " +
+                           std::string(d.keptInPlace ? "was left in place: " : "was set aside: ") + d.path);
 }
 
 } // namespace Velmora

@@ -25,7 +25,8 @@ public:
     bool isDebug = false;
     // The scene the car showroom goes back to (the title or the school).
     std::string showroomReturnScene = "Scene_Start";
-    // Save files that could not be read at start-up (moved aside); the UI may tell the player.
+    // Save files that could not be read at start-up (moved aside or left in place); the title
+    // tells the player.
     std::vector<kit::DamagedFile> damagedSaves;
 
     // "English" when the debug override is on, else the device's language name.

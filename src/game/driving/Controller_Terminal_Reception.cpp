@@ -22,7 +22,7 @@ void Controller_Terminal_Reception::onTriggerEnter(engine::Collider& other) {
 }
 
 void Controller_Terminal_Reception::DoOpen() {
-    Manager_Sounds::PlayEffect(5);
+    Manager_Sounds::PlayEffect(SoundEffect::Open);
     if (Scene_Game* game = Scene_Game::Instance()) game->SetReception(true);
 }
 

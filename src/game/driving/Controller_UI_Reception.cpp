@@ -9,6 +9,7 @@
 #include "game/audio_ads/Controller_AdMob.h"
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
+#include "game/core/MedalWallet.h"
 #include "game/core/SaveData.h"
 #include "game/driving/Controller_Terminal_Reception.h"
 #include "game/driving/Manager_Driving.h"
@@ -19,7 +20,6 @@
 
 namespace Velmora {
 namespace {
-
 
 void setText(engine::UiText* label, const std::string& text) {
     if (label) label->setText(text);
@@ -62,9 +62,7 @@ void Controller_UI_Reception::RebuildSettings() {
 
 std::optional<int> Controller_UI_Reception::LoadMedal() {
     RebuildSettings();
-    kit::SaveStore& store = SaveData::Store();
-    // A value of another type is as unusable as a missing one: refuse rather than pay from 0.
-    return store.tryLoad<std::int32_t>("medal", mny_settings);
+    return MedalWallet::Balance();
 }
 
 int Controller_UI_Reception::PriceOf(int carNum) const {
@@ -139,7 +137,7 @@ void Controller_UI_Reception::Err_MedalBroken() {
 }
 
 void Controller_UI_Reception::StepCar(int delta) {
-    Manager_Sounds::PlayEffect(9);
+    Manager_Sounds::PlayEffect(SoundEffect::Toggle);
     curCarNum += delta;
     if (curCarNum < 0) curCarNum = maxCarNum;
     if (curCarNum > maxCarNum) curCarNum = 0;
@@ -157,21 +155,21 @@ void Controller_UI_Reception::DoRightButton() {
 }
 
 void Controller_UI_Reception::DoAccept() {
-    const std::optional<int> medal = LoadMedal();
-    if (!medal) {
-        Manager_Sounds::PlayEffect(2);
+    RebuildSettings();
+    std::int32_t newMedal = 0;
+    switch (MedalWallet::Spend(PriceOf(curCarNum), &newMedal)) {
+    case MedalWallet::SpendResult::NoBalance:
+        Manager_Sounds::PlayEffect(SoundEffect::Refused);
         Err_MedalBroken();
         return;
-    }
-    const std::int64_t balance = static_cast<std::int64_t>(*medal) - PriceOf(curCarNum);
-    if (balance < 0) {
-        Manager_Sounds::PlayEffect(2);
+    case MedalWallet::SpendResult::TooFew:
+        Manager_Sounds::PlayEffect(SoundEffect::Refused);
         if (Accept_Btn) Accept_Btn->interactable = false;
         return;
+    case MedalWallet::SpendResult::Paid:
+        break;
     }
-    const int newMedal = static_cast<int>(balance);
-    Manager_Sounds::PlayEffect(11);
-    SaveData::Store().save("medal", static_cast<std::int32_t>(newMedal), mny_settings);
+    Manager_Sounds::PlayEffect(SoundEffect::Payment);
     Scene_Game* game = Scene_Game::Instance();
     if (game) game->DispMedalTxt(newMedal);
     setBanner(false);
@@ -187,7 +185,7 @@ void Controller_UI_Reception::DoAccept() {
 
 void Controller_UI_Reception::JumpToPark(bool isNeedSE) {
     SaveData::Analytics().logEvent("Reception_JumpToPark", {{"Type", std::string("Button")}});
-    if (isNeedSE) Manager_Sounds::PlayEffect(3);
+    if (isNeedSE) Manager_Sounds::PlayEffect(SoundEffect::Close);
     if (Controller_Player* player = Controller_Player::Instance()) player->JumpToPark();
     setBanner(false);
     if (Controller_Terminal_Reception* terminal = Controller_Terminal_Reception::Instance())
@@ -196,7 +194,7 @@ void Controller_UI_Reception::JumpToPark(bool isNeedSE) {
 
 void Controller_UI_Reception::DoCancel() {
     SaveData::Analytics().logEvent("Reception_Close", {{"Type", std::string("Button")}});
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     setBanner(false);
     if (Controller_Terminal_Reception* terminal = Controller_Terminal_Reception::Instance())
         terminal->DoClose();

@@ -11,6 +11,7 @@
 #include "game/audio_ads/Controller_AdMob.h"
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
+#include "game/core/MedalWallet.h"
 #include "game/core/SaveData.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/lessons/Manager_Lesson.h"
@@ -21,18 +22,10 @@ namespace Velmora {
 
 namespace {
 
-
 void setText(engine::UiText* label, const char* text, float fontSize = 0.0f) {
     if (!label) return;
     label->setText(text);
     if (fontSize > 0.0f) label->fontSize = fontSize;
-}
-
-
-// The saved balance; nullopt when there is none or it is not a number.
-std::optional<std::int32_t> balance(const kit::SaveSettings& mny) {
-    kit::SaveStore& store = SaveData::Store();
-    return store.tryLoad<std::int32_t>("medal", mny);
 }
 
 } // namespace
@@ -61,7 +54,7 @@ void Controller_UI_Result_Lesson::ShowResult() {
 
 void Controller_UI_Result_Lesson::CheckMedal(int PRICE) {
     mny_settings = SaveData::Settings(SaveFile::Mny);
-    const std::optional<std::int32_t> medal = balance(mny_settings);
+    const std::optional<std::int32_t> medal = MedalWallet::Balance();
     if (!medal) {
         Err_MedalBroken();
         return;
@@ -76,7 +69,7 @@ void Controller_UI_Result_Lesson::Err_MedalBroken() {
 }
 
 void Controller_UI_Result_Lesson::DoFinish() {
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     if (Manager_Driving* driving = Manager_Driving::Instance()) driving->Finish_Lesson();
     setActive(UI_Result, false);
     setActive(UI_PL, false);
@@ -85,14 +78,12 @@ void Controller_UI_Result_Lesson::DoFinish() {
 
 void Controller_UI_Result_Lesson::DoExtend() {
     mny_settings = SaveData::Settings(SaveFile::Mny);
-    const std::optional<std::int32_t> medal = balance(mny_settings);
-    if (!medal || static_cast<long long>(*medal) - kExtendPrice < 0) {
-        Manager_Sounds::PlayEffect(2);
+    std::int32_t left = 0;
+    if (MedalWallet::Spend(kExtendPrice, &left) != MedalWallet::SpendResult::Paid) {
+        Manager_Sounds::PlayEffect(SoundEffect::Refused);
         return;
     }
-    const int left = *medal - kExtendPrice;
-    Manager_Sounds::PlayEffect(11);
-    SaveData::Store().save("medal", static_cast<std::int32_t>(left), mny_settings);
+    Manager_Sounds::PlayEffect(SoundEffect::Payment);
     Scene_Game* game = Scene_Game::Instance();
     if (game) game->DispMedalTxt(left);
     if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->HideBanner();
@@ -129,14 +120,14 @@ void Controller_UI_Result_Lesson::ShowAbort() {
 }
 
 void Controller_UI_Result_Lesson::DoAbort() {
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     setActive(UI_Abort, false);
     if (Manager_Driving* driving = Manager_Driving::Instance()) driving->Abort_Lesson();
     if (Scene_Game* game = Scene_Game::Instance()) game->Close_Abort();
 }
 
 void Controller_UI_Result_Lesson::DoResume() {
-    Manager_Sounds::PlayEffect(5);
+    Manager_Sounds::PlayEffect(SoundEffect::Open);
     setActive(UI_Abort, false);
     if (Scene_Game* game = Scene_Game::Instance()) game->Resume_CarLesson();
 }

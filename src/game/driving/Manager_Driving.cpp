@@ -21,7 +21,6 @@ namespace Velmora {
 
 namespace {
 
-
 void showTip(const char* id) {
     if (Controller_UI_ToolTip* tip = Controller_UI_ToolTip::Instance()) tip->Show(id);
 }
@@ -141,7 +140,7 @@ bool Manager_Driving::GetOnCar(const std::string& carName) {
         return false;
     }
     if (!CanBoard(*car)) {
-        Manager_Sounds::PlayEffect(4);
+        Manager_Sounds::PlayEffect(SoundEffect::Locked);
         showTip("002");
         return false;
     }
@@ -264,7 +263,7 @@ void Manager_Driving::SwitchDriveController() {
 }
 
 void Manager_Driving::SwitchCstCanyon() {
-    Manager_Sounds::PlayEffect(9);
+    Manager_Sounds::PlayEffect(SoundEffect::Toggle);
     isDebugCstCanyon = !isDebugCstCanyon;
     setActive(CstCanyon_Starter, !isDebugCstCanyon);
     setActive(CstCanyon_Starter_Debug, isDebugCstCanyon);

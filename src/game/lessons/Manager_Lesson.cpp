@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/ProgressTable.h"
+#include "game/core/MedalWallet.h"
 #include "game/core/SaveData.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/scenes/Scene_Game.h"
@@ -18,7 +19,6 @@ int LessonCarNum() {
     const Manager_Driving* driving = Manager_Driving::Instance();
     return driving ? driving->LessonCarNum : 0;
 }
-
 
 } // namespace
 
@@ -93,14 +93,13 @@ void Manager_Lesson::SetDoneLesson(const std::string& ID) {
     if (row < 0 || LessonList[static_cast<std::size_t>(row)][ProgressTable::Done] != ProgressTable::kNotDone) return;
     const int reward = ProgressTable::RewardOf(LessonList, row);
     kit::SaveStore& store = SaveData::Store();
-    auto medal = store.tryLoad<std::int32_t>("medal", mny_settings);
-    if (!medal) {
-        Manager_Sounds::PlayEffect(2);
+    const std::optional<std::int32_t> credited = MedalWallet::Credit(reward);
+    if (!credited) {
+        Manager_Sounds::PlayEffect(SoundEffect::Refused);
         engine::Log::info("メダルのデータがありません");
         return;
     }
-    const int balance = *medal + reward;
-    store.save("medal", static_cast<std::int32_t>(balance), mny_settings);
+    const int balance = *credited;
     if (Scene_Game* game = Scene_Game::Instance()) game->DispMedalTxt(balance);
 
     LessonList[static_cast<std::size_t>(row)][ProgressTable::Done] = engine().app().now().toString();
@@ -111,7 +110,7 @@ void Manager_Lesson::SetDoneLesson(const std::string& ID) {
                                                          {"LicenseLevel", LicenseLevel},
                                                          {"CarNum", LessonCarNum()}});
     if (ID != "004") {
-        Manager_Sounds::PlayEffect(7);
+        Manager_Sounds::PlayEffect(SoundEffect::LessonDone);
         if (Controller_UI_PopupUnder* popup = Controller_UI_PopupUnder::Instance()) popup->Show("Lesson", ID);
     }
 }
@@ -122,7 +121,7 @@ void Manager_Lesson::SaveLicenseLevel(int LEVEL) {
 }
 
 void Manager_Lesson::ShowPopupFor004() {
-    Manager_Sounds::PlayEffect(7);
+    Manager_Sounds::PlayEffect(SoundEffect::LessonDone);
     if (Controller_UI_PopupUnder* popup = Controller_UI_PopupUnder::Instance()) popup->Show("Lesson", "004");
 }
 

@@ -11,11 +11,14 @@
 #include "game/audio_ads/Controller_AdMob.h"
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
+#include "game/core/MedalWallet.h"
+#include "game/core/Saturating.h"
 #include "game/core/SaveData.h"
 #include "game/driving/DriveMode.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/ui/Controller_UI_ToolTip.h"
 #include "game/world/Controller_Player.h"
+#include "game/world/Manager_NPC_Talking.h"
 #include "game/world/Manager_Mission.h"
 #include "game/driving/Controller_UI_Reception.h"
 #include "game/driving/Controller_UI_Result_Lesson.h"
@@ -28,8 +31,6 @@
 namespace Velmora {
 
 namespace {
-
-
 
 template <class T>
 T loadOrCreate(kit::SaveStore& store, const char* key, const kit::SaveSettings& settings, const T& fallback) {
@@ -159,7 +160,7 @@ void Scene_Game::start() {
         gm->isGame = false;
         gm->isPause = false;
     }
-    ++interstitial_count;
+    interstitial_count = SaturatingIncrement(interstitial_count);
     ApplyStartInterstitial();
     engine::PreferenceStore& prefs = engine().prefs();
     prefs.setInt(PrefKey::InterstitialCount, interstitial_count);
@@ -265,6 +266,7 @@ void Scene_Game::SetPause() {
         engine().time().setTimeScale(0.0f);
         engine().audio().setMasterVolume(0.5f);
         gm->isGame = false;
+        if (Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance(); talk && talk->isTalking) talk->End_Talk();
         HidePlayerControls();
         setActive(UI_Pause, true);
         if (Controller_UI_Pause* menu = Controller_UI_Pause::TryInstance()) menu->ShowTop();
@@ -279,7 +281,7 @@ void Scene_Game::SetPause() {
 }
 
 void Scene_Game::SetControlDriveMode(int mode) {
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     ControlDriveMode = mode;
     engine().prefs().setInt(PrefKey::ControlDriveMode, mode);
     engine().prefs().flush();
@@ -288,17 +290,13 @@ void Scene_Game::SetControlDriveMode(int mode) {
 }
 
 void Scene_Game::Add_Medals() {
-    Manager_Sounds::PlayEffect(6);
-    kit::SaveStore& store = SaveData::Store();
-    std::optional<std::int32_t> medal =
-        store.tryLoad<std::int32_t>("medal", mny_settings);
-    if (!medal) {
+    Manager_Sounds::PlayEffect(SoundEffect::MedalGift);
+    const std::optional<std::int32_t> balance = MedalWallet::Credit(5000);
+    if (!balance) {
         engine::Log::info("メダルの記録がありません");
         return;
     }
-    const int balance = *medal + 5000;
-    store.save("medal", static_cast<std::int32_t>(balance), mny_settings);
-    DispMedalTxt(balance);
+    DispMedalTxt(*balance);
 }
 
 void Scene_Game::MuteSounds(bool STATUS) { engine().audio().setMasterVolume(STATUS ? 0.5f : 1.0f); }
@@ -306,7 +304,7 @@ void Scene_Game::MuteSounds(bool STATUS) { engine().audio().setMasterVolume(STAT
 void Scene_Game::setFPS_CNT(bool STATUS) { setActive(FPS_CNT, STATUS); }
 
 void Scene_Game::Reset_PlayerPos() {
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     const bool driving = IsDriving();
     SaveData::Analytics().logEvent("Reset_PlayerPos", {{"isDriving", driving}, {"isLesson", isLesson}});
     if (isCourse) {
@@ -335,12 +333,18 @@ void Scene_Game::Set_Talk_UI(bool STATUS) {
     }
     setActive(UI_Talk, false);
     setActive(UI_ToolTip, true);
-    after(0.3f, [this] { ShowPlayerControls(); });
+    after(0.3f, [this] {
+        // A talk opened again within the delay, or the pause, keeps the controls hidden.
+        const Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance();
+        const Manager_Game* gm = Manager_Game::Instance();
+        if ((talk && talk->isTalking) || (gm && gm->isPause)) return;
+        ShowPlayerControls();
+    });
 }
 
 void Scene_Game::StartBGM() {
     setActive(UI_FirstBlinder, false);
-    if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlayBGM(0);
+    Manager_Sounds::PlayMusic(Music::School);
 }
 
 void Scene_Game::StopBGM() {
@@ -348,7 +352,7 @@ void Scene_Game::StopBGM() {
 }
 
 void Scene_Game::Delete_ES3() {
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     SaveData::DeleteAll();
 }
 
@@ -441,7 +445,7 @@ void Scene_Game::Finish_CarLesson() {
     setActive(UI_ResultLesson, true);
     if (markFirstLesson("SetDoneLesson()")) isLesson004 = true;
     if (!licenceIsDue()) {
-        Manager_Sounds::PlayEffect(12);
+        Manager_Sounds::PlayEffect(SoundEffect::TimeUp);
         if (Controller_UI_Result_Lesson* result = Controller_UI_Result_Lesson::Instance()) result->ShowResult();
     } else {
         ShowGetLicense();
@@ -460,7 +464,7 @@ void Scene_Game::Show_Abort() {
     setActive(UI_ResultLesson, true);
     if (markFirstLesson(nullptr)) isLesson004 = true;
     if (!licenceIsDue()) {
-        Manager_Sounds::PlayEffect(13);
+        Manager_Sounds::PlayEffect(SoundEffect::Tap);
         if (Controller_UI_Result_Lesson* result = Controller_UI_Result_Lesson::Instance()) result->ShowAbort();
     } else {
         ShowGetLicense();
@@ -538,7 +542,7 @@ void Scene_Game::Close_Abort() {
         isLesson004 = false;
         if (Manager_Lesson* lessons = Manager_Lesson::Instance()) lessons->ShowPopupFor004();
     } else {
-        ++interstitial_count;
+        interstitial_count = SaturatingIncrement(interstitial_count);
         const Manager_Game* gm = Manager_Game::Instance();
         const int interval = gm ? gm->interstitial_interval : 1;
         const int minimum = gm ? gm->interstitial_min : 2;
@@ -603,8 +607,8 @@ void Scene_Game::DoExit_Course(bool isTimeOut) {
             center->Show("TimeOut", isTmpCourseLessonDone);
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance())
         hud->DisplayCourseTimer(false, isTmpCourseLessonDone, true);
-    // The courses' own checkers take their exit here once the courses exist; the run itself
-    // ends now either way, so nothing is left half open.
+    // A course's own checker may take its exit here too; the run itself ends now either way,
+    // so nothing is left half open.
     const std::string course = curCourseName;
     if (!course.empty()) End_Course();
     SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(course) + "_Exit",
@@ -636,18 +640,15 @@ void Scene_Game::DoRewardMedal(const std::string& ID) {
     } catch (...) {
         return;
     }
-    kit::SaveStore& store = SaveData::Store();
-    std::optional<std::int32_t> medal =
-        store.tryLoad<std::int32_t>("medal", mny_settings);
-    if (!medal) {
-        Manager_Sounds::PlayEffect(2);
+    const std::optional<std::int32_t> credited = MedalWallet::Credit(reward);
+    if (!credited) {
+        Manager_Sounds::PlayEffect(SoundEffect::Refused);
         engine::Log::info("メダルのデータがありません");
         return;
     }
-    const int balance = *medal + reward;
-    store.save("medal", static_cast<std::int32_t>(balance), mny_settings);
+    const int balance = *credited;
     DispMedalTxt(balance);
-    Manager_Sounds::PlayEffect(7);
+    Manager_Sounds::PlayEffect(SoundEffect::LessonDone);
     if (Controller_UI_PopupUnder* under = Controller_UI_PopupUnder::Instance()) under->ShowDoneLesson(ID, reward);
     SaveData::Analytics().logEvent("Lesson_Reward", {{"Cur_LessonID", ID}, {"medal", balance}});
 }
@@ -656,9 +657,9 @@ void Scene_Game::ShowGetLicense() {
     Manager_Lesson* lessons = Manager_Lesson::Instance();
     if (lessons && lessons->LicenseLevel == 0) {
         StopBGM();
-        Manager_Sounds::PlayEffect(15);
+        Manager_Sounds::PlayEffect(SoundEffect::Licence);
         after(6.0f, [] {
-            if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlayBGM(0);
+            Manager_Sounds::PlayMusic(Music::School);
         });
         lessons->SaveLicenseLevel(1);
     }

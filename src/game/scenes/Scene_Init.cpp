@@ -135,7 +135,7 @@ void Scene_Init::CheckUpdate() {
 }
 
 void Scene_Init::Open_Updater() {
-    if (Manager_Sounds* sounds = Manager_Sounds::Instance()) sounds->PlayBGM(2);
+    Manager_Sounds::PlayMusic(Music::UpdatePrompt);
     if (UI_Updater) UI_Updater->setActive(true);
     if (Manager_Game::IsDeviceLanguage() == "Japanese") {
         setLabel(Explain_txt, "新しいバージョンが公開されているよ！\nアプリを新しくするには、アップデートしてね。", 24.0f);
@@ -155,7 +155,7 @@ bool Scene_Init::IsUpdaterOpen() const { return UI_Updater && UI_Updater->active
 
 void Scene_Init::LinkToURL() {
     SaveData::Analytics().logEvent("Open_Updater");
-    Manager_Sounds::PlayEffect(1);
+    Manager_Sounds::PlayEffect(SoundEffect::Confirm);
     const Manager_Game* gm = Manager_Game::Instance();
     if (!gm || !engine().app().openUrl(gm->googlePlayURL)) engine::Log::error("Update gate: the store page could not be opened");
     LoadTitle();
@@ -163,7 +163,7 @@ void Scene_Init::LinkToURL() {
 
 void Scene_Init::CloseUntilTomorrow() {
     SaveData::Analytics().logEvent("Close_Updater_UntilTomorrow");
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     checkedToday = engine().app().now().day;
     SaveData::Store().save("checkedToday", static_cast<std::int32_t>(checkedToday));
     LoadTitle();
@@ -171,7 +171,7 @@ void Scene_Init::CloseUntilTomorrow() {
 
 void Scene_Init::CloseUntilNext() {
     SaveData::Analytics().logEvent("Close_Updater_UntilNext");
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     checkedVer = latestVer;
     SaveData::Store().save("checkedVer", checkedVer);
     LoadTitle();
@@ -179,7 +179,7 @@ void Scene_Init::CloseUntilNext() {
 
 void Scene_Init::CloseJust() {
     SaveData::Analytics().logEvent("Close_Updater");
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     LoadTitle();
 }
 

@@ -10,6 +10,7 @@
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
+#include "game/core/SaveNoticeText.h"
 #include "game/scenes/Controller_Start_Car_Rotate.h"
 
 namespace Velmora {
@@ -21,7 +22,6 @@ constexpr const char* kRightsNotice = "© 2026 Velmora Studio";
 void setText(engine::UiText* label, const char* text) {
     if (label) label->setText(text);
 }
-
 
 } // namespace
 
@@ -55,9 +55,16 @@ void Scene_Start::start() {
         store.tryLoad<std::int32_t>("CharaID", ply_settings);
     ShowCharaButtons(chara.value_or(0));
 
+    const Manager_Game* game = Manager_Game::Instance();
+    const std::string notice =
+        game ? SaveNoticeText::Compose(game->damagedSaves, store.dataDir(), ja) : std::string();
+    setText(SaveNotice_Txt, notice.c_str());
+    setText(Btn_SaveNotice_OK_Txt, "OK");
+    if (UI_SaveNotice) UI_SaveNotice->setActive(!notice.empty());
+
     if (Manager_Game* gm = Manager_Game::Instance()) gm->isGame = false;
     after(0.5f, [] {
-        if (Manager_Sounds* s = Manager_Sounds::Instance()) s->PlayBGM(1);
+        Manager_Sounds::PlayMusic(Music::Title);
         if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->ShowBanner();
     });
 }
@@ -68,7 +75,7 @@ void Scene_Start::ShowCharaButtons(int charaId) {
 }
 
 void Scene_Start::onTap_Btn_Chara(engine::GameObject& btn) {
-    Manager_Sounds::PlayEffect(1);
+    Manager_Sounds::PlayEffect(SoundEffect::Confirm);
     const std::string& name = btn.name();
     int id = 0;
     const bool parsed = name.size() > 4 &&
@@ -86,7 +93,7 @@ void Scene_Start::onTap_Btn_Start(bool isRestart) {
     // One start per visit, however often the buttons are hit before the load.
     if (startRequested) return;
     startRequested = true;
-    Manager_Sounds::PlayEffect(1);
+    Manager_Sounds::PlayEffect(SoundEffect::Confirm);
     if (Manager_Sounds* s = Manager_Sounds::Instance()) s->StopBGM();
     if (UI_Loading) UI_Loading->setActive(true);
     if (isRestart) Delete_ES3();
@@ -101,25 +108,32 @@ void Scene_Start::onTap_Btn_Start(bool isRestart) {
 }
 
 void Scene_Start::Delete_ES3() {
-    Manager_Sounds::PlayEffect(8);
+    Manager_Sounds::PlayEffect(SoundEffect::Erase);
     SaveData::DeleteAll();
 }
 
 void Scene_Start::Check_DeleteData_Start() {
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     if (UI_Popup_CheckDeleteData) UI_Popup_CheckDeleteData->setActive(true);
     SaveData::Analytics().logEvent("Btn_Start_Restart", {{"Type", std::string("Button")}});
 }
 
 void Scene_Start::Do_DeleteData_Start() {
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     if (UI_Popup_CheckDeleteData) UI_Popup_CheckDeleteData->setActive(false);
     onTap_Btn_Start(true);
     SaveData::Analytics().logEvent("Btn_Yes_Restart", {{"Type", std::string("Button")}});
 }
 
-void Scene_Start::Cancel_DeleteData_Start() {
+void Scene_Start::Close_SaveNotice() {
     Manager_Sounds::PlayEffect(5);
+    if (UI_SaveNotice) UI_SaveNotice->setActive(false);
+    // Told once: a later title in this run (after a reset start) does not repeat it.
+    if (Manager_Game* gm = Manager_Game::Instance()) gm->damagedSaves.clear();
+}
+
+void Scene_Start::Cancel_DeleteData_Start() {
+    Manager_Sounds::PlayEffect(SoundEffect::Open);
     if (UI_Popup_CheckDeleteData) UI_Popup_CheckDeleteData->setActive(false);
     SaveData::Analytics().logEvent("Btn_No_Restart", {{"Type", std::string("Button")}});
 }

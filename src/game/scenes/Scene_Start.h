@@ -29,6 +29,10 @@ public:
     engine::UiText* Explain_DeleteData_Txt = nullptr;
     engine::UiText* Btn_Yes_DeleteData_Txt = nullptr;
     engine::UiText* Btn_No_DeleteData_Txt = nullptr;
+    // Shown when save files could not be read at this start; OK closes it.
+    engine::GameObject* UI_SaveNotice = nullptr;
+    engine::UiText* SaveNotice_Txt = nullptr;
+    engine::UiText* Btn_SaveNotice_OK_Txt = nullptr;
 
     void onTap_Btn_Chara(engine::GameObject& btn);
     void onTap_Btn_Start(bool isRestart);
@@ -36,6 +40,7 @@ public:
     void Do_DeleteData_Start();
     void Cancel_DeleteData_Start();
     void Delete_ES3();
+    void Close_SaveNotice();
 
     bool HasSavedGame() const { return hasSavedGame; }
 

@@ -29,7 +29,7 @@ void Controller_UI_PopupAlert::start() {
 }
 
 void Controller_UI_PopupAlert::Show_GoHome() {
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     if (Popup_GoHome) Popup_GoHome->setActive(true);
     if (Manager_Game::IsDeviceLanguage() == "Japanese") {
         setText(Popup_GoHome_txt, "本当にスタート地点へジャンプしますか？");

@@ -10,7 +10,7 @@ void Btn_Pause::onTap() { OnPress(); }
 void Btn_Pause::OnPress() { Press(); }
 
 void Btn_Pause::Press() {
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     if (Scene_Game* game = Scene_Game::Instance()) game->SetPause();
 }
 

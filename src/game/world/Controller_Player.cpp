@@ -11,6 +11,7 @@
 #include "game/driving/Controller_RCCRide.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/scenes/Scene_Game.h"
+#include "game/world/Manager_NPC_Talking.h"
 #include "game/ui/Controller_UI_ToolTip.h"
 #include "kit/controls/touch_controls.h"
 #include "kit/rig/follow_camera.h"
@@ -77,9 +78,13 @@ void Controller_Player::FeedRig() {
     auto* rig = body ? body->getComponent<kit::PlayerRig>() : nullptr;
     if (!rig || !controls) return;
     kit::RigControls c;
-    c.move = controls->stick("Move");
-    c.run = glm::length(c.move) > 0.92f;
-    c.jump = controls->pressed("Fire3");
+    // While a talk is open the walking controls are hidden; keys and pad must not walk either.
+    const Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance();
+    if (!(talk && talk->isTalking)) {
+        c.move = controls->stick("Move");
+        c.run = glm::length(c.move) > 0.92f;
+        c.jump = controls->pressed("Jump");
+    }
     rig->setControls(c);
     if (c.jump) rig->requestJump();
     if (ViewCamera) rig->setViewObject(ViewCamera);
@@ -154,6 +159,15 @@ void Controller_Player::JumpToPark() {
     if (!game || !game->Pos_StartLesson) return;
     Place(game->Pos_StartLesson->transform().position(), 180.0f);
     DoSave();
+}
+
+void Controller_Player::StartTalk() {
+    const Manager_NPC_Talking* talk = Manager_NPC_Talking::Instance();
+    engine::GameObject* body = Body();
+    if (!talk || !talk->Talker || !body) return;
+    const glm::vec3 to = talk->Talker->transform().position() - body->transform().position();
+    if (std::abs(to.x) + std::abs(to.z) < 1e-4f) return;
+    Place(body->transform().position(), glm::degrees(std::atan2(to.x, to.z)));
 }
 
 void Controller_Player::ResetPos() {

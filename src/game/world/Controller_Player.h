@@ -1,7 +1,8 @@
 #pragma once
 // The player on foot: restores the saved position when the scene starts, feeds the walking
 // controls to the rig, boards a ridable car within reach on the ride button, catches a fall
-// out of the world, saves its position, and places the player at the school's fixed spots.
+// out of the world, saves its position, places the player at the school's fixed spots and
+// turns it to a person who starts talking (standing still while the talk is open).
 #include <vector>
 
 #include "engine/core/component.h"
@@ -37,6 +38,8 @@ public:
     void DoSave();
     void JumpToPark();
     void ResetPos();
+    // Turns the player about the vertical axis to face the person who starts talking.
+    void StartTalk();
 
     // The active player model (the game scene's choice).
     engine::GameObject* Body() const;

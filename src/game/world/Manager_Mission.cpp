@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/ProgressTable.h"
+#include "game/core/MedalWallet.h"
 #include "game/core/SaveData.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/ui/Controller_UI_PopupUnder.h"
@@ -68,19 +69,18 @@ void Manager_Mission::SetDoneMission(const std::string& ID) {
     if (row < 0 || MissionList[row][ProgressTable::Done] != ProgressTable::kNotDone) return;
     const int reward = ProgressTable::RewardOf(MissionList, row);
     kit::SaveStore& store = SaveData::Store();
-    auto medal = store.tryLoad<std::int32_t>("medal", mny_settings);
-    if (!medal) {
-        Manager_Sounds::PlayEffect(2);
+    const std::optional<std::int32_t> credited = MedalWallet::Credit(reward);
+    if (!credited) {
+        Manager_Sounds::PlayEffect(SoundEffect::Refused);
         engine::Log::info("メダルのデータがありません");
         return;
     }
-    const int balance = *medal + reward;
-    store.save("medal", static_cast<std::int32_t>(balance), mny_settings);
+    const int balance = *credited;
     if (Scene_Game* game = Scene_Game::Instance()) game->DispMedalTxt(balance);
 
     MissionList[row][ProgressTable::Done] = engine().app().now().toString();
     store.save("MissionList", MissionList, ply_settings);
-    Manager_Sounds::PlayEffect(10);
+    Manager_Sounds::PlayEffect(SoundEffect::MissionDone);
     engine::Log::info("ミッション「" + MissionList[row][ProgressTable::NameJa] + "」済み完了");
     if (Controller_UI_PopupUnder* popup = Controller_UI_PopupUnder::Instance()) popup->Show("Mission", ID);
     SaveData::Analytics().logEvent("Done_Mission_" + ID, {{"Get_Missions", CalcDoneMission()},

@@ -192,7 +192,7 @@ CarControls Autopilot::update(const AutopilotInput& in) {
     return out;
 }
 
-CarControls Autopilot::drive(Car& car, float dtS) {
+CarControls Autopilot::plan(const Car& car, float dtS) {
     const engine::Pose p = car.pose();
     AutopilotInput in;
     in.positionWS = p.position;
@@ -202,7 +202,11 @@ CarControls Autopilot::drive(Car& car, float dtS) {
     in.wheelbaseM = car.tuning().wheelbaseM();
     in.steerLockDeg = car.tuning().steerLockDegAt(car.speedKmh());
     in.dtS = dtS;
-    const CarControls c = update(in);
+    return update(in);
+}
+
+CarControls Autopilot::drive(Car& car, float dtS) {
+    const CarControls c = plan(car, dtS);
     car.controls() = c;
     return c;
 }

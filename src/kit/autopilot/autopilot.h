@@ -49,6 +49,9 @@ class Autopilot {
     void restart();
 
     CarControls update(const AutopilotInput& input);
+    // Reads the car and returns what to do with its controls, leaving them alone (for a
+    // driver that plays them through the player's own controls).
+    CarControls plan(const Car& car, float dtS);
     // Reads the car, writes its controls and returns them.
     CarControls drive(Car& car, float dtS);
 

@@ -10,8 +10,8 @@ using engine::PadButton;
 using B = ControlBinding;
 using T = BindingTarget;
 
-// Gamepad buttons follow the on-screen labels: [X] jump, [Y] ride or get out,
-// [A] brake/reverse, [B] throttle. Pad sticks report y downward, hence the minus.
+// Gamepad buttons follow the on-screen labels: [X] jump, [Y] ride or get out, [A] talk on
+// foot and brake/reverse at the wheel, [B] throttle. Pad sticks report y downward, hence the minus.
 constexpr ControlBinding kDefaults[] = {
     // Walking stick.
     B::key("Move", T::StickY, Key::W, 1.0f),
@@ -33,8 +33,10 @@ constexpr ControlBinding kDefaults[] = {
     // Buttons.
     B::key("Fire1", T::Button, Key::E),
     B::pad("Fire1", T::Button, PadButton::Y),
-    B::key("Fire3", T::Button, Key::Space),
-    B::pad("Fire3", T::Button, PadButton::X),
+    B::key("Jump", T::Button, Key::Space),
+    B::pad("Jump", T::Button, PadButton::X),
+    B::key("Fire3", T::Button, Key::F),
+    B::pad("Fire3", T::Button, PadButton::A),
     B::key("Accel", T::Button, Key::W),
     B::key("Accel", T::Button, Key::Up),
     B::pad("Accel", T::Button, PadButton::B),

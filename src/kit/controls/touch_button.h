@@ -1,5 +1,5 @@
 #pragma once
-// On-screen named button ("Fire1", "Fire3", "Accel", "Brake"): held while any pointer
+// On-screen named button ("Fire1", "Fire3", "Jump", "Accel", "Brake"): held while any pointer
 // that pressed it stays down. A tap that goes down and up within one frame still
 // counts as pressed and released for that frame.
 #include <glm/glm.hpp>

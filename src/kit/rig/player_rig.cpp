@@ -219,6 +219,18 @@ void PlayerRig::fixedUpdate() {
         const float snap = wasGrounded ? stepHeightM : 0.0f; // follow stairs and slopes down
         glm::vec3 moved = slide(physics, raised, stepMove, true);
         Descent d = descend(physics, moved, (raised.y - centre.y) + fall, snap, wasGrounded);
+        if (stepUp > 0.0f && !d.steep) {
+            // Under a low lintel the lift itself catches: walk through unlifted when that goes further.
+            const glm::vec3 flat = slide(physics, centre, stepMove, true);
+            const auto level = [](glm::vec3 v) { return glm::length(glm::vec2(v.x, v.z)); };
+            if (level(flat - centre) > level(moved - raised) + 1e-4f) {
+                const Descent flatDown = descend(physics, flat, fall, snap, wasGrounded);
+                if (!flatDown.steep) {
+                    moved = flat;
+                    d = flatDown;
+                }
+            }
+        }
         if (d.steep && stepUp > 0.0f) {
             // The lift put the feet on a steep face: redo the move without it.
             moved = slide(physics, centre, stepMove, true);

@@ -37,7 +37,7 @@ public:
 
     void setControls(const RigControls& controls);
     const RigControls& controls() const { return m_controls; }
-    // "Fire3": jumps at the next physics step if the rig stands on something.
+    // The jump button: jumps at the next physics step if the rig stands on something.
     void requestJump() { m_jumpQueued = true; }
     // The stick is read relative to this yaw (0 faces +z). A view object, when set, wins.
     void setViewYawDeg(float yawDeg) { m_viewYawDeg = yawDeg; }

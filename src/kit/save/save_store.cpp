@@ -1,5 +1,6 @@
 #include "kit/save/save_store.h"
 
+#include "engine/core/atomic_file.h"
 #include "engine/core/log.h"
 #include "kit/save/save_codec.h"
 
@@ -32,6 +33,11 @@ struct SaveStore::FileState {
     bool dirty = false;
     bool writing = false;
     bool writeFailing = false; // logs a run of failures once, not once per save
+    // The file exists but could not be read (or not moved aside): nothing is written over it.
+    bool held = false;
+    std::chrono::steady_clock::time_point retryAt{};
+    std::chrono::milliseconds retryDelay{0};
+    std::uint64_t attemptedFlush = 0; // the flush request the latest write attempt answered
 };
 
 namespace {
@@ -230,61 +236,14 @@ std::string stampForFileName() {
     return buf;
 }
 
-bool writeAll(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
+enum class ReadResult { Ok, Missing, Failed, TooLarge };
 
-// temp + fsync + rename + fsync(dir): a crash leaves the old or the new file, never a torn one.
-bool writeFileAtomically(const fs::path& target, const std::vector<unsigned char>& bytes, std::string& error) {
-    std::error_code ec;
-    const fs::path dir = target.parent_path();
-    fs::create_directories(dir, ec);
-    const fs::path tmp = fs::path(target.string() + ".tmp");
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = std::string("cannot create temp file: ") + std::strerror(errno);
-        return false;
-    }
-    bool ok = writeAll(fd, bytes.data(), bytes.size());
-    if (!ok) error = std::string("write failed: ") + std::strerror(errno);
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        error = std::string("fsync failed: ") + std::strerror(errno);
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = std::string("close failed: ") + std::strerror(errno);
-    }
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        error = std::string("rename failed: ") + std::strerror(errno);
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    const int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
-}
-
-enum class ReadResult { Ok, Missing, Failed };
+// Far above any save this game writes; a bigger file is not one of ours.
+constexpr std::size_t kMaxSaveFileBytes = 16u << 20;
 
 ReadResult readWholeFile(const fs::path& path, std::vector<unsigned char>& out, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO planted under a save's name must not hang the start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return ReadResult::Missing;
         error = std::strerror(errno);
@@ -308,6 +267,11 @@ ReadResult readWholeFile(const fs::path& path, std::vector<unsigned char>& out, 
         }
         if (n == 0) break;
         out.insert(out.end(), buf, buf + n);
+        if (out.size() > kMaxSaveFileBytes) {
+            error = "too large for a save file";
+            ::close(fd);
+            return ReadResult::TooLarge;
+        }
     }
     ::close(fd);
     return ReadResult::Ok;
@@ -339,14 +303,20 @@ std::string quoted(std::string_view s) {
 
 SaveStore::SaveStore(fs::path dataDir, SaveStoreOptions options)
     : m_dataDir(std::move(dataDir)), m_options(std::move(options)) {
-    m_defaultSettings = SaveSettings{"SaveData.es3", true, m_options.defaultPassword};
-    if (!m_options.inspectOnly) m_writer = std::thread([this] { writerLoop(); });
+    m_defaultSettings = SaveSettings{m_options.defaultFile, true, m_options.defaultPassword};
+    if (!m_options.inspectOnly) {
+        // Temp files of writes a crash cut short; the files they were to replace are whole.
+        if (const int removed = engine::removeStaleTempFiles(m_dataDir, true, ".es3"); removed > 0)
+            engine::Log::info("SaveStore: removed " + std::to_string(removed) + " temp file(s) left by an interrupted write");
+        m_writer = std::thread([this] { writerLoop(); });
+    }
 }
 
 SaveStore::~SaveStore() {
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
+        ++m_flushRequest; // one last try of every pending write
     }
     m_changed.notify_all();
     // The writer drains every dirty file before it leaves.
@@ -379,15 +349,23 @@ void SaveStore::loadFile(const std::string& relPath, FileState& state, const Sav
     case ReadResult::Missing:
         state.status = SaveFileStatus::Missing;
         return;
-    case ReadResult::Failed:
-        // Not proven damaged, so it is not moved; the game runs on defaults.
+    case ReadResult::Failed: {
+        // Not proven damaged, so it is neither moved nor written over: the game runs on
+        // defaults and the file stays as the player left it.
         state.status = SaveFileStatus::Unreadable;
-        engine::Log::error("SaveStore: cannot read " + relPath + ": " + error);
+        state.held = true;
+        engine::Log::error("SaveStore: cannot read " + relPath + ": " + error +
+                           "; it is kept as it is and nothing is saved over it");
+        m_notices.push_back(DamagedFile{relPath, "", "cannot be read: " + error, true});
+        return;
+    }
+    case ReadResult::TooLarge:
+        reportDamage(relPath, state, error);
         return;
     case ReadResult::Ok:
         break;
     }
-    SaveCodec::Decoded decoded = SaveCodec::decode(bytes, settings.password);
+    SaveCodec::Decoded decoded = SaveCodec::decode(bytes, settings.password, settings.encrypt, relPath);
     if (!decoded.ok) {
         reportDamage(relPath, state, decoded.reason);
         return;
@@ -399,6 +377,12 @@ void SaveStore::loadFile(const std::string& relPath, FileState& state, const Sav
     }
     state.doc = std::move(doc);
     state.status = SaveFileStatus::Ok;
+    if (decoded.unbound && !m_options.inspectOnly) {
+        // An older file, read once: written again at once in the form bound to its name.
+        engine::Log::info("SaveStore: " + relPath + " is in the older format; rewriting it");
+        state.dirty = true;
+        m_changed.notify_all();
+    }
     if (decoded.key) {
         state.key = std::move(decoded.key);
         state.keyPassword = settings.password;
@@ -416,10 +400,14 @@ void SaveStore::reportDamage(const std::string& relPath, FileState& state, const
         for (int n = 2; fs::exists(m_dataDir / aside, ec); ++n)
             aside = relPath + ".damaged-" + stampForFileName() + "-" + std::to_string(n);
         fs::rename(m_dataDir / relPath, m_dataDir / aside, ec);
-        if (ec)
+        if (ec) {
             engine::Log::error("SaveStore: could not move damaged " + relPath + " aside: " + ec.message());
-        else
+            // Still the only copy of whatever it holds: never write over it.
+            state.held = true;
+            notice.keptInPlace = true;
+        } else {
             notice.movedTo = aside;
+        }
     }
     engine::Log::error("SaveStore: save file " + relPath + " is damaged (" + reason + ")" +
                        (notice.movedTo.empty() ? std::string() : ", moved to " + notice.movedTo) +
@@ -470,6 +458,8 @@ bool SaveStore::storeValue(std::string_view key, json entry, const SaveSettings&
         state->encrypt = settings.encrypt;
         state->password = settings.password;
         state->dirty = true;
+        // Held files keep their values in memory only; the caller's write still "succeeds"
+        // for this run, as with any other value read from memory.
     }
     m_changed.notify_all();
     return true;
@@ -538,28 +528,65 @@ bool SaveStore::deleteFile(std::string_view path) {
 }
 
 bool SaveStore::anyPendingLocked() const {
-    return std::any_of(m_files.begin(), m_files.end(),
-                       [](const auto& entry) { return entry.second->dirty || entry.second->writing; });
+    return std::any_of(m_files.begin(), m_files.end(), [](const auto& entry) {
+        return (entry.second->dirty && !entry.second->held) || entry.second->writing;
+    });
 }
 
-void SaveStore::flush() {
+bool SaveStore::flushDoneLocked(std::uint64_t request) const {
+    return std::all_of(m_files.begin(), m_files.end(), [request](const auto& entry) {
+        const FileState& f = *entry.second;
+        return !f.writing && (!f.dirty || f.held || f.attemptedFlush >= request);
+    });
+}
+
+bool SaveStore::flush() {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return !anyPendingLocked(); });
+    if (m_options.inspectOnly) return true;
+    const std::uint64_t request = ++m_flushRequest;
+    m_changed.notify_all();
+    m_changed.wait(lock, [this, request] { return flushDoneLocked(request); });
+    return !anyPendingLocked();
+}
+
+std::vector<std::string> SaveStore::pendingFiles() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> out;
+    for (const auto& [path, state] : m_files)
+        if (state->dirty || state->writing) out.push_back(path);
+    return out;
 }
 
 void SaveStore::writerLoop() {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock lock(m_mutex);
     while (true) {
-        auto dirty = std::find_if(m_files.begin(), m_files.end(), [](const auto& e) { return e.second->dirty; });
+        // Due: a new write, a retry whose wait is over, or any pending write a flush asked for.
+        const Clock::time_point now = Clock::now();
+        std::optional<Clock::time_point> nextRetry;
+        auto dirty = m_files.end();
+        for (auto it = m_files.begin(); it != m_files.end(); ++it) {
+            const FileState& f = *it->second;
+            if (!f.dirty || f.held) continue;
+            if (!f.writeFailing || now >= f.retryAt || f.attemptedFlush < m_flushRequest) {
+                dirty = it;
+                break;
+            }
+            if (!nextRetry || f.retryAt < *nextRetry) nextRetry = f.retryAt;
+        }
         if (dirty == m_files.end()) {
             if (m_stop) return;
-            m_changed.wait(lock);
+            if (nextRetry)
+                m_changed.wait_until(lock, *nextRetry);
+            else
+                m_changed.wait(lock);
             continue;
         }
         const std::string relPath = dirty->first;
         FileState& state = *dirty->second; // stays alive: deleteFile waits while writing is set
         state.dirty = false;
         state.writing = true;
+        state.attemptedFlush = m_flushRequest;
         // Snapshot of the latest state; saves made while we write mark the file dirty again.
         const json doc = state.doc;
         const bool encrypt = state.encrypt;
@@ -579,15 +606,16 @@ void SaveStore::writerLoop() {
                 key = SaveCodec::newKey(password, m_options.kdfIterations);
                 derived = key.has_value();
             }
-            if (key) bytes = SaveCodec::encodeEncrypted(body, *key);
+            if (key) bytes = SaveCodec::encodeEncrypted(body, *key, relPath);
         } else {
-            bytes = SaveCodec::encodePlain(body);
+            bytes = SaveCodec::encodePlain(body, relPath);
         }
         bool ok = false;
         if (!bytes)
             error = "encoding failed";
         else
-            ok = writeFileAtomically(m_dataDir / relPath, *bytes, error);
+            ok = engine::writeFileAtomically(m_dataDir / relPath, *bytes, &error);
+        if (ok && m_options.logLandedWrites) engine::Log::info("SaveStore: saved " + relPath + " " + body);
 
         lock.lock();
         state.writing = false;
@@ -596,11 +624,21 @@ void SaveStore::writerLoop() {
             state.keyPassword = password;
         }
         if (!ok && !state.writeFailing)
-            engine::Log::error("SaveStore: could not write " + relPath + " (" + error + "); the previous file is kept");
+            engine::Log::error("SaveStore: could not write " + relPath + " (" + error +
+                               "); the previous file is kept and the write is retried");
         else if (ok && state.writeFailing)
             engine::Log::info("SaveStore: " + relPath + " written again");
         state.writeFailing = !ok;
-        if (ok) state.status = SaveFileStatus::Ok;
+        if (ok) {
+            state.status = SaveFileStatus::Ok;
+            state.retryDelay = std::chrono::milliseconds(0);
+        } else {
+            // Still pending (a delete waiting for this attempt drops the whole state next).
+            state.dirty = true;
+            state.retryDelay = state.retryDelay.count() == 0 ? m_options.retryFirst
+                                                             : std::min(state.retryDelay * 2, m_options.retryMax);
+            state.retryAt = Clock::now() + state.retryDelay;
+        }
         m_changed.notify_all();
     }
 }

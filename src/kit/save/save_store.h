@@ -5,6 +5,7 @@
 #include "kit/build_settings.h"
 #include "kit/save/save_types.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -29,12 +30,18 @@ concept SaveValue =
     std::is_same_v<T, TransformRecord>;
 
 struct SaveStoreOptions {
-    // Used by the calls without settings (the file "SaveData.es3", encrypted).
+    // Used by the calls without settings: this file, encrypted with this password.
+    std::string defaultFile = "save.es3";
     std::string defaultPassword = kDefaultSavePassword;
     // Read-only inspection: no writes, no deletes, damaged files stay where they are.
     bool inspectOnly = false;
     // PBKDF2 rounds for files this store creates; existing files keep theirs (it is in the header).
     std::uint32_t kdfIterations = 50'000;
+    // A failed write is tried again after this wait, doubled after each failure up to the cap.
+    std::chrono::milliseconds retryFirst{250};
+    std::chrono::milliseconds retryMax{8000};
+    // Logs "SaveStore: saved <file> <content>" each time a file has landed on disk (crash trials).
+    bool logLandedWrites = false;
 };
 
 enum class SaveFileStatus { Ok, Missing, Damaged, Unreadable, Refused };
@@ -86,8 +93,13 @@ public:
     // A queued write of the same file is dropped first, so the delete always wins.
     // A missing file is not an error.
     bool deleteFile(std::string_view path);
-    // Blocks until every write queued so far is on disk (or has failed and been logged).
-    void flush();
+    // Blocks until every write queued so far has been tried once more; true when all landed.
+    // A failed write stays queued and is retried with back-off until it lands or the store
+    // closes; the file on disk stays the last one that landed.
+    bool flush();
+    // Files whose latest values have not reached disk (failed writes waiting for a retry, or
+    // files held in place because they exist but could not be read).
+    std::vector<std::string> pendingFiles() const;
 
     // Every *.es3 file under the data folder (relative, sorted); moved-aside copies are not listed.
     std::vector<std::string> listFiles() const;
@@ -110,6 +122,7 @@ private:
                                              const SaveSettings& settings, std::string* file);
     bool anyPendingLocked() const;
     void writerLoop();
+    bool flushDoneLocked(std::uint64_t request) const;
 
     std::filesystem::path m_dataDir;
     SaveStoreOptions m_options;
@@ -119,6 +132,7 @@ private:
     std::condition_variable m_changed;
     std::map<std::string, std::unique_ptr<FileState>> m_files;
     std::vector<DamagedFile> m_notices;
+    std::uint64_t m_flushRequest = 0;
     bool m_stop = false;
     std::thread m_writer; // last: starts after everything above exists
 };

@@ -25,7 +25,7 @@ struct TransformRecord {
 };
 
 struct SaveSettings {
-    std::string path = "SaveData.es3";
+    std::string path; // relative to the store's data folder
     bool encrypt = true;
     std::string password;
 };
@@ -41,6 +41,9 @@ struct DamagedFile {
     std::string path;    // relative to the data folder
     std::string movedTo; // relative path of the moved-aside copy; empty when left in place
     std::string reason;
+    // Left in place and never written over this run (it exists but could not be read, or
+    // could not be moved aside): what the player chose or fixed outside the game is kept.
+    bool keptInPlace = false;
 };
 
 } // namespace kit

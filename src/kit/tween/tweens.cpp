@@ -6,14 +6,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/ui/ui_rect.h"
-
-#if __has_include("engine/physics/rigid_body.h")
 #include "engine/physics/rigid_body.h"
-#define VELMORA_TWEEN_HAS_RIGID_BODY 1
-#else
-#define VELMORA_TWEEN_HAS_RIGID_BODY 0
-#endif
+#include "engine/ui/ui_rect.h"
 
 namespace kit {
 
@@ -260,7 +254,6 @@ void Tweens::onObjectDestroyed(engine::GameObject& go) {
 }
 
 bool Tweens::holdBody(engine::GameObject& go) {
-#if VELMORA_TWEEN_HAS_RIGID_BODY
     auto* body = go.getComponent<engine::RigidBody>();
     if (!body) return false;
     BodyHold& hold = m_bodies[&go];
@@ -269,11 +262,6 @@ bool Tweens::holdBody(engine::GameObject& go) {
         body->setKinematic(true);
     }
     return true;
-#else
-    // Physics bodies are not available in this build: nothing to hold.
-    (void)go;
-    return false;
-#endif
 }
 
 void Tweens::releaseBody(engine::GameObject& go) {
@@ -281,16 +269,12 @@ void Tweens::releaseBody(engine::GameObject& go) {
     if (it == m_bodies.end() || --it->second.count > 0) return;
     const bool wasKinematic = it->second.wasKinematic;
     m_bodies.erase(it);
-#if VELMORA_TWEEN_HAS_RIGID_BODY
     if (auto* body = go.getComponent<engine::RigidBody>()) {
         body->setKinematic(wasKinematic);
         // The tween's last step moved only the transform; the mode switch takes the object's
         // pose as already simulated, so put the body where the tween left it, at rest.
         body->teleport(go.transform().position(), go.transform().rotation());
     }
-#else
-    (void)wasKinematic;
-#endif
 }
 
 } // namespace kit

@@ -1,0 +1,154 @@
+#include "content/autoplay/people_tour.h"
+
+#include <cstdio>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "game/core/Manager_Game.h"
+#include "game/scenes/Scene_Game.h"
+#include "game/world/Manager_Mission.h"
+#include "game/world/Manager_NPC_Talking.h"
+#include "kit/controls/touch_controls.h"
+#include "kit/rig/player_rig.h"
+
+namespace Velmora::content::autoplay {
+
+namespace {
+
+constexpr float kOut = 50.03f, kIn = 50.06f, kUp = 53.61f;
+constexpr int kWalkLimitFrames = 60 * 90;
+constexpr int kTalkLimitFrames = 60 * 3;
+constexpr int kReadFrames = 45; // a moment to read the line before closing
+
+glm::vec3 out(float x, float z) { return {x, kOut, z}; }
+glm::vec3 in(float x, float z) { return {x, kIn, z}; }
+
+} // namespace
+
+std::vector<PersonVisit> PeopleTour::everyone() {
+    // Round the forecourt and the lawns first, then in through entrance A, along the
+    // corridor clear of the reception's booth, into the classroom (round the desks) and up the
+    // stairs.
+    return {
+        {"Kouchou_AI", {out(0, 142)}},
+        {"Jones_AI", {out(-12, 140)}},
+        {"Rapper_AI_Sit", {out(-25, 143), out(-25, 146.1f)}, false},
+        {"Robber_AI", {out(-34, 138), out(-49, 137)}},
+        {"Tatsumi_AI", {out(-30, 128), out(-15, 124)}},
+        {"Yui_AI", {out(0, 122), out(14, 118)}},
+        {"Robot6_AI", {out(34, 128), out(41, 133)}},
+        {"Yuna_AI", {out(30, 140), out(21, 140)}},
+        {"Aoi_Sailor_AI", {out(0, 148), out(0, 151), in(0, 152.9f), in(12, 152.9f)}},
+        {"Rin_AI_Sit", {in(11, 154), in(11, 157.2f), in(12.2f, 157.5f)}, false},
+        {"Lv1_Class_Teacher_AI", {in(7.4f, 157.8f), in(7.4f, 163.4f)}},
+        {"Masao_AI", {in(7.4f, 163), in(7.4f, 157.8f), in(11, 157.2f), in(11, 152.75f), in(3, 152.75f), in(-12, 154.2f)}},
+        {"Yuki_AI", {in(2, 152.75f), in(9.5f, 152.75f), in(21, 154.6f), in(24, 155.6f), in(24, 156.3f), glm::vec3(24, kUp, 161.4f),
+                     glm::vec3(26, kUp, 163)}},
+    };
+}
+
+PeopleTour::PeopleTour(std::vector<PersonVisit> visits) : m_visits(std::move(visits)) {}
+
+void PeopleTour::fail(engine::Engine& engine, const std::string& why) {
+    m_failure = why;
+    m_stage = Stage::Done;
+    kit::WalkPilot::holdPadStick(engine.input(), {0, 0}, 0.0f);
+    engine::Log::info("autoplay: people failed: " + why);
+}
+
+void PeopleTour::next(engine::Engine& engine) {
+    m_talked.push_back(m_visits[m_index].person);
+    ++m_index;
+    m_stageFrames = 0;
+    m_routeDone = false;
+    if (m_index < m_visits.size()) {
+        m_stage = Stage::Walk;
+        m_pilot.setPath(m_visits[m_index].route);
+        return;
+    }
+    m_stage = Stage::Done;
+    kit::WalkPilot::holdPadStick(engine.input(), {0, 0}, 0.0f);
+    char line[96];
+    std::snprintf(line, sizeof line, "autoplay: people cleared in %.1f s", static_cast<double>(m_elapsedS));
+    engine::Log::info(line);
+}
+
+void PeopleTour::step(engine::Engine& engine) {
+    if (m_stage == Stage::Done) return;
+    engine::Input& input = engine.input();
+    input.setKey(engine::Key::F, false);
+    ++m_frames;
+    ++m_stageFrames;
+    Scene_Game* game = engine.activeSceneName() == "Scene_Game" ? Scene_Game::TryInstance() : nullptr;
+    Manager_NPC_Talking* talk = game ? Manager_NPC_Talking::TryInstance() : nullptr;
+    kit::PlayerRig* rig = game && game->Player ? game->Player->getComponent<kit::PlayerRig>() : nullptr;
+    if (!game || !talk || !rig) {
+        if (m_frames > 60 * 60) fail(engine, "the game scene never came up");
+        return;
+    }
+    m_elapsedS += 1.0f / 60.0f;
+    if (m_stage == Stage::WaitForGame) {
+        if (m_visits.empty()) return fail(engine, "nobody to visit");
+        m_stage = Stage::Walk;
+        m_stageFrames = 0;
+        m_pilot.setPath(m_visits[0].route);
+    }
+    const PersonVisit& visit = m_visits[m_index];
+    engine::GameObject* person = engine.activeScene()->find(visit.person);
+    if (!person) return fail(engine, visit.person + " is not in the school");
+    const float deadZone = engine.system<kit::TouchControls>() ? engine.system<kit::TouchControls>()->padDeadZone : 0.15f;
+
+    switch (m_stage) {
+    case Stage::Walk: {
+        if (talk->isTalkable && talk->Talker == person && (m_routeDone || !visit.chase)) {
+            kit::WalkPilot::holdPadStick(input, {0, 0}, deadZone);
+            m_stage = Stage::Talk;
+            m_stageFrames = 0;
+            return;
+        }
+        if (m_stageFrames > kWalkLimitFrames) return fail(engine, "could not reach " + visit.person);
+        const kit::WalkStatus status = m_pilot.status();
+        if (!m_routeDone && status == kit::WalkStatus::Arrived) {
+            m_routeDone = true;
+            if (!visit.chase && !(talk->isTalkable && talk->Talker == person))
+                return fail(engine, "not in " + visit.person + "'s talking range at the end of the way");
+        }
+        // The walkers move: head for where the person is now.
+        if (m_routeDone && visit.chase && (m_stageFrames % 20 == 0 || status != kit::WalkStatus::Walking))
+            m_pilot.setPath({person->transform().position()});
+        if (!m_routeDone && status == kit::WalkStatus::Stuck)
+            return fail(engine, "stuck on the way to " + visit.person);
+        kit::WalkPilot::holdPadStick(input, m_pilot.update(*rig, 1.0f / 60.0f), deadZone);
+        return;
+    }
+    case Stage::Talk:
+        if (talk->isTalking) {
+            if (talk->Talker != person) return fail(engine, "talked to the wrong person instead of " + visit.person);
+            if (m_stageFrames > kReadFrames) {
+                input.setKey(engine::Key::F, true);
+                m_stage = Stage::Close;
+                m_stageFrames = 0;
+            }
+            return;
+        }
+        if (m_stageFrames > kTalkLimitFrames) return fail(engine, visit.person + " would not talk");
+        if (m_stageFrames % 10 == 1) input.setKey(engine::Key::F, true);
+        return;
+    case Stage::Close:
+        if (talk->isTalking) {
+            if (m_stageFrames > kTalkLimitFrames) return fail(engine, "the talk with " + visit.person + " stayed open");
+            return;
+        }
+        if (!Manager_Mission::Instance() || !Manager_Mission::Instance()->CheckDoneMission(Manager_NPC_Talking::MissionOf(visit.person)))
+            return fail(engine, "talking to " + visit.person + " paid no mission");
+        next(engine);
+        return;
+    case Stage::WaitForGame:
+    case Stage::Done: return;
+    }
+}
+
+} // namespace Velmora::content::autoplay

@@ -1,0 +1,58 @@
+#include "game/world/Controller_Door_00.h"
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "game/audio_ads/Manager_Sounds.h"
+
+namespace Velmora {
+
+namespace {
+// Cars never open a classroom door.
+bool opensIt(const std::string& tag) {
+    return tag == "Player" || tag == "Emerald_School";
+}
+} // namespace
+
+void Controller_Door_00::awake() {
+    isOpened = false;
+    movingSpeed = 0.6f;
+}
+
+std::string Controller_Door_00::FindMissionID() const {
+    const std::string name = ParentName();
+    if (name.find("Lv1") != std::string::npos) return "0003";
+    if (name.find("Lv2") != std::string::npos) return "0013";
+    return {};
+}
+
+void Controller_Door_00::AddLeaves(DoorLeaves& leaves) {
+    if (!DoorA) return;
+    const glm::vec3 shut = DoorA->transform().localPosition();
+    leaves.add(*DoorA, {-1.5f, shut.y, shut.z}, {0, 0, 0});
+}
+
+void Controller_Door_00::onTriggerEnter(engine::Collider& other) {
+    const std::string& tag = BodyTag(other);
+    if (!opensIt(tag)) return;
+    m_leaves.track(other);
+    if (!isEnable) {
+        if (tag == "Player") Manager_Sounds::PlayEffect(4);
+        return;
+    }
+    // The player also earns the door when someone else is holding it open.
+    if (tag == "Player") CompleteMission();
+    if (isOpened) return;
+    isOpened = true;
+    DoOpen();
+}
+
+void Controller_Door_00::onTriggerExit(engine::Collider& other) {
+    const std::string& tag = BodyTag(other);
+    if (!opensIt(tag)) return;
+    m_leaves.untrack(other);
+    if (!isEnable || !isOpened) return;
+    isOpened = false;
+    DoClose();
+}
+
+} // namespace Velmora
