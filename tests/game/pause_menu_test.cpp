@@ -125,7 +125,8 @@ TEST_F(PauseMenuTest, ListsShowEveryRowOfTheCataloguesInTheLanguageWithDoneMarks
                     const int index = pause.ScrollView->firstIndex() + static_cast<int>(slot);
                     const auto& row = table[static_cast<std::size_t>(index)];
                     SCOPED_TRACE(row[ProgressTable::ID]);
-                    EXPECT_EQ(rows[slot]->title->text, row[japanese ? ProgressTable::NameJa : ProgressTable::NameEn]);
+                    EXPECT_EQ(rows[slot]->title->text,
+                              DynamicScrollViewItem_VLM::OneLine(row[japanese ? ProgressTable::NameJa : ProgressTable::NameEn]));
                     EXPECT_EQ(rows[slot]->reward->text, "+" + row[ProgressTable::Reward]);
                     const bool done = row[ProgressTable::Done] != ProgressTable::kNotDone;
                     const engine::UiSprite& mark = list == 0 ? (done ? rows[slot]->pOrange_1 : rows[slot]->pOrange_0)
@@ -137,6 +138,12 @@ TEST_F(PauseMenuTest, ListsShowEveryRowOfTheCataloguesInTheLanguageWithDoneMarks
         }
         EXPECT_NE(visibleRows(pause)[0]->colors[0], visibleRows(pause)[0]->colors[1]) << "rows alternate";
     }
+}
+
+TEST_F(PauseMenuTest, RowNamesAreOneLine) {
+    EXPECT_EQ(DynamicScrollViewItem_VLM::OneLine("Go up to the 2nd floor \n by stairs"), "Go up to the 2nd floor by stairs");
+    EXPECT_EQ(DynamicScrollViewItem_VLM::OneLine("階段で\n2階に上がる"), "階段で 2階に上がる");
+    EXPECT_EQ(DynamicScrollViewItem_VLM::OneLine(" plain "), "plain");
 }
 
 TEST_F(PauseMenuTest, TheShownTabDoesNothingAndTheOtherSwapsListAndColour) {

@@ -2,6 +2,7 @@
 // One row of the pause menu's list: fills itself with the lesson or mission at an index —
 // name in the player's language, reward, and a done mark — on alternating backgrounds.
 #include <array>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -27,6 +28,8 @@ class DynamicScrollViewItem_VLM : public engine::Component {
     engine::UiSprite pSkyBlue_0, pSkyBlue_1;
 
     void onUpdateItem(int index);
+    // A row is one line: a name's line breaks (and the spaces around them) become one space.
+    static std::string OneLine(const std::string& name);
 };
 
 } // namespace Velmora
