@@ -1,9 +1,12 @@
-// One fixed physics step of a busy yard: a driven car at full throttle, 300 static boxes, 40
-// trigger volumes and a walking player rig. Timed through the engine (components, the physics
-// system, trigger delivery) and as a bare Bullet world with the same bodies (a raycast
-// vehicle, ghost objects, a kinematic character), in the same run, so the ratio says what our
-// layers cost. A last case drives each stock tuning down a long flat plane and reports its
-// top speed and 0-100 km/h time.
+// One fixed physics step of a busy yard: a car on raycast wheels pushed by a constant drive
+// force, 300 static boxes, 40 trigger volumes and a walker (a kinematic capsule moved along its
+// path). Timed through the engine (components, the physics system, our wheel wrapper, trigger
+// delivery) and as a bare Bullet world doing the same work (the same bodies, the kit's car
+// tuning and wheels, the same forces and moves, ghost objects for the triggers), in the same
+// run, so the ratio says what our layers cost; the ratio case checks that both worlds end in
+// the same place. The car's driver logic (gearbox, drag) and the player rig are game work and
+// stay out of both. A last case drives each stock tuning down a long flat plane and reports
+// its top speed and 0-100 km/h time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,8 +14,9 @@
 #include <memory>
 #include <vector>
 
+#include <cstdio>
+
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
-#include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -24,10 +28,10 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/physics_world.h"
-#include "kit/rig/player_rig.h"
+#include "engine/physics/raycast_vehicle.h"
+#include "engine/physics/rigid_body.h"
 #include "kit/vehicle/car.h"
 #include "kit/vehicle/car_tuning.h"
-#include "kit/vehicle/vehicle_controller.h"
 
 namespace {
 
@@ -41,6 +45,22 @@ constexpr int kTileCount = 6;       // per side
 constexpr float kTileHalfM = 60.0f; // tiles, not one huge box: wheel rays misjudge very large boxes
 constexpr glm::vec3 kCarStartWS{0.0f, 0.6f, -300.0f};
 constexpr glm::vec3 kRigStartWS{-12.0f, 0.0f, -300.0f};
+constexpr float kWalkMps = 2.5f;
+constexpr float kWalkerRadiusM = 0.35f;
+constexpr float kWalkerHeightM = 1.8f;
+
+// About what the entry car's first gear pushes with at full throttle, per front wheel.
+float driveForceN(const kit::CarTuning& t) {
+    return t.torqueAt(t.launchRpm) * t.gearRatios.front() * t.finalDrive * t.drivetrainEfficiency / t.wheelRadiusM /
+           2.0f;
+}
+
+// Where the walker stands after `steps` steps: four seconds one way, four back.
+glm::vec3 walkerAt(int steps) {
+    const int leg = steps / kRigLegSteps, into = steps % kRigLegSteps;
+    const float along = (leg % 2 == 0 ? into : kRigLegSteps - into) * kWalkMps * kStepS;
+    return kRigStartWS + glm::vec3(0.0f, kWalkerHeightM * 0.5f, along);
+}
 
 // The yard, as plain data both worlds are built from.
 struct Yard {
@@ -74,6 +94,51 @@ struct Yard {
 
 // ---- Through the engine ----
 
+// The kit's chassis and wheels with a constant drive force: the car without its driver logic.
+class ConstantDriveCar : public engine::Component {
+  public:
+    explicit ConstantDriveCar(kit::CarTuning tuning) : m_tuning(std::move(tuning)) {}
+    void awake() override {
+        auto& collider = gameObject().addComponent<engine::Collider>();
+        collider.setBox(m_tuning.chassisHalfExtentsM * 2.0f, {0.0f, m_tuning.chassisRaiseM, 0.0f});
+        collider.friction = 0.5f;
+        m_body = &gameObject().addComponent<engine::RigidBody>();
+        m_body->massKg = m_tuning.massKg;
+        m_body->allowSleep = false;
+        collider.rebuild();
+        const float forceN = driveForceN(m_tuning);
+        m_wheels = std::make_unique<engine::RaycastVehicle>(
+            engine().system<engine::PhysicsSystem>()->world(), collider.bodyId(), kit::Car::wheelsDef(m_tuning),
+            [this, forceN](float dtS) {
+                m_wheels->setEngineForce(0, forceN);
+                m_wheels->setEngineForce(1, forceN);
+                m_wheels->update(dtS);
+            });
+    }
+    void onDestroy() override { m_wheels.reset(); }
+    void restart() {
+        m_body->teleport(kCarStartWS, glm::quat(1, 0, 0, 0));
+        m_wheels->resetSuspension();
+    }
+    float speedKmh() const { return glm::length(m_body->velocity()) * 3.6f; }
+
+  private:
+    kit::CarTuning m_tuning;
+    engine::RigidBody* m_body = nullptr;
+    std::unique_ptr<engine::RaycastVehicle> m_wheels;
+};
+
+// A kinematic capsule walked along walkerAt() by its transform, once per fixed step.
+class Walker : public engine::Component {
+  public:
+    void awake() override {
+        gameObject().addComponent<engine::Collider>().setCapsule(kWalkerRadiusM, kWalkerHeightM);
+        gameObject().addComponent<engine::RigidBody>().setKinematic(true);
+    }
+    void fixedUpdate() override { transform().setPosition(walkerAt(++steps)); }
+    int steps = 0;
+};
+
 void buildYardScene(engine::Scene& s, const Yard& yard, const kit::CarTuning& tuning) {
     for (const Yard::Box& b : yard.tiles) {
         engine::GameObject& go = s.createObject("tile");
@@ -92,11 +157,11 @@ void buildYardScene(engine::Scene& s, const Yard& yard, const kit::CarTuning& tu
     }
     engine::GameObject& car = s.createObject("car");
     car.transform().setPosition(kCarStartWS);
-    car.addComponent<kit::VehicleController>(tuning);
+    car.addComponent<ConstantDriveCar>(tuning);
     engine::GameObject& player = s.createObject("player");
     player.setTag("Player");
-    player.transform().setPosition(kRigStartWS);
-    player.addComponent<kit::PlayerRig>();
+    player.transform().setPosition(walkerAt(0));
+    player.addComponent<Walker>();
 }
 
 double medianOf(std::vector<double> v) {
@@ -109,9 +174,11 @@ double medianOf(std::vector<double> v) {
 struct EngineYard {
     engine::Engine eng;
     engine::PhysicsSystem* physics = nullptr;
-    kit::VehicleController* car = nullptr;
-    kit::PlayerRig* rig = nullptr;
+    ConstantDriveCar* car = nullptr;
+    engine::GameObject* walker = nullptr;
+    std::vector<engine::BodyId> gates;
     int steps = 0;
+    long overlaps = 0;
     double topKmh = 0.0;
 
     explicit EngineYard(const Yard& yard) {
@@ -120,26 +187,35 @@ struct EngineYard {
         eng.registerScene("Yard",
                           [&](engine::Scene& s) { buildYardScene(s, yard, kit::CarTuning::entry()); });
         eng.loadSceneNow("Yard");
-        car = eng.find("car")->getComponent<kit::VehicleController>();
-        rig = eng.find("player")->getComponent<kit::PlayerRig>();
-        car->startEngine();
-        rig->setViewYawDeg(0.0f);
+        car = eng.find("car")->getComponent<ConstantDriveCar>();
+        walker = eng.find("player");
+        for (const auto& go : eng.activeScene()->objects())
+            if (go->name() == "gate") gates.push_back(go->getComponent<engine::Collider>()->bodyId());
         eng.tick(kStepS); // start()
     }
-    // Seconds the step took; the episode reset and the controls stay outside.
+    // Seconds the step took; the episode reset stays outside.
     double step() {
         if (steps % kEpisodeSteps == 0 && steps > 0) {
             topKmh = std::max(topKmh, static_cast<double>(car->speedKmh()));
-            car->teleport(kCarStartWS, glm::quat(1, 0, 0, 0));
+            car->restart();
         }
-        const float dir = (steps / kRigLegSteps) % 2 == 0 ? 1.0f : -1.0f;
-        rig->setControls({{0.0f, dir}, false, false});
-        car->controls().throttle = 1.0f;
         ++steps;
         const auto t0 = std::chrono::steady_clock::now();
         eng.tick(kStepS);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        overlaps += overlapsNow();
+        return s;
     }
+    int overlapsNow() const {
+        const engine::BodyId carBody = car->gameObject().getComponent<engine::Collider>()->bodyId();
+        const engine::BodyId walkerBody = walker->getComponent<engine::Collider>()->bodyId();
+        int n = 0;
+        for (engine::BodyId g : gates)
+            n += physics->world().isInside(g, carBody) + physics->world().isInside(g, walkerBody);
+        return n;
+    }
+    glm::vec3 carAt() const { return car->transform().position(); }
+    glm::vec3 walkerNow() const { return walker->transform().position(); }
 };
 
 void BM_StepThroughEngine(benchmark::State& state) {
@@ -173,18 +249,15 @@ void BM_StepWorldOnlySameScene(benchmark::State& state) {
     auto& physics = eng.addSystem(std::make_unique<engine::PhysicsSystem>());
     eng.registerScene("Yard", [&](engine::Scene& s) { buildYardScene(s, yard, kit::CarTuning::entry()); });
     eng.loadSceneNow("Yard");
-    auto* car = eng.find("car")->getComponent<kit::VehicleController>();
-    car->startEngine();
-    car->controls().throttle = 1.0f;
+    auto* car = eng.find("car")->getComponent<ConstantDriveCar>();
     eng.tick(kStepS);
-    eng.tick(kStepS); // the controls reach the car in a fixed update
     int step = 0;
     for (auto _ : state) {
-        if (step++ % kEpisodeSteps == 0) car->car()->teleport(kCarStartWS, glm::quat(1, 0, 0, 0));
+        if (step++ % kEpisodeSteps == 0) car->restart();
         physics.world().step(kStepS);
         benchmark::DoNotOptimize(physics.world().takeTriggerEvents());
     }
-    state.counters["car_kmh"] = car->car()->speedKmh();
+    state.counters["car_kmh"] = car->speedKmh();
 }
 BENCHMARK(BM_StepWorldOnlySameScene)
     ->Iterations(6000)
@@ -233,9 +306,9 @@ struct BareWorld {
     btRaycastVehicle::btVehicleTuning vehicleTuning;
     std::unique_ptr<btRaycastVehicle> vehicle;
 
-    btCapsuleShape capsule{0.35f, 1.1f};
-    btPairCachingGhostObject characterGhost;
-    std::unique_ptr<btKinematicCharacterController> character;
+    btCapsuleShape capsule{kWalkerRadiusM, kWalkerHeightM - 2.0f * kWalkerRadiusM};
+    std::unique_ptr<btDefaultMotionState> walkerMotion;
+    std::unique_ptr<btRigidBody> walker;
 
     static btTransform at(glm::vec3 p) {
         return btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
@@ -265,11 +338,11 @@ struct BareWorld {
             ghost->setWorldTransform(at(b.centreWS));
             ghost->setCollisionFlags(ghost->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             world.addCollisionObject(ghost.get(), btBroadphaseProxy::SensorTrigger,
-                                     btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::CharacterFilter);
+                                     btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::KinematicFilter);
             ghosts.push_back(std::move(ghost));
         }
 
-        // The car: the same box, mass and wheels as the kit's entry car, a constant drive force.
+        // The car: the kit's entry chassis and wheels, a constant drive force.
         chassisShape.addChildShape(at({0.0f, t.chassisRaiseM, 0.0f}), &chassisBox);
         btVector3 inertia(0, 0, 0);
         chassisShape.calculateLocalInertia(t.massKg, inertia);
@@ -281,44 +354,36 @@ struct BareWorld {
         chassis->setActivationState(DISABLE_DEACTIVATION);
         world.addRigidBody(chassis.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         raycaster.world = &world;
-        vehicleTuning.m_suspensionStiffness = t.suspensionStiffness;
-        vehicleTuning.m_suspensionCompression = t.dampingCompression;
-        vehicleTuning.m_suspensionDamping = t.dampingRelaxation;
-        vehicleTuning.m_maxSuspensionTravelCm = t.suspensionTravelM * 100.0f;
-        vehicleTuning.m_frictionSlip = t.frictionSlip;
-        vehicleTuning.m_maxSuspensionForce = t.massKg * 9.81f * t.suspensionForceLimitG;
+        const engine::RaycastVehicleDef wheels = kit::Car::wheelsDef(t);
+        vehicleTuning.m_suspensionStiffness = wheels.suspensionStiffness;
+        vehicleTuning.m_suspensionCompression = wheels.suspensionCompression;
+        vehicleTuning.m_suspensionDamping = wheels.suspensionDamping;
+        vehicleTuning.m_maxSuspensionTravelCm = wheels.maxSuspensionTravelM * 100.0f;
+        vehicleTuning.m_frictionSlip = wheels.frictionSlip;
+        vehicleTuning.m_maxSuspensionForce = wheels.maxSuspensionForceN;
         vehicle = std::make_unique<btRaycastVehicle>(vehicleTuning, chassis.get(), &raycaster);
         vehicle->setCoordinateSystem(0, 1, 2);
         const btVector3 down(0, -1, 0), axle(-1, 0, 0);
-        const float y = t.wheelConnectionYM;
-        const btVector3 points[4] = {{-t.halfTrackM, y, t.frontAxleZM},
-                                     {t.halfTrackM, y, t.frontAxleZM},
-                                     {-t.halfTrackM, y, t.rearAxleZM},
-                                     {t.halfTrackM, y, t.rearAxleZM}};
-        for (int i = 0; i < 4; ++i) {
-            btWheelInfo& w = vehicle->addWheel(points[i], down, axle, t.suspensionRestM, t.wheelRadiusM,
-                                               vehicleTuning, i < 2);
-            w.m_rollInfluence = t.rollInfluence;
+        for (const engine::RaycastWheelDef& w : wheels.wheels) {
+            btWheelInfo& info = vehicle->addWheel(btVector3(w.mountCS.x, w.mountCS.y, w.mountCS.z), down, axle,
+                                                  w.suspensionRestM, w.radiusM, vehicleTuning, w.steered);
+            info.m_rollInfluence = w.rollInfluence;
         }
+        vehicle->resetSuspension();
         world.addAction(vehicle.get());
 
-        // The walker: Bullet's own kinematic character on a ghost capsule.
-        characterGhost.setCollisionShape(&capsule);
-        characterGhost.setWorldTransform(at(kRigStartWS + glm::vec3(0.0f, 0.9f, 0.0f)));
-        characterGhost.setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
-        character = std::make_unique<btKinematicCharacterController>(&characterGhost, &capsule, 0.35f,
-                                                                     btVector3(0, 1, 0));
-        // The constructor lays a Y capsule down when up is +Y: stand it up again.
-        characterGhost.setWorldTransform(at(kRigStartWS + glm::vec3(0.0f, 0.9f, 0.0f)));
-        world.addCollisionObject(&characterGhost, btBroadphaseProxy::CharacterFilter,
-                                 btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter |
-                                     btBroadphaseProxy::SensorTrigger);
-        world.addAction(character.get());
+        // The walker: a kinematic capsule moved along its path.
+        walkerMotion = std::make_unique<btDefaultMotionState>(at(walkerAt(0)));
+        btRigidBody::btRigidBodyConstructionInfo walkerInfo(0.0f, walkerMotion.get(), &capsule);
+        walker = std::make_unique<btRigidBody>(walkerInfo);
+        walker->setCollisionFlags(walker->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        walker->setActivationState(DISABLE_DEACTIVATION);
+        world.addRigidBody(walker.get(), btBroadphaseProxy::KinematicFilter,
+                           btBroadphaseProxy::DefaultFilter | btBroadphaseProxy::SensorTrigger);
     }
 
     ~BareWorld() {
-        world.removeAction(character.get());
-        world.removeCollisionObject(&characterGhost);
+        world.removeRigidBody(walker.get());
         world.removeAction(vehicle.get());
         world.removeRigidBody(chassis.get());
         for (auto& g : ghosts)
@@ -335,11 +400,24 @@ struct BareWorld {
         vehicle->resetSuspension();
     }
 
-    // What a game does with its ghosts every step, at the least: reads who is inside.
+    // What a game does with its ghosts every step, at the least: who is really inside (the
+    // ghost's pairs are bounding-box overlaps; a contact test makes them exact, as ours are).
     int overlapsNow() {
+        struct Touch : btCollisionWorld::ContactResultCallback {
+            bool hit = false;
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                     const btCollisionObjectWrapper*, int, int) override {
+                if (cp.getDistance() <= btScalar(0.001)) hit = true;
+                return 0;
+            }
+        };
         int n = 0;
         for (auto& g : ghosts)
-            n += g->getNumOverlappingObjects();
+            for (int i = 0; i < g->getNumOverlappingObjects(); ++i) {
+                Touch touch;
+                world.contactPairTest(g.get(), g->getOverlappingObject(i), touch);
+                n += touch.hit;
+            }
         return n;
     }
 };
@@ -353,26 +431,33 @@ struct BareYard {
     long overlaps = 0;
     double topKmh = 0.0;
 
-    explicit BareYard(const Yard& yard) : bare(yard, tuning) {
-        // About what the entry car's first gear pushes with at full throttle (no gearbox here).
-        driveN = tuning.torqueAt(tuning.launchRpm) * tuning.gearRatios.front() * tuning.finalDrive *
-                 tuning.drivetrainEfficiency / tuning.wheelRadiusM / 2.0f;
+    // The first step stands for the engine's start-up frame, which walks the walker once.
+    explicit BareYard(const Yard& yard) : bare(yard, tuning), driveN(driveForceN(tuning)) {
+        bare.walkerMotion->setWorldTransform(BareWorld::at(walkerAt(1)));
         bare.world.stepSimulation(kStepS, 0, kStepS);
     }
     double step() {
         if (steps % kEpisodeSteps == 0 && steps > 0) {
-            topKmh = std::max(topKmh, static_cast<double>(bare.vehicle->getCurrentSpeedKmHour()));
+            topKmh = std::max(topKmh, static_cast<double>(speedKmh()));
             bare.resetCar();
         }
-        const float dir = (steps / kRigLegSteps) % 2 == 0 ? 1.0f : -1.0f;
-        bare.character->setWalkDirection(btVector3(0, 0, dir * 2.5f * kStepS));
         for (int w = 0; w < 2; ++w)
             bare.vehicle->applyEngineForce(driveN, w);
         ++steps;
         const auto t0 = std::chrono::steady_clock::now();
+        bare.walkerMotion->setWorldTransform(BareWorld::at(walkerAt(steps + 1)));
         bare.world.stepSimulation(kStepS, 0, kStepS);
         overlaps += bare.overlapsNow();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    float speedKmh() const { return bare.chassis->getLinearVelocity().length() * 3.6f; }
+    glm::vec3 carAt() const {
+        const btVector3& p = bare.chassis->getWorldTransform().getOrigin();
+        return {p.x(), p.y(), p.z()};
+    }
+    glm::vec3 walkerNow() const {
+        const btVector3& p = bare.walker->getWorldTransform().getOrigin();
+        return {p.x(), p.y(), p.z()};
     }
 };
 
@@ -387,8 +472,7 @@ void BM_StepBareBullet(benchmark::State& state) {
         us.push_back(s * 1e6);
     }
     state.counters["step_med_us"] = medianOf(us);
-    state.counters["car_top_kmh"] =
-        std::max(y.topKmh, static_cast<double>(y.bare.vehicle->getCurrentSpeedKmHour()));
+    state.counters["car_top_kmh"] = std::max(y.topKmh, static_cast<double>(y.speedKmh()));
     state.counters["overlaps_per_step"] = static_cast<double>(y.overlaps) / std::max(1, y.steps);
 }
 BENCHMARK(BM_StepBareBullet)
@@ -416,6 +500,22 @@ void BM_StepRatioEngineOverBare(benchmark::State& state) {
     state.counters["engine_med_us"] = o;
     state.counters["bare_med_us"] = b;
     state.counters["ratio"] = b > 0.0 ? o / b : 0.0;
+    // The same work: both cars and walkers end where the other's do, with the same triggers hit.
+    const float carApartM = glm::distance(ours.carAt(), bare.carAt());
+    const float walkerApartM = glm::distance(ours.walkerNow(), bare.walkerNow());
+    const float kmhApart = std::abs(ours.car->speedKmh() - bare.speedKmh());
+    state.counters["car_apart_m"] = carApartM;
+    state.counters["car_kmh_apart"] = kmhApart;
+    state.counters["overlaps_engine"] = static_cast<double>(ours.overlaps);
+    state.counters["overlaps_bare"] = static_cast<double>(bare.overlaps);
+    if (carApartM > 0.5f || kmhApart > 1.0f || walkerApartM > 0.01f ||
+        std::abs(ours.overlaps - bare.overlaps) > ours.overlaps / 100) {
+        char why[200];
+        std::snprintf(why, sizeof why, "the worlds did different work: cars %.2f m and %.2f km/h apart, "
+                      "walkers %.3f m, overlaps %ld vs %ld", carApartM, kmhApart, walkerApartM, ours.overlaps,
+                      bare.overlaps);
+        state.SkipWithError(why);
+    }
 }
 BENCHMARK(BM_StepRatioEngineOverBare)
     ->UseManualTime()

@@ -51,6 +51,14 @@ ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
     cli.add_flag("--demo", out.demo, "Play a short drive by itself (implies --autostart)");
     cli.add_flag("--log-saves", out.logSaves, "Log each save file's content as it lands on disk (for crash trials)");
     cli.add_flag("--debug", out.debug, "Show the staff's debug controls (e.g. the medal gift on the pause screen)");
+    cli.add_option("--autoplay", out.autoplay,
+                   "Book a lesson and let the autopilot play these lesson IDs (comma-separated) or all; "
+                   "exits 0 only if every one cleared (implies --autostart)")
+        ->check([](const std::string& s) {
+            const bool ok = !s.empty() && s.size() <= 512 &&
+                            s.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz_,") == std::string::npos;
+            return ok ? std::string() : std::string("expected IDs like 005,013 or all");
+        });
     std::string window;
     cli.add_option("--window", window, "Window size WxH, e.g. 1600x900")
         ->check([](const std::string& s) {
@@ -71,7 +79,7 @@ ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
     try {
         cli.parse(argc, argv);
         out.ads = ads == "on";
-        if (out.demo) out.autostart = true;
+        if (out.demo || out.autoplay) out.autostart = true;
         if (const auto size = parseWindowSize(window)) std::tie(out.windowWidth, out.windowHeight) = *size;
         if (!seed.empty()) out.seed = parseNumber<std::uint64_t>(seed);
     } catch (const CLI::CallForHelp&) {

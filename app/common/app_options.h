@@ -19,6 +19,7 @@ struct AppOptions {
     bool demo = false;      // after the start, board a car, drive off, stop and get out by itself
     bool logSaves = false;  // log each save file as it lands on disk (crash trials)
     bool debug = false;     // the staff's debug controls (Manager_Game.isDebug)
+    std::optional<std::string> autoplay; // lesson IDs (comma-separated) or "all" to play by itself
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;

@@ -157,6 +157,8 @@ int GameApp::run() {
         std::string error;
         if (auto step = InputScript::parseTap(tap, error)) m_script.add(*step);
     }
+    if (m_options.autoplay)
+        m_autoplay = std::make_unique<content::autoplay::AutoplayDirector>(*m_options.autoplay, m_options.debug);
     if (!setUp()) return 1;
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
@@ -172,6 +174,10 @@ int GameApp::run() {
         runHeadless();
     }
     saveScreenshot();
+    if (m_autoplay) {
+        if (!m_autoplay->finished()) engine::Log::info("autoplay: stopped before every item had its turn");
+        return m_autoplay->finished() ? m_autoplay->exitCode() : 1;
+    }
     return 0;
 }
 
@@ -186,6 +192,10 @@ void GameApp::playScript(int frame) {
 
 void GameApp::autostartStep() {
     if (m_options.demo) m_demo.step(*m_engine);
+    if (m_autoplay && !m_autoplay->finished()) {
+        m_autoplay->step(*m_engine);
+        if (m_autoplay->finished()) m_engine->requestQuit();
+    }
     if (!m_options.autostart || m_autostarted) return;
     if (m_engine->activeSceneName() != "Scene_Start") {
         m_titleFrames = 0;
@@ -245,7 +255,10 @@ void GameApp::saveScreenshot() {
 
 void GameApp::runHeadless() {
     // A demo needs a little longer to board, drive, stop and get out.
-    const int frames = m_options.frames.value_or(m_options.demo ? kDefaultHeadlessFrames + 300 : kDefaultHeadlessFrames);
+    // An autoplay runs until its items are done (within an hour of game time).
+    const int frames = m_options.frames.value_or(m_autoplay ? 60 * 3600
+                                                 : m_options.demo ? kDefaultHeadlessFrames + 300
+                                                                  : kDefaultHeadlessFrames);
     engine::Log::info("Running headless for " + std::to_string(frames) + " frames");
     // The screen is laid out at the window this run would have opened, so a scripted tap
     // lands on the same button with or without a window.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app_options.h"
+#include "content/autoplay/autoplay_director.h"
 #include "demo_director.h"
 #include "input_script.h"
 #include "game/scenes/Scene_Init.h"
@@ -52,6 +53,7 @@ private:
     Scene_Init::Announcement m_announcement;
     InputScript m_script;
     DemoDirector m_demo;
+    std::unique_ptr<content::autoplay::AutoplayDirector> m_autoplay;
     int m_titleFrames = 0;
     bool m_autostarted = false;
     std::unique_ptr<engine::Engine> m_engine;

@@ -4,6 +4,7 @@
 #include "content/game_ui/game_ui.h"
 #include "content/game_ui/lesson_screens.h"
 #include "content/game_ui/pause_menu.h"
+#include "content/lesson_courses.h"
 #include "content/model_library.h"
 #include "content/scene_builders.h"
 #include "content/ui_factory.h"
@@ -72,6 +73,7 @@ void buildSceneGame(engine::Scene& scene) {
     buildPauseMenu(scene, popups, hud, game);
     buildReceptionScreen(scene, popups, game);
     buildResultScreen(scene, popups, game);
+    buildLessonCheckers(scene, game);
     buildCover(cover, game);
 }
 

@@ -190,7 +190,7 @@ TEST_F(PeopleTest, PausingOrLosingTheTalkerClosesTheTalkAndPaysOnce) {
         const char* how;
     };
     const Case cases[] = {{"Yuna_AI", "0023", "pause"}, {"Robber_AI", "0027", "switched off"},
-                          {"Masao_AI", "0030", "carried away"}};
+                          {"Tatsumi_AI", "0021", "carried away"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         standBeside(c.person);

@@ -21,6 +21,8 @@
 #include "game/world/Controller_WindGenerator.h"
 #include "game/world/Manager_CullObjects.h"
 #include "game/world/Manager_Mission.h"
+#include "kit/autopilot/walk_pilot.h"
+#include "kit/controls/touch_controls.h"
 #include "kit/rig/player_rig.h"
 
 namespace Velmora {
@@ -58,8 +60,20 @@ protected:
         go.transform().setPosition(atWS);
         return go.addComponent<engine::Collider>().setBox(size, {0, size.y * 0.5f, 0});
     }
-    static float yawOf(const engine::GameObject& leaf) {
-        return glm::degrees(glm::eulerAngles(leaf.transform().localRotation())).y;
+    // Walks the route by the stick alone; false when the walker got stuck on the way.
+    bool walk(const std::vector<glm::vec3>& route) {
+        kit::WalkPilot pilot;
+        pilot.setPath(route);
+        auto& rig = *body().getComponent<kit::PlayerRig>();
+        const float deadZone = engine().system<kit::TouchControls>()->padDeadZone;
+        engine().input().setPadConnected(true);
+        for (int i = 0; i < 60 * 90 && pilot.status() == kit::WalkStatus::Walking; ++i) {
+            kit::WalkPilot::holdPadStick(engine().input(), pilot.update(rig, 1.0f / 60.0f), deadZone);
+            frames(1);
+        }
+        kit::WalkPilot::holdPadStick(engine().input(), {0, 0}, deadZone);
+        frames(2);
+        return pilot.status() == kit::WalkStatus::Arrived;
     }
 };
 
@@ -95,6 +109,45 @@ TEST_F(SchoolPartsTest, EachDoorOpensForThePlayerCompletesItsMissionAndShutsBehi
         EXPECT_FALSE(leavesOpen(door));
     }
     EXPECT_EQ(events->count("Done_Mission_0011"), 1);
+}
+
+// Every door, gate and touch object of the school is where a player on foot gets to it: one
+// walk from the home spot earns them all, by the stick alone.
+TEST_F(SchoolPartsTest, EveryMissionOfTheSchoolIsEarnedByWalkingThere) {
+    enterGame();
+    body().getComponent<kit::PlayerRig>()->teleport({0, 50.06f, 147}, 0); // the home spot
+    frames(2);
+    const float f2 = 53.6f, f3 = 57.2f;
+    struct Leg {
+        const char* what;
+        std::vector<glm::vec3> route;
+        std::vector<const char*> earns;
+    };
+    const Leg legs[] = {
+        {"the boards and a plant", {{-3, 50, 144}, {-4.8f, 50, 144}, {3, 50, 144}, {4.8f, 50, 144}, {9, 50, 148.3f}},
+         {"0018", "0019", "0006"}},
+        {"entrance B and the classroom", {{-20, 50, 147}, {-20, 50, 154}, {-10, 50, 154}, {-10, 50, 158}},
+         {"0002", "0003"}},
+        {"up to the 2nd floor", {{-10, 50, 152.8f}, {-4, 50, 152.8f}, {24, 50, 152.8f}, {24, 50, 156}, {24, f2, 162}}, {"0004"}},
+        {"up to the 3rd floor", {{25.2f, f2, 162}, {26.02f, f2, 162}, {26.02f, f2, 161.0f}, {26.02f, f2, 155.8f}, {28, f2, 155.8f}, {28, f3, 162}}, {"0005"}},
+        {"the 3rd-floor exit", {{25, f3, 162}, {25, f3, 154}, {-28, f3, 154}, {-29.5f, f3, 154}, {-31.2f, f3, 154}, {-32.5f, f3, 156}},
+         {"0010"}},
+        {"the 2nd-floor classroom and exit",
+         {{-32.2f, f3, 154}, {-30.6f, f3, 154}, {-28, f3, 154}, {25, f3, 154}, {25, f3, 162}, {28, f3, 162}, {28, f2, 155.8f}, {-10, f2, 154.5f},
+          {-10, f2, 158}, {-10, f2, 154.5f}, {-28, f2, 154}, {-29.5f, f2, 154}, {-31.2f, f2, 154}, {-32.5f, f2, 156}},
+         {"0013", "0009"}},
+        {"the guard-house roof",
+         {{-32.2f, f2, 154}, {-30.6f, f2, 154}, {-28, f2, 154}, {26.02f, f2, 155.8f}, {26.02f, f2, 161.6f},
+          {24, f2, 161.6f}, {24, 50, 155.8f}, {20, 50, 152.8f}, {0, 50, 152.8f}, {0, 50, 146}, {2, 50, 125},
+          {22, 50, 104}, {21, 50, 101}, {14, 53, 101}},
+         {"0020"}},
+    };
+    for (const Leg& leg : legs) {
+        SCOPED_TRACE(leg.what);
+        ASSERT_TRUE(walk(leg.route)) << "stuck at " << body().transform().position().x << ", "
+                                     << body().transform().position().y << ", " << body().transform().position().z;
+        for (const char* id : leg.earns) EXPECT_TRUE(done(id)) << id;
+    }
 }
 
 TEST_F(SchoolPartsTest, TheLockedClassroomBeepsAtThePlayerOnlyAndBlocksTheWay) {
@@ -147,10 +200,27 @@ TEST_F(SchoolPartsTest, TheFirstToLeaveShutsTheDoorButItWaitsForWhoeverStandsInT
     EXPECT_FALSE(entrance.isOpened) << "no count of who is inside";
     frames(60);
     EXPECT_TRUE(leavesOpen(door)) << "it does not shut on the player";
-    EXPECT_TRUE(entrance.leaves().isWaiting());
-    teleport({0, 50.06f, 149.0f}); // a step out, still inside the volume
+    EXPECT_TRUE(entrance.isOpened) << "the player standing at it opens it again";
+    teleport(kForecourt);
     frames(60);
     EXPECT_FALSE(leavesOpen(door));
+}
+
+TEST_F(SchoolPartsTest, ADoorShutByThePersonLeavingOpensAgainForThePlayerWalkingUpToIt) {
+    enterGame();
+    engine::GameObject& door = *find("Entrance_B");
+    auto& entrance = *door.getComponent<Controller_Entrance>();
+    engine::Collider& person = stranger("Emerald_School", {-17, 50, 149});
+    entrance.onTriggerEnter(person);
+    teleport({-20, 50.06f, 149.0f}); // inside the volume while it is open: no new opening
+    entrance.onTriggerExit(person);
+    frames(60);
+    ASSERT_FALSE(leavesOpen(door));
+    engine().input().setPadConnected(true);
+    engine().input().setPadAxis(engine::PadAxis::LeftY, -0.8f);
+    frames(150);
+    engine().input().setPadAxis(engine::PadAxis::LeftY, 0.0f);
+    EXPECT_GT(body().transform().position().z, 153.0f) << "walked through";
 }
 
 TEST_F(SchoolPartsTest, GatesAndTouchObjectsCompleteTheirMissionOnFootOrByCarAndLeave) {

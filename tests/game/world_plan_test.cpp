@@ -246,3 +246,57 @@ TEST(WorldPlanTest, TerrainTilesFollowTheCullingIndexOrderAndTheSeaLiesSouth) {
 
 } // namespace
 } // namespace Velmora::content::world
+
+namespace Velmora::content::world {
+namespace {
+
+// Level distance from p to the polyline.
+float distanceToLine(glm::vec3 p, const std::vector<glm::vec3>& line) {
+    float best = 1e30f;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+        const glm::vec2 a{line[i].x, line[i].z}, b{line[i + 1].x, line[i + 1].z}, q{p.x, p.z};
+        const glm::vec2 ab = b - a;
+        const float t = std::clamp(glm::dot(q - a, ab) / std::max(1e-6f, glm::dot(ab, ab)), 0.0f, 1.0f);
+        best = std::min(best, glm::length(q - (a + ab * t)));
+    }
+    return best;
+}
+
+TEST(WorldPlanTest, RoadCoursesLieInTheirReservationsOnTheGroundFarFromTheSchoolAndOtherRoads) {
+    const WorldPlan& w = worldPlan();
+    for (std::string_view key : {"Crank", "Curves"}) {
+        SCOPED_TRACE(std::string(key));
+        const CourseRoadPlan* r = w.courseRoad(key);
+        const CoursePlan* c = w.course(key);
+        ASSERT_TRUE(r && c);
+        const float h = r->widthM * 0.5f;
+        for (glm::vec3 p : r->centreWS) {
+            EXPECT_FLOAT_EQ(p.y, kGroundY);
+            EXPECT_TRUE(c->area.containsArea({p.x - h, p.x + h, p.z - h, p.z + h})) << p.x << "," << p.z;
+            EXPECT_GT(glm::distance(glm::vec2(p.x, p.z), glm::vec2(0, 160)), kSchoolDetailRadiusM);
+            for (const RoadPlan& other : w.roads)
+                EXPECT_GT(distanceToLine(p, other.pointsWS), h + other.widthM * 0.5f + 2.0f) << other.name;
+        }
+        // Gate 0 first and the goal last, all on the road.
+        ASSERT_GE(r->gates.size(), 2u);
+        EXPECT_EQ(r->gates.front().name, "Gate0");
+        EXPECT_EQ(r->gates.back().name, "Gate_Goal");
+        for (const CourseGatePlan& g : r->gates) EXPECT_LT(distanceToLine(g.positionWS, r->centreWS), 0.5f) << g.name;
+        EXPECT_EQ(glm::vec2(r->gates.front().positionWS.x, r->gates.front().positionWS.z),
+                  glm::vec2(c->startGateWS.x, c->startGateWS.z));
+        // The road leaves from the start pad, and gate 0 stands a car's length and more past
+        // the pad's edge, so the car has left the start area (and is ready) when it gets there.
+        const glm::vec3 fwd{std::sin(glm::radians(c->startYawDeg)), 0, std::cos(glm::radians(c->startYawDeg))};
+        EXPECT_LT(glm::distance(r->centreWS.front(), c->startWS), c->padSizeM.y * 0.5f);
+        const float gateAhead = glm::dot(r->gates.front().positionWS - c->startWS, fwd) - c->padSizeM.y * 0.5f;
+        EXPECT_GT(gateAhead, 5.0f);
+    }
+}
+
+TEST(WorldPlanTest, TheSpeedStraightLetsTheSportsClassPass250AndStopAgain) {
+    // 0-250 km/h takes the sports class about 770 m, braking from 250 about 260 m.
+    EXPECT_GE(worldPlan().speedStraight.lengthM(), 1300.0f);
+}
+
+} // namespace
+} // namespace Velmora::content::world

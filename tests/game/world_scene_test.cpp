@@ -393,5 +393,52 @@ TEST(WorldSceneWithoutPhysicsTest, BuildsVisualsAndSaysOnceThatCollidersAreSkipp
     EXPECT_NE(e.activeScene()->find("SchoolBuilding_Shell")->getComponent<engine::MeshRenderer>(), nullptr);
 }
 
+
+TEST_F(WorldSceneTest, RoadCourseVolumesFollowTheRoadNotItsBoundingBox) {
+    auto inside = [](engine::GameObject& piece, glm::vec3 p) {
+        const engine::Collider* c = piece.getComponent<engine::Collider>();
+        const glm::vec3 local = glm::inverse(piece.transform().rotation()) * (p - piece.transform().position());
+        return c && c->isTrigger && glm::all(glm::lessThanEqual(glm::abs(local), c->size * 0.5f));
+    };
+    for (std::string_view key : {"Crank", "Curves"}) {
+        SCOPED_TRACE(std::string(key));
+        const CourseRoadPlan& r = *worldPlan().courseRoad(key);
+        engine::GameObject* road = find(std::string(key) + "_Road");
+        ASSERT_NE(road, nullptr);
+        auto onRoad = [&](glm::vec3 p) {
+            for (engine::Transform* t : road->transform().children())
+                if (inside(t->gameObject(), p)) return true;
+            return false;
+        };
+        for (std::size_t i = 0; i + 1 < r.centreWS.size(); ++i) {
+            const glm::vec3 a = r.centreWS[i], b = r.centreWS[i + 1];
+            const glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0, 1, 0), b - a));
+            for (float t = 0.0f; t <= 1.0f; t += 0.25f) {
+                const glm::vec3 p = glm::mix(a, b, t) + glm::vec3(0, 1, 0);
+                EXPECT_TRUE(onRoad(p)) << i << " " << t;
+                const auto y = surfaceBelow(p + glm::vec3(0, 5, 0));
+                ASSERT_TRUE(y.has_value());
+                EXPECT_NEAR(*y, kGroundY, 0.15f);
+            }
+            // Past the edge line, away from the bends, the car is off the road.
+            if (glm::length(b - a) > 10.0f) {
+                for (float s : {-1.0f, 1.0f}) {
+                    EXPECT_FALSE(onRoad(glm::mix(a, b, 0.5f) + glm::vec3(0, 1, 0) + side * (s * r.widthM * 0.5f)))
+                        << i;
+                }
+            }
+        }
+        // The middle of the course's reservation is grass, not road.
+        const AreaXZ& area = worldPlan().course(key)->area;
+        EXPECT_FALSE(onRoad({area.centre().x + 3.0f, kGroundY + 1.0f, area.centre().y + 3.0f}));
+        // Starter, checker, gates, warning sign and start point are where the checkers look.
+        engine::GameObject* course = find("Course_" + std::string(key));
+        for (const char* part : {"_Starter", "_Checker", "_Gates", "_Sign_Mines", "_StartPoint", "_Entrance"})
+            EXPECT_NE(course->findChild(std::string(key) + part), nullptr) << part;
+        for (const CourseGatePlan& g : r.gates)
+            EXPECT_NE(course->findChild(std::string(key) + "_Gates")->findChild(g.name), nullptr) << g.name;
+    }
+}
+
 } // namespace
 } // namespace Velmora::content::world

@@ -80,6 +80,18 @@ TEST_F(HostileRunTest, CheckNamesSwappedFilesAndFoldersInPlaceOfSaves) {
     EXPECT_NE(r.output.find("ok ud/ply.es3"), std::string::npos) << r.output;
 }
 
+TEST_F(HostileRunTest, EverythingTheRunWritesIsOwnerOnly) {
+    ASSERT_EQ(runProgram(game("--autostart", 200)).exitCode, 0);
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(m_dir)) {
+        if (!entry.is_regular_file() || entry.path().string().find("/cache/") != std::string::npos) continue;
+        ++files;
+        EXPECT_EQ(entry.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << entry.path();
+    }
+    EXPECT_GE(files, 7) << "five saves, the preferences and the analytics log";
+}
+
 TEST_F(HostileRunTest, AFolderInPlaceOfASaveIsKeptAndTheRunGoesOn) {
     ASSERT_EQ(runProgram(game("")).exitCode, 0);
     fs::remove(m_dir / "ud/loc.es3");

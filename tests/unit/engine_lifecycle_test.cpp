@@ -243,6 +243,38 @@ TEST_F(EngineTest, TimedWaitsUseScaledTimeAndDieWithTheirOwner) {
     EXPECT_FALSE(ran);
 }
 
+// The engine calls only the hooks a component's type overrides, also through a base class, and
+// objects made or removed between frames join or leave the calls at once, in creation order.
+class Counter : public engine::Component {
+public:
+    void update() override { calls().push_back(gameObject().name() + ":update"); }
+};
+class CounterByInheritance : public Counter {};
+class Quiet : public engine::Component {};
+
+TEST_F(EngineTest, UpdatesReachInheritedHooksAndFollowObjectsMadeAndDestroyed) {
+    engine.registerScene("A", [](Scene& s) {
+        s.createObject("a").addComponent<CounterByInheritance>();
+        for (int i = 0; i < 100; ++i)
+            s.createObject("idle").addComponent<Quiet>();
+    });
+    ASSERT_TRUE(engine.loadSceneNow("A"));
+    engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"a:update"}));
+    calls().clear();
+    GameObject& b = engine.activeScene()->createObject("b");
+    b.addComponent<Quiet>();
+    b.addComponent<Counter>();
+    engine.tick(1.0f / 60.0f); // b starts this frame
+    engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"a:update", "b:update", "a:update", "b:update"}));
+    calls().clear();
+    engine.find("a")->setActive(false);
+    engine.destroy(b);
+    engine.tick(1.0f / 60.0f);
+    EXPECT_TRUE(calls().empty());
+}
+
 TEST(TransformTest, ChildrenFollowTheirParentAndReparentingKeepsTheWorldPose) {
     Engine engine;
     engine.registerScene("A", [](Scene&) {});

@@ -4,7 +4,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "game/core/Manager_Game.h"
@@ -44,8 +43,8 @@ std::vector<PersonVisit> PeopleTour::everyone() {
         {"Aoi_Sailor_AI", {out(0, 148), out(0, 151), in(0, 152.9f), in(12, 152.9f)}},
         {"Rin_AI_Sit", {in(11, 154), in(11, 157.2f), in(12.2f, 157.5f)}, false},
         {"Lv1_Class_Teacher_AI", {in(7.4f, 157.8f), in(7.4f, 163.4f)}},
-        {"Masao_AI", {in(7.4f, 163), in(7.4f, 157.8f), in(11, 157.2f), in(11, 152.75f), in(3, 152.75f), in(-12, 154.2f)}},
-        {"Yuki_AI", {in(2, 152.75f), in(9.5f, 152.75f), in(21, 154.6f), in(24, 155.6f), in(24, 156.3f), glm::vec3(24, kUp, 161.4f),
+        {"Masao_AI", {in(7.4f, 163), in(7.4f, 157.8f), in(11, 157.2f), in(11, 152.75f), in(-8.5f, 152.75f), in(-12, 154.2f)}},
+        {"Yuki_AI", {in(-8.5f, 152.75f), in(-3, 152.75f), in(21, 154.6f), in(24, 155.6f), in(24, 156.3f), glm::vec3(24, kUp, 161.4f),
                      glm::vec3(26, kUp, 163)}},
     };
 }
@@ -55,8 +54,12 @@ PeopleTour::PeopleTour(std::vector<PersonVisit> visits) : m_visits(std::move(vis
 void PeopleTour::fail(engine::Engine& engine, const std::string& why) {
     m_failure = why;
     m_stage = Stage::Done;
+    release(engine);
+}
+
+void PeopleTour::release(engine::Engine& engine) {
     kit::WalkPilot::holdPadStick(engine.input(), {0, 0}, 0.0f);
-    engine::Log::info("autoplay: people failed: " + why);
+    engine.input().setKey(engine::Key::F, false);
 }
 
 void PeopleTour::next(engine::Engine& engine) {
@@ -70,10 +73,7 @@ void PeopleTour::next(engine::Engine& engine) {
         return;
     }
     m_stage = Stage::Done;
-    kit::WalkPilot::holdPadStick(engine.input(), {0, 0}, 0.0f);
-    char line[96];
-    std::snprintf(line, sizeof line, "autoplay: people cleared in %.1f s", static_cast<double>(m_elapsedS));
-    engine::Log::info(line);
+    release(engine);
 }
 
 void PeopleTour::step(engine::Engine& engine) {
@@ -103,6 +103,8 @@ void PeopleTour::step(engine::Engine& engine) {
 
     switch (m_stage) {
     case Stage::Walk: {
+        if (const Manager_Game* gm = Manager_Game::Instance(); gm && gm->isPause)
+            return fail(engine, "a screen opened on the way to " + visit.person);
         if (talk->isTalkable && talk->Talker == person && (m_routeDone || !visit.chase)) {
             kit::WalkPilot::holdPadStick(input, {0, 0}, deadZone);
             m_stage = Stage::Talk;
@@ -119,8 +121,13 @@ void PeopleTour::step(engine::Engine& engine) {
         // The walkers move: head for where the person is now.
         if (m_routeDone && visit.chase && (m_stageFrames % 20 == 0 || status != kit::WalkStatus::Walking))
             m_pilot.setPath({person->transform().position()});
-        if (!m_routeDone && status == kit::WalkStatus::Stuck)
-            return fail(engine, "stuck on the way to " + visit.person);
+        if (!m_routeDone && status == kit::WalkStatus::Stuck) {
+            const glm::vec3 at = rig->transform().position();
+            char where[64];
+            std::snprintf(where, sizeof where, " at (%.1f, %.1f, %.1f)", static_cast<double>(at.x),
+                          static_cast<double>(at.y), static_cast<double>(at.z));
+            return fail(engine, "stuck on the way to " + visit.person + where);
+        }
         kit::WalkPilot::holdPadStick(input, m_pilot.update(*rig, 1.0f / 60.0f), deadZone);
         return;
     }

@@ -1,8 +1,7 @@
 #pragma once
 // Walks the player, by stick and talk button only, to each of the school's people in turn,
 // talks to them and closes the talk, and checks that each talk paid its mission. The
-// people autoplay and the scenario tests use it; it logs "autoplay: people cleared in <s> s"
-// or "autoplay: people failed: <why>" when it ends.
+// "people" autoplay item and the scenario tests use it.
 #include <string>
 #include <vector>
 
@@ -34,6 +33,10 @@ public:
     bool cleared() const { return finished() && m_failure.empty(); }
     const std::string& failure() const { return m_failure; }
     const std::vector<std::string>& talkedTo() const { return m_talked; }
+    // Game seconds since the tour found the game scene.
+    float elapsedS() const { return m_elapsedS; }
+    // Lets go of the stick and the talk key.
+    static void release(engine::Engine& engine);
 
 private:
     enum class Stage { WaitForGame, Walk, Talk, Close, Done };

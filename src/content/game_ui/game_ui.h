@@ -56,6 +56,9 @@ PlayerHudScreen buildPlayerHud(engine::GameObject& canvas, engine::UiButton* pau
 // The course icon pictures by course number, generated once per engine ("course_icon_<n>").
 inline constexpr int kCourseIconCount = 8;
 
+// The talk panel's line label (reference pixels): every line of the talk tables must fit it.
+inline constexpr float kTalkLineWidthPx = 1700.0f, kTalkLineHeightPx = 240.0f, kTalkLineFontPx = 30.0f;
+
 // The talk panel (UI_Talk) with its line label and close button, and the talk manager
 // that fills it. Build it on the popup canvas, above the walking controls.
 Manager_NPC_Talking& buildTalkScreen(engine::GameObject& canvas, Scene_Game& game);

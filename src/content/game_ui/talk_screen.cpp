@@ -22,7 +22,8 @@ Manager_NPC_Talking& buildTalkScreen(engine::GameObject& canvas, Scene_Game& gam
     makePanel(card, "Talk_Accent", {0.0f, 0.5f}, {24, 0}, {12, 220}, Palette::Primary, 6);
     engine::GameObject& nameTab = makePanel(card, "Talk_NameTab", {0.0f, 0.0f}, {60, -34}, {420, 68}, Palette::Primary, 34);
     talk.Talk_Name = &makeLabel(nameTab, "Talk_Name", {0.5f, 0.5f}, {0, 0}, {400, 64}, "", 34, Palette::White);
-    talk.Talk_Text = &makeLabel(card, "Talk_Text", {0.5f, 0.5f}, {-30, 10}, {1700, 240}, "", 30, Palette::Ink);
+    talk.Talk_Text = &makeLabel(card, "Talk_Text", {0.5f, 0.5f}, {-30, 10},
+                                {kTalkLineWidthPx, kTalkLineHeightPx}, "", kTalkLineFontPx, Palette::Ink);
     talk.Talk_Text->gameObject().getComponent<engine::UiRect>()->alpha = 0.0f;
 
     Manager_NPC_Talking* manager = &talk;

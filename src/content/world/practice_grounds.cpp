@@ -262,6 +262,86 @@ void buildCourseStart(engine::Scene& scene, engine::GameObject& parent, const Co
              colour * glm::vec4(0.8f, 0.8f, 0.8f, 1), 0.1f, 1.5f + (c.levelY - kGroundY));
 }
 
+// ---- road courses -------------------------------------------------------------------
+
+constexpr float kCourseTriggerHeightM = 4.0f;
+constexpr float kKerbStepM = 2.0f;
+
+// Red and white kerb blocks along one edge, so a driver reads the edge from the seat.
+void kerbs(MeshBatch& b, const std::vector<glm::vec3>& edge) {
+    float run = 0.0f;
+    int n = 0;
+    for (std::size_t i = 0; i + 1 < edge.size(); ++i) {
+        const glm::vec3 a = edge[i], c = edge[i + 1];
+        const float len = glm::length(c - a);
+        if (len < 1e-3f) continue;
+        const glm::vec3 d = (c - a) / len;
+        const float yaw = glm::degrees(std::atan2(d.x, d.z));
+        for (; run < len; run += kKerbStepM, ++n)
+            b.box(a + d * (run + kKerbStepM * 0.5f) + glm::vec3(0, 0.07f, 0), {0.5f, 0.14f, kKerbStepM},
+                  n % 2 ? pal::kBarrierRed : pal::kLine, Solid::No, yaw);
+        run -= len;
+    }
+}
+
+// An arch over the road with a word on its beam: the start and goal gates a driver sees.
+void gateArch(MeshBatch& b, glm::vec3 p, float yawDeg, float widthM, std::string_view word, glm::vec4 colour) {
+    const glm::vec3 fwd = heading(yawDeg);
+    const glm::vec3 right = glm::cross(glm::vec3(0, 1, 0), fwd);
+    for (float side : {-1.0f, 1.0f})
+        b.box(p + right * (side * (widthM * 0.5f + 0.6f)) + glm::vec3(0, 2.0f, 0), {0.4f, 4.0f, 0.4f}, colour,
+              Solid::Yes, yawDeg);
+    b.box(p + glm::vec3(0, 4.3f, 0), {widthM + 1.6f, 0.9f, 0.3f}, colour, Solid::No, yawDeg);
+    // The word faces the car coming through (the text reads from -z of its yaw).
+    b.mesh(blockText(word, 0.1f), atYaw(p + glm::vec3(0, 4.3f, 0) - fwd * 0.2f, yawDeg), pal::kSignText);
+}
+
+void buildRoadCourse(engine::Scene& scene, engine::GameObject& area, const CoursePlan& c, const CourseRoadPlan& r) {
+    const std::string key(c.key);
+    const std::vector<glm::vec3> line = densify(r.centreWS, 3.0f, false);
+    MeshBatch b({c.area.centre().x, kGroundY, c.area.centre().y});
+    roadWithLines(b, line, r.widthM);
+    for (float side : {-1.0f, 1.0f})
+        kerbs(b, offsetLine(line, side * (r.widthM * 0.5f + 0.25f)));
+    for (const CourseGatePlan& g : r.gates) {
+        if (g.name == "Gate0") gateArch(b, g.positionWS, g.yawDeg, r.widthM, "START", {0.20f, 0.65f, 0.30f, 1});
+        if (g.name == "Gate_Goal") gateArch(b, g.positionWS, g.yawDeg, r.widthM, "GOAL", pal::kBarrierRed);
+    }
+    b.build(scene, key + "_CourseRoad", &area, layers::kWorld);
+
+    // The start area's volume: the pad, which the car leaves to get ready.
+    const float padLen = c.padSizeM.y, padWid = c.padSizeM.x;
+    makeTriggerBox(scene, key + "_Starter", &area, c.startWS + glm::vec3(0, kCourseTriggerHeightM * 0.5f, 0),
+                   {padWid, kCourseTriggerHeightM, padLen}, c.startYawDeg);
+    scene.createObject(key + "_Checker", &area);
+
+    // The road's volume, one box per segment, each reaching into its neighbours so the bends
+    // are covered; narrower than the asphalt by the plan's inset.
+    engine::GameObject& road = scene.createObject(key + "_Road", &area);
+    road.setLayer(layers::kTriggers);
+    const float triggerW = r.widthM - 2.0f * r.triggerInsetM;
+    for (std::size_t i = 0; i + 1 < r.centreWS.size(); ++i) {
+        const glm::vec3 a = r.centreWS[i], e = r.centreWS[i + 1];
+        const float len = glm::length(e - a);
+        if (len < 1e-3f) continue;
+        const glm::vec3 d = (e - a) / len;
+        makeTriggerBox(scene, key + "_RoadPiece" + std::to_string(i), &road,
+                       (a + e) * 0.5f + glm::vec3(0, kCourseTriggerHeightM * 0.5f, 0),
+                       {triggerW, kCourseTriggerHeightM, len + triggerW}, glm::degrees(std::atan2(d.x, d.z)));
+    }
+    engine::GameObject& gates = scene.createObject(key + "_Gates", &area);
+    for (const CourseGatePlan& g : r.gates)
+        makeTriggerBox(scene, std::string(g.name), &gates, g.positionWS + glm::vec3(0, kCourseTriggerHeightM * 0.5f, 0),
+                       {r.widthM + 1.0f, kCourseTriggerHeightM, 1.0f}, g.yawDeg);
+
+    // The warning sign beside the start gate, up while a run is on.
+    const CourseGatePlan& g0 = r.gates.front();
+    const glm::vec3 right = glm::cross(glm::vec3(0, 1, 0), heading(g0.yawDeg));
+    makeSign(scene, &area, key + "_Sign_Mines", "注意 コースアウト", "CAUTION",
+             g0.positionWS - right * (r.widthM * 0.5f + 2.5f) + heading(g0.yawDeg) * 3.0f, g0.yawDeg,
+             pal::kLineYellow, 0.1f);
+}
+
 } // namespace
 
 void buildRoads(engine::Scene& scene, engine::GameObject& root) {
@@ -273,8 +353,11 @@ void buildPracticeGrounds(engine::Scene& scene, engine::GameObject& root) {
     buildOverpass(scene, root);
     buildCrossroads(scene, root);
     engine::GameObject& courses = scene.createObject("Courses", &root);
-    for (const CoursePlan& c : worldPlan().courses)
+    for (const CoursePlan& c : worldPlan().courses) {
         buildCourseStart(scene, courses, c);
+        if (const CourseRoadPlan* r = worldPlan().courseRoad(c.key))
+            buildRoadCourse(scene, *courses.findChild("Course_" + std::string(c.key)), c, *r);
+    }
 }
 
 } // namespace Velmora::content::world

@@ -38,7 +38,8 @@ constexpr float kStairRunM = kStairTreadM * static_cast<float>(kStepsPerStorey);
 constexpr float kFlightMinX[2] = {22.5f, 26.5f}; // 1F→2F, 2F→3F
 constexpr float kFlightWidthM = 3.0f;
 constexpr float kEntranceHeightM = 2.6f;
-constexpr float kDoorHeightM = 2.1f;
+// Doors leave the walking figure (1.8 m) room for its 0.35 m step-up under the lintel.
+constexpr float kDoorHeightM = 2.3f;
 
 float floorY(int storey) {
     return kGroundY + kStoreyM * static_cast<float>(storey);

@@ -237,15 +237,15 @@ void buildWindGenerator(engine::Scene& scene, engine::GameObject& root) {
         scene.engine().meshes().add(engine::MeshBuilder::merge(items), "wind_turbine_rotor"), engine::Material{});
 }
 
-// The reception's signs: one over the desk, one over entrance A, in both languages, so the
-// first hint ("go to the reception") has somewhere to lead.
+// The reception's signs: one over the desk, one over entrance A pointing left to it, in both
+// languages, so the first hint ("go to the reception") has somewhere to lead.
 void buildReceptionSigns(engine::Scene& scene, engine::GameObject& root) {
     const Place* desk = worldPlan().place("Reception");
     makeSign(scene, &root, "Sign_Reception", "受付", "RECEPTION",
              {desk->positionWS.x, desk->positionWS.y, desk->positionWS.z + 0.3f}, 0.0f, pal::kSignBlue, 0.045f,
              2.05f);
     const Place* entrance = worldPlan().place("Lv1_EntranceA");
-    makeSign(scene, &root, "Sign_EntranceA", "受付", "RECEPTION >",
+    makeSign(scene, &root, "Sign_EntranceA", "受付", "< RECEPTION",
              {entrance->positionWS.x, kGroundY + 3.2f, entrance->positionWS.z - 1.4f}, 0.0f, pal::kSignBlue,
              0.05f, 0.05f); // standing on the canopy
 }

@@ -83,7 +83,7 @@ std::vector<CoursePlan> makeCourses() {
                  false,
                  ground(-230, 45),
                  180,
-                 {-230, kGroundY, 36},
+                 {-230, kGroundY, 31},
                  std::nullopt,
                  0,
                  {10, 12},
@@ -97,7 +97,7 @@ std::vector<CoursePlan> makeCourses() {
                  false,
                  ground(-90, -45),
                  0,
-                 {-90, kGroundY, -36},
+                 {-90, kGroundY, -31},
                  std::nullopt,
                  0,
                  {10, 12},
@@ -232,6 +232,41 @@ std::vector<RoadPlan> makeRoads() {
     };
 }
 
+// The super crank: right-angle turns between straights of 25 to 65 m, 7 m wide, heading
+// south from its start pad and ending westward.
+CourseRoadPlan makeCrankRoad() {
+    const float y = kGroundY;
+    CourseRoadPlan r;
+    r.key = "Crank";
+    r.centreWS = {{-230, y, 40}, {-230, y, 15}, {-262, y, 15}, {-262, y, -12},
+                  {-198, y, -12}, {-198, y, -38}, {-254, y, -38}};
+    r.gates = {{"Gate0", {-230, y, 31}, 180}, {"Gate1", {-246, y, 15}, -90}, {"Gate2", {-262, y, 1.5f}, 180},
+               {"Gate3", {-230, y, -12}, 90}, {"Gate4", {-198, y, -25}, 180}, {"Gate_Goal", {-240, y, -38}, -90}};
+    return r;
+}
+
+// The consecutive curves: a straight out of the start pad, then one and a half waves of
+// 7 m amplitude and 44 m length (bends of about 7 m radius) heading north.
+CourseRoadPlan makeCurvesRoad() {
+    const float y = kGroundY;
+    constexpr float kAmplitudeM = 7.0f, kWaveM = 44.0f, kStartZ = -28.0f, kEndZ = 38.0f;
+    CourseRoadPlan r;
+    r.key = "Curves";
+    r.centreWS.push_back({-90, y, -40});
+    for (float z = kStartZ; z <= kEndZ + 0.01f; z += 2.0f)
+        r.centreWS.push_back(
+            {-90 + kAmplitudeM * std::sin(6.2831853f * (z - kStartZ) / kWaveM), y, z});
+    // Out along the last bend's heading (45 degrees to the west of north).
+    r.centreWS.push_back({-90 - 9.0f, y, kEndZ + 9.0f});
+    const float apex = kWaveM / 4.0f;
+    r.gates = {{"Gate0", {-90, y, -31}, 0},
+               {"Gate1", {-90 + kAmplitudeM, y, kStartZ + apex}, 0},
+               {"Gate2", {-90 - kAmplitudeM, y, kStartZ + 3 * apex}, 0},
+               {"Gate3", {-90 + kAmplitudeM, y, kStartZ + 5 * apex}, 0},
+               {"Gate_Goal", {-93, y, kEndZ + 3}, -45}};
+    return r;
+}
+
 } // namespace
 
 float OverpassPlan::surfaceY(float x) const {
@@ -263,15 +298,23 @@ const RoadPlan* WorldPlan::road(std::string_view name) const {
     return nullptr;
 }
 
+const CourseRoadPlan* WorldPlan::courseRoad(std::string_view key) const {
+    for (const CourseRoadPlan& r : courseRoads)
+        if (r.key == key) return &r;
+    return nullptr;
+}
+
 const WorldPlan& worldPlan() {
     static const WorldPlan plan = [] {
         WorldPlan w;
         w.places = makePlaces();
         w.courses = makeCourses();
         w.roads = makeRoads();
-        // A kilometre at ground level along the south edge; its run-up and run-off reach
+        w.courseRoads = {makeCrankRoad(), makeCurvesRoad()};
+        // 1.36 km at ground level along the south edge (the sports class passes 250 km/h and
+        // brakes to a stop on it); its run-up and run-off reach
         // past the central area into the flat corridor of the west and east tiles.
-        w.speedStraight = {{-500, kGroundY, -238}, {500, kGroundY, -238}, 14.0f};
+        w.speedStraight = {{-680, kGroundY, -238}, {680, kGroundY, -238}, 14.0f};
         OverpassPlan& o = w.overpass;
         o.z = 30;
         o.startX = 30;

@@ -89,6 +89,25 @@ struct CoursePlan {
     float highSectionY = 0.0f;        // canyon: road level from gate 1 to gate 3 (0: none)
 };
 
+// A gate across a course road: a trigger volume named "Gate<n>" or "Gate_Goal".
+struct CourseGatePlan {
+    std::string_view name;
+    glm::vec3 positionWS{0.0f}; // on the road surface
+    float yawDeg = 0.0f;        // heading of a car driving through it the right way
+};
+
+// The road of a road course (crank, curves): its centre line from the start area to past
+// the goal, its width, and its gates in driving order (gate 0 first, the goal last).
+struct CourseRoadPlan {
+    std::string_view key; // the course's key in WorldPlan::courses
+    std::vector<glm::vec3> centreWS;
+    float widthM = 7.0f;
+    std::vector<CourseGatePlan> gates;
+    // The road's trigger volume is this much narrower than the asphalt on each side, so a
+    // car has left it when its middle has crossed the edge line.
+    float triggerInsetM = 1.0f;
+};
+
 struct RoadPlan {
     std::string_view name;
     std::vector<glm::vec3> pointsWS; // centre line
@@ -123,6 +142,7 @@ struct WorldPlan {
     std::vector<Place> places;
     std::vector<CoursePlan> courses;
     std::vector<RoadPlan> roads;
+    std::vector<CourseRoadPlan> courseRoads;
     SpeedStraightPlan speedStraight;
     OverpassPlan overpass;
     Place crossroads;                        // the trigger volume at the centre
@@ -133,6 +153,7 @@ struct WorldPlan {
     const Place* place(std::string_view name) const;
     const CoursePlan* course(std::string_view key) const;
     const RoadPlan* road(std::string_view name) const;
+    const CourseRoadPlan* courseRoad(std::string_view key) const;
 };
 
 const WorldPlan& worldPlan();

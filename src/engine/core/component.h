@@ -3,9 +3,11 @@
 // fixed order (see engine.h): awake when created (or first activated), start once
 // before the first update, then update / lateUpdate per frame and fixedUpdate per
 // physics step. Inactive objects and disabled components get no calls.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/handle.h"
 
@@ -52,6 +54,16 @@ public:
     virtual void onTriggerExit(Collider& other) { (void)other; }
     virtual void onTap() {}
 
+    // The per-frame hooks a component type overrides; the engine calls only those.
+    enum Hook : std::uint8_t { kUpdateHook = 1, kLateUpdateHook = 2, kFixedUpdateHook = 4 };
+    template <class T> static constexpr std::uint8_t hooksOf() {
+        using Plain = void (Component::*)();
+        return (std::is_same_v<decltype(&T::update), Plain> ? 0 : kUpdateHook) |
+               (std::is_same_v<decltype(&T::lateUpdate), Plain> ? 0 : kLateUpdateHook) |
+               (std::is_same_v<decltype(&T::fixedUpdate), Plain> ? 0 : kFixedUpdateHook);
+    }
+    bool hasHook(Hook hook) const { return (m_hooks & hook) != 0; }
+
 protected:
     Component() = default;
 
@@ -66,6 +78,7 @@ private:
     bool m_awoken = false;
     bool m_started = false;
     bool m_startQueued = false;
+    std::uint8_t m_hooks = kUpdateHook | kLateUpdateHook | kFixedUpdateHook;
 };
 
 } // namespace engine

@@ -80,6 +80,7 @@ void Engine::unloadActive() {
             if (c->m_awoken && c->m_token->alive) c->onDestroy();
     }
     m_active.reset();
+    objectsChanged();
 }
 
 bool Engine::loadSceneNow(const std::string& name) {
@@ -241,18 +242,35 @@ void Engine::startPending() {
     m_pendingStart.clear();
 }
 
-void Engine::forEachComponent(const std::function<void(Component&)>& fn) {
+const std::vector<GameObject*>& Engine::objectsWith(Component::Hook hook) {
+    const int k = hook == Component::kUpdateHook ? 0 : hook == Component::kLateUpdateHook ? 1 : 2;
+    std::vector<GameObject*>& list = m_hooked[k];
+    if (m_hookedVersion[k] == m_objectsVersion) return list;
+    list.clear();
     for (Scene* scene : {m_persistent.get(), m_active.get()}) {
         if (!scene) continue;
-        const auto& objs = scene->objects();
-        for (std::size_t i = 0; i < objs.size(); ++i) {
-            GameObject& go = *objs[i];
-            if (go.isDestroyed() || !go.activeInHierarchy()) continue;
-            const auto& comps = go.components();
-            for (std::size_t j = 0; j < comps.size(); ++j) {
-                Component& c = *comps[j];
-                if (c.m_enabled && c.m_started && !go.isDestroyed()) fn(c);
-            }
+        for (const auto& go : scene->objects())
+            for (const auto& c : go->components())
+                if (c->hasHook(hook)) {
+                    list.push_back(go.get());
+                    break;
+                }
+    }
+    m_hookedVersion[k] = m_objectsVersion;
+    return list;
+}
+
+void Engine::forEachComponent(Component::Hook hook, const std::function<void(Component&)>& fn) {
+    // A snapshot: objects made during the walk have no started components yet, and destroying
+    // is deferred to the end of the frame, so every object listed stays alive through the walk.
+    const std::vector<GameObject*> objects = objectsWith(hook);
+    for (GameObject* object : objects) {
+        GameObject& go = *object;
+        if (go.isDestroyed() || !go.activeInHierarchy()) continue;
+        const auto& comps = go.components();
+        for (std::size_t j = 0; j < comps.size(); ++j) {
+            Component& c = *comps[j];
+            if (c.hasHook(hook) && c.m_enabled && c.m_started && !go.isDestroyed()) fn(c);
         }
     }
 }
@@ -305,17 +323,17 @@ void Engine::tick(float realDtS) {
     m_fixedAccumulatorS += m_time.deltaTime();
     int steps = 0;
     while (m_fixedAccumulatorS >= fixedDt - 1e-6f && steps < kMaxFixedStepsPerFrame) {
-        forEachComponent([](Component& c) { c.fixedUpdate(); });
+        forEachComponent(Component::kFixedUpdateHook, [](Component& c) { c.fixedUpdate(); });
         for (auto& s : m_systems) s->fixedStep(*this, fixedDt);
         m_fixedAccumulatorS -= fixedDt;
         ++steps;
     }
     if (steps == kMaxFixedStepsPerFrame) m_fixedAccumulatorS = std::min(m_fixedAccumulatorS, fixedDt);
 
-    forEachComponent([](Component& c) { c.update(); });
+    forEachComponent(Component::kUpdateHook, [](Component& c) { c.update(); });
     m_timers.tick(m_time.deltaTime(), m_time.unscaledDeltaTime());
     for (auto& s : m_systems) s->postUpdate(*this);
-    forEachComponent([](Component& c) { c.lateUpdate(); });
+    forEachComponent(Component::kLateUpdateHook, [](Component& c) { c.lateUpdate(); });
     for (auto& s : m_systems) s->lateStep(*this);
 
     m_audio->advance(realDtS);

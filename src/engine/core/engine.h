@@ -133,10 +133,15 @@ public:
     void notifyActiveChanged(GameObject& go);
     // Awake/start bookkeeping for components added to live objects.
     void componentAdded(Component& c);
+    // Objects or components came or went: the per-hook lists are made again before the next use.
+    void objectsChanged() { ++m_objectsVersion; }
 
 private:
     void startPending();
-    void forEachComponent(const std::function<void(Component&)>& fn);
+    // Calls fn on every started, enabled component with the hook, on active objects, in scene
+    // order (the persistent scene first), objects in creation order, components in the order added.
+    void forEachComponent(Component::Hook hook, const std::function<void(Component&)>& fn);
+    const std::vector<GameObject*>& objectsWith(Component::Hook hook);
     void dispatchPointers();
     void runDeferred();
     class AwakePass;
@@ -146,6 +151,10 @@ private:
     void unloadActive();
 
     Config m_config;
+    // Per hook (update, lateUpdate, fixedUpdate): the objects with a component that has it.
+    std::vector<GameObject*> m_hooked[3];
+    std::uint64_t m_hookedVersion[3] = {~0ull, ~0ull, ~0ull};
+    std::uint64_t m_objectsVersion = 0;
     Time m_time;
     Input m_input;
     PreferenceStore m_prefs;

@@ -52,6 +52,7 @@ void GameObject::attach(std::unique_ptr<Component> comp) {
     comp->m_owner = this;
     Component& ref = *comp;
     m_components.push_back(std::move(comp));
+    engine().objectsChanged();
     engine().componentAdded(ref);
 }
 

@@ -47,6 +47,7 @@ public:
 
     template <class T, class... Args> T& addComponent(Args&&... args) {
         auto comp = std::make_unique<T>(std::forward<Args>(args)...);
+        comp->m_hooks = Component::hooksOf<T>();
         T& ref = *comp;
         attach(std::move(comp));
         return ref;

@@ -17,6 +17,7 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
     m_objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& go = *m_objects.back();
     if (parent) go.setParent(parent, false);
+    m_engine.objectsChanged();
     return go;
 }
 
@@ -39,12 +40,14 @@ std::unique_ptr<GameObject> Scene::release(GameObject& go) {
     if (it == m_objects.end()) return nullptr;
     std::unique_ptr<GameObject> out = std::move(*it);
     m_objects.erase(it);
+    m_engine.objectsChanged();
     return out;
 }
 
 void Scene::adopt(std::unique_ptr<GameObject> go) {
     go->m_scene = this;
     m_objects.push_back(std::move(go));
+    m_engine.objectsChanged();
 }
 
 } // namespace engine

@@ -22,6 +22,8 @@
 #include "game/world/Manager_Mission.h"
 #include "game/driving/Controller_UI_Reception.h"
 #include "game/driving/Controller_UI_Result_Lesson.h"
+#include "game/lessons/Controller_Lesson_Crank.h"
+#include "game/lessons/Controller_Lesson_Curves.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/ui/Controller_UI_Pause.h"
 #include "game/ui/Controller_UI_Player.h"
@@ -504,6 +506,9 @@ void Scene_Game::LeaveResultScreen() {
 
 void Scene_Game::Close_Result() {
     EndLesson("Lesson_Result_Done");
+    // A run still on when the lesson ends leaves through its checker, as on an abort, so the
+    // checker does not stay running without a clock.
+    if (isCourse) DoExit_Course(false);
     End_Course();
     LeaveResultScreen();
     ShowBanner(false);
@@ -607,10 +612,14 @@ void Scene_Game::DoExit_Course(bool isTimeOut) {
             center->Show("TimeOut", isTmpCourseLessonDone);
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance())
         hud->DisplayCourseTimer(false, isTmpCourseLessonDone, true);
-    // A course's own checker may take its exit here too; the run itself ends now either way,
-    // so nothing is left half open.
+    // The course's checker takes its exit and ends the run; a course without a checker in
+    // this scene has its run ended here, so nothing is left half open.
     const std::string course = curCourseName;
-    if (!course.empty()) End_Course();
+    RoadCourseChecker* checker = nullptr;
+    if (course == "013") checker = Controller_Lesson_Crank_Checker::Instance();
+    else if (course == "014") checker = Controller_Lesson_Curves_Checker::Instance();
+    if (checker) checker->DoExit(false);
+    else if (!course.empty()) End_Course();
     SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(course) + "_Exit",
                                    {{"isTmpCourseLessonDone", isTmpCourseLessonDone}});
 }
@@ -621,6 +630,10 @@ void Scene_Game::Set_Course() {
     int icon = 0;
     for (const auto& [id, n] : kIcons)
         if (curCourseName == id) icon = n;
+    RoadCourseStarter* starter = nullptr;
+    if (curCourseName == "013") starter = Controller_Lesson_Crank_Starter::Instance();
+    else if (curCourseName == "014") starter = Controller_Lesson_Curves_Starter::Instance();
+    if (starter) starter->Resume();
     const Manager_Lesson* lessons = Manager_Lesson::Instance();
     isTmpCourseLessonDone = lessons && lessons->CheckDoneLesson(curCourseName);
     SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(curCourseName) + "_Resume",

@@ -15,7 +15,20 @@ void Controller_Door::start() {
 }
 
 void Controller_Door::update() {
+    // The first to leave shuts the door even while others are inside; whoever of them then
+    // walks up to it opens it again rather than standing at a shut door for good.
+    if (!isOpened)
+        if (const engine::Collider* waiting = m_leaves.firstInPath(gameObject()))
+            if (OpensFor(BodyTag(*waiting))) OpenFor(BodyTag(*waiting));
     m_leaves.update(gameObject());
+}
+
+void Controller_Door::OpenFor(const std::string& tag) {
+    // The player also earns the door when someone else is holding it open.
+    if (EarnedBy(tag)) CompleteMission();
+    if (isOpened) return;
+    isOpened = true;
+    DoOpen();
 }
 
 void Controller_Door::DoOpen() {
@@ -36,26 +49,24 @@ std::string Controller_Door::ParentName() const {
     return parent ? parent->name() : std::string();
 }
 
-namespace {
-bool opensPassDoor(const std::string& tag) {
+bool Controller_PassDoor::OpensFor(const std::string& tag) const {
     return tag == "Player" || tag == "RCC_Player" || tag == "Emerald_School";
 }
-} // namespace
+
+bool Controller_PassDoor::EarnedBy(const std::string& tag) const {
+    return tag == "Player" || tag == "RCC_Player";
+}
 
 void Controller_PassDoor::onTriggerEnter(engine::Collider& other) {
     const std::string& tag = BodyTag(other);
-    if (!opensPassDoor(tag)) return;
+    if (!OpensFor(tag)) return;
     m_leaves.track(other);
-    // The player also earns the door when someone else is holding it open.
-    if (tag == "Player" || tag == "RCC_Player") CompleteMission();
-    if (isOpened) return;
-    isOpened = true;
-    DoOpen();
+    OpenFor(tag);
 }
 
 void Controller_PassDoor::onTriggerExit(engine::Collider& other) {
     const std::string& tag = BodyTag(other);
-    if (!opensPassDoor(tag)) return;
+    if (!OpensFor(tag)) return;
     m_leaves.untrack(other);
     if (!isOpened) return;
     isOpened = false;

@@ -34,6 +34,11 @@ protected:
     void CompleteMission();
     // "Lv1_Classroom" for the door object under it: the parent's name, or empty.
     std::string ParentName() const;
+    // Whether a body with this tag opens the door (and earns it, for the player).
+    virtual bool OpensFor(const std::string& tag) const = 0;
+    virtual bool EarnedBy(const std::string& tag) const = 0;
+    // Someone opens it: the flag, the motion, and the mission for the player.
+    void OpenFor(const std::string& tag);
 
     DoorLeaves m_leaves;
 };
@@ -45,6 +50,10 @@ class Controller_PassDoor : public Controller_Door {
 public:
     void onTriggerEnter(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;
+
+protected:
+    bool OpensFor(const std::string& tag) const override;
+    bool EarnedBy(const std::string& tag) const override;
 };
 
 } // namespace Velmora

@@ -6,13 +6,6 @@
 
 namespace Velmora {
 
-namespace {
-// Cars never open a classroom door.
-bool opensIt(const std::string& tag) {
-    return tag == "Player" || tag == "Emerald_School";
-}
-} // namespace
-
 void Controller_Door_00::awake() {
     isOpened = false;
     movingSpeed = 0.6f;
@@ -31,24 +24,29 @@ void Controller_Door_00::AddLeaves(DoorLeaves& leaves) {
     leaves.add(*DoorA, {-1.5f, shut.y, shut.z}, {0, 0, 0});
 }
 
+// Cars never open a classroom door, and a locked one opens for no one.
+bool Controller_Door_00::OpensFor(const std::string& tag) const {
+    return isEnable && (tag == "Player" || tag == "Emerald_School");
+}
+
+bool Controller_Door_00::EarnedBy(const std::string& tag) const {
+    return tag == "Player";
+}
+
 void Controller_Door_00::onTriggerEnter(engine::Collider& other) {
     const std::string& tag = BodyTag(other);
-    if (!opensIt(tag)) return;
+    if (tag != "Player" && tag != "Emerald_School") return;
     m_leaves.track(other);
     if (!isEnable) {
-        if (tag == "Player") Manager_Sounds::PlayEffect(4);
+        if (tag == "Player") Manager_Sounds::PlayEffect(SoundEffect::Locked);
         return;
     }
-    // The player also earns the door when someone else is holding it open.
-    if (tag == "Player") CompleteMission();
-    if (isOpened) return;
-    isOpened = true;
-    DoOpen();
+    OpenFor(tag);
 }
 
 void Controller_Door_00::onTriggerExit(engine::Collider& other) {
     const std::string& tag = BodyTag(other);
-    if (!opensIt(tag)) return;
+    if (tag != "Player" && tag != "Emerald_School") return;
     m_leaves.untrack(other);
     if (!isEnable || !isOpened) return;
     isOpened = false;

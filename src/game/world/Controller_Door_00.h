@@ -22,6 +22,8 @@ public:
 protected:
     std::string FindMissionID() const override;
     void AddLeaves(DoorLeaves& leaves) override;
+    bool OpensFor(const std::string& tag) const override;
+    bool EarnedBy(const std::string& tag) const override;
 };
 
 } // namespace Velmora

@@ -86,8 +86,8 @@ void DoorLeaves::untrack(engine::Collider& body) {
     std::erase_if(m_bodies, [&](const engine::Ref<engine::Collider>& b) { return !b || b.get() == &body; });
 }
 
-bool DoorLeaves::pathClear(const engine::GameObject& door) const {
-    if (!m_hasPath) return true;
+const engine::Collider* DoorLeaves::firstInPath(const engine::GameObject& door) const {
+    if (!m_hasPath) return nullptr;
     const glm::mat4 toDoor = glm::inverse(door.transform().localToWorld());
     for (const auto& ref : m_bodies) {
         const engine::Collider* body = ref.get();
@@ -102,9 +102,9 @@ bool DoorLeaves::pathClear(const engine::GameObject& door) const {
         const bool overlaps = at.x + reach > m_pathMin.x && at.x - reach < m_pathMax.x &&
                               at.z + reach > m_pathMin.z && at.z - reach < m_pathMax.z &&
                               at.y + halfHeight > m_pathMin.y && at.y - halfHeight < m_pathMax.y;
-        if (overlaps) return false;
+        if (overlaps) return body;
     }
-    return true;
+    return nullptr;
 }
 
 void DoorLeaves::request(Motion motion, float durationS) {

@@ -39,7 +39,9 @@ public:
     void update(const engine::GameObject& door);
 
     bool isWaiting() const { return m_pending != Motion::None; }
-    bool pathClear(const engine::GameObject& door) const;
+    bool pathClear(const engine::GameObject& door) const { return firstInPath(door) == nullptr; }
+    // A tracked body standing where the leaves sweep, or null.
+    const engine::Collider* firstInPath(const engine::GameObject& door) const;
 
 private:
     enum class Motion { None, Open, Close };

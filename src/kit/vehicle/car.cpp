@@ -61,25 +61,29 @@ Car::Car(engine::PhysicsWorld& world, CarTuning tuning, engine::BodyId chassis)
     attach();
 }
 
-void Car::attach() {
-    m_fuelL = m_tuning.fuelCapacityL;
+engine::RaycastVehicleDef Car::wheelsDef(const CarTuning& t) {
     engine::RaycastVehicleDef def;
-    def.suspensionStiffness = m_tuning.suspensionStiffness;
-    def.suspensionCompression = m_tuning.dampingCompression;
-    def.suspensionDamping = m_tuning.dampingRelaxation;
-    def.maxSuspensionTravelM = m_tuning.suspensionTravelM;
-    def.frictionSlip = m_tuning.frictionSlip;
-    def.maxSuspensionForceN = m_tuning.massKg * kGravity * m_tuning.suspensionForceLimitG;
-    const float y = m_tuning.wheelConnectionYM;
+    def.suspensionStiffness = t.suspensionStiffness;
+    def.suspensionCompression = t.dampingCompression;
+    def.suspensionDamping = t.dampingRelaxation;
+    def.maxSuspensionTravelM = t.suspensionTravelM;
+    def.frictionSlip = t.frictionSlip;
+    def.maxSuspensionForceN = t.massKg * kGravity * t.suspensionForceLimitG;
+    const float y = t.wheelConnectionYM;
     const glm::vec3 mounts[kWheelCount] = {
-        {-m_tuning.halfTrackM, y, m_tuning.frontAxleZM},
-        {m_tuning.halfTrackM, y, m_tuning.frontAxleZM},
-        {-m_tuning.halfTrackM, y, m_tuning.rearAxleZM},
-        {m_tuning.halfTrackM, y, m_tuning.rearAxleZM},
+        {-t.halfTrackM, y, t.frontAxleZM},
+        {t.halfTrackM, y, t.frontAxleZM},
+        {-t.halfTrackM, y, t.rearAxleZM},
+        {t.halfTrackM, y, t.rearAxleZM},
     };
     for (int i = 0; i < kWheelCount; ++i)
-        def.wheels.push_back(
-            {mounts[i], m_tuning.suspensionRestM, m_tuning.wheelRadiusM, i < 2, m_tuning.rollInfluence});
+        def.wheels.push_back({mounts[i], t.suspensionRestM, t.wheelRadiusM, i < 2, t.rollInfluence});
+    return def;
+}
+
+void Car::attach() {
+    m_fuelL = m_tuning.fuelCapacityL;
+    const engine::RaycastVehicleDef def = wheelsDef(m_tuning);
     // Without a chassis body the vehicle stays inert, and so does the car.
     m_vehicle =
         std::make_unique<engine::RaycastVehicle>(m_world, m_body, def, [this](float dtS) { stepDrive(dtS); });

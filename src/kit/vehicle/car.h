@@ -11,6 +11,7 @@
 namespace engine {
 class PhysicsWorld;
 class RaycastVehicle;
+struct RaycastVehicleDef;
 } // namespace engine
 
 namespace kit {
@@ -34,6 +35,8 @@ class Car {
     Car(engine::PhysicsWorld& world, CarTuning tuning, engine::BodyId chassis);
     static engine::BodyDef chassisBodyDef(const CarTuning& tuning, glm::vec3 positionWS,
                                           glm::quat rotationWS);
+    // The springs, tyres and four wheels (front left, front right, rear left, rear right) of a tuning.
+    static engine::RaycastVehicleDef wheelsDef(const CarTuning& tuning);
     ~Car();
     Car(const Car&) = delete;
     Car& operator=(const Car&) = delete;

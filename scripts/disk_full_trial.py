@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Disk-full trial: the game plays on a small tmpfs that is filled to the last byte while it
+earns medals, then freed while it still runs. Nothing may be lost: the writes that failed
+stay pending and land once there is room, so after the run the saved medals are exactly
+the ones the game paid, every save file is readable and the next start succeeds.
+
+    scripts/disk_full_trial.py [--bin-dir build/bin]
+
+Needs root (to mount the tmpfs); otherwise it says so and exits 77 (skipped).
+"""
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+GIFTS = 120  # debug gifts of 5000 medals, one every 5 frames, then a long idle stretch
+SKIPPED = 77
+
+
+def script_text():
+    lines = ["0 wait Btn_Start_Continue", "30 tap 1026 460", "31 wait Btn_Pause", "60 tap 97 97",
+             "61 wait Btn_Debug_Medals"]
+    lines += ["%d tap 867 605" % (70 + i * 5) for i in range(GIFTS)]
+    # Idle long after the last gift: the disk is freed in this stretch, when nothing new is
+    # saved any more, so only a retry of the failed writes can bring the medals to disk.
+    lines.append("%d quit" % (70 + GIFTS * 5 + 60000))
+    return "\n".join(lines) + "\n"
+
+
+def fill(folder):
+    """Writes until the filesystem refuses; returns the filler's path."""
+    path = os.path.join(folder, "filler.bin")
+    with open(path, "wb", buffering=0) as f:
+        block = b"\0" * 65536
+        try:
+            while True:
+                f.write(block)
+        except OSError:
+            pass
+        try:
+            while True:
+                f.write(b"\0")
+        except OSError:
+            pass
+    return path
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--bin-dir", default=os.path.join(os.path.dirname(__file__), "..", "build", "bin"))
+    args = ap.parse_args()
+    bin_dir = os.path.abspath(args.bin_dir)
+    if os.geteuid() != 0:
+        print("disk-full trial skipped: mounting a small tmpfs needs root")
+        return SKIPPED
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", LANG="C.UTF-8")
+    work = tempfile.mkdtemp(prefix="velmora-disk-full-")
+    mount = os.path.join(work, "disk")
+    os.makedirs(mount)
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=4m", "tmpfs", mount]).returncode != 0:
+        print("disk-full trial skipped: this machine does not let root mount a tmpfs")
+        shutil.rmtree(work, ignore_errors=True)
+        return SKIPPED
+    failures = []
+    try:
+        data = os.path.join(mount, "data")
+        script = os.path.join(work, "session.input")
+        with open(script, "w") as f:
+            f.write(script_text())
+        game = [os.path.join(bin_dir, "velmora"), "--headless", "--debug", "--data-dir", data]
+        save = [os.path.join(bin_dir, "velmora-save"), "--data-dir", data]
+
+        # A first start with room: the medals the second run starts from.
+        subprocess.run(game + ["--autostart", "--frames", "300"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT,
+                       check=True)
+        before = json.loads(subprocess.run(save + ["dump", "ud/mny.es3"], env=env, stdout=subprocess.PIPE,
+                                           text=True, check=True).stdout)["medal"]["value"]
+
+        filler = fill(mount)
+        log_path = os.path.join(work, "run.log")
+        with open(log_path, "w") as log:
+            child = subprocess.Popen(game + ["--frames", "100000", "--input", script], env=env, stdout=log,
+                                     stderr=subprocess.STDOUT)
+            # Play on the full disk until a write has failed and the gifts are over, then make room.
+            deadline = time.time() + 60
+            while time.time() < deadline and child.poll() is None:
+                with open(log_path, errors="replace") as f:
+                    if "could not write ud/mny.es3" in f.read():
+                        break
+                time.sleep(0.02)
+            time.sleep(float(os.environ.get("VELMORA_DISK_FULL_HOLD_S", "1.5")))
+            os.remove(filler)
+            code = child.wait(timeout=120)
+        with open(log_path, errors="replace") as f:
+            text = f.read()
+
+        if code != 0:
+            failures.append("the run on the full disk ended with exit %d" % code)
+        if "could not write ud/mny.es3" not in text:
+            failures.append("no write failed: the disk was not full while the game saved")
+        if "ud/mny.es3 written again" not in text:
+            failures.append("the pending medals never landed")
+        check = subprocess.run(save + ["check"], env=env, stdout=subprocess.PIPE, text=True)
+        if check.returncode != 0:
+            failures.append("a save file cannot be read:\n" + check.stdout)
+        after = json.loads(subprocess.run(save + ["dump", "ud/mny.es3"], env=env, stdout=subprocess.PIPE,
+                                          text=True).stdout or "{}").get("medal", {}).get("value")
+        if after != before + GIFTS * 5000:
+            failures.append("medals lost: %s started, %d paid, %s saved" % (before, GIFTS * 5000, after))
+        start = subprocess.run(game + ["--frames", "30"], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                               text=True)
+        if start.returncode != 0 or "is damaged" in start.stdout:
+            failures.append("the next start failed:\n" + start.stdout[-2000:])
+        print("disk-full trial: %d medals before, %s after %d gifts paid on a full disk; %s" %
+              (before, after, GIFTS, "ok" if not failures else "FAILED"))
+        for f in failures:
+            print("FAIL " + f)
+            print(text[-3000:])
+    finally:
+        subprocess.run(["umount", mount])
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,279 @@
+#include "content/autoplay/autoplay_director.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "game/core/Manager_Game.h"
+#include "game/core/SaveData.h"
+#include "game/driving/Controller_UI_Reception.h"
+#include "game/driving/Manager_Driving.h"
+#include "game/scenes/Scene_Game.h"
+#include "game/world/Controller_Player.h"
+#include "kit/controls/touch_controls.h"
+#include "kit/autopilot/walk_pilot.h"
+#include "kit/rig/player_rig.h"
+#include "kit/save/save_store.h"
+
+namespace Velmora::content::autoplay {
+
+namespace {
+
+constexpr float kBoardReachM = 2.4f;
+constexpr int kWalkFramesMax = 60 * 40;
+const char* const kClassNames[] = {"entry", "medium", "sports"};
+
+} // namespace
+
+AutoplayDirector::AutoplayDirector(const std::string& list, bool debug) : m_debug(debug) {
+    std::stringstream in(list);
+    std::string id;
+    while (std::getline(in, id, ',')) {
+        if (id.empty()) continue;
+        if (id == "all") {
+            for (const AutoplayEntry& e : autoplayTable())
+                if (e.inAll) {
+                    m_ids.emplace_back(e.id);
+                    m_items.push_back(&e);
+                }
+            continue;
+        }
+        m_ids.push_back(id);
+        m_items.push_back(findAutoplayEntry(id));
+    }
+    for (const AutoplayEntry* e : m_items)
+        if (e) m_carClass = std::max(m_carClass, e->carClass);
+}
+
+void AutoplayDirector::report(const std::string& id, bool cleared, const std::string& detail, float seconds) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.1f", seconds);
+    if (cleared) {
+        engine::Log::info("autoplay: " + id + " cleared in " + buf + " s" + (detail.empty() ? "" : " (" + detail + ")"));
+    } else {
+        ++m_failures;
+        engine::Log::info("autoplay: " + id + " failed: " + detail);
+    }
+}
+
+void AutoplayDirector::failRest(const std::string& why) {
+    for (; m_next < m_ids.size(); ++m_next) report(m_ids[m_next], false, why, 0.0f);
+    m_stage = Stage::Done;
+}
+
+void AutoplayDirector::letGo(engine::Engine& engine) {
+    engine::Input& input = engine.input();
+    input.setPadAxis(engine::PadAxis::LeftX, 0.0f);
+    input.setPadAxis(engine::PadAxis::LeftY, 0.0f);
+    input.setKey(engine::Key::E, false);
+}
+
+void AutoplayDirector::step(engine::Engine& engine) {
+    if (m_stage == Stage::Done) return;
+    if (m_items.empty()) {
+        engine::Log::info("autoplay: nothing to play (give lesson IDs or all)");
+        m_stage = Stage::Done;
+        return;
+    }
+    if (engine.activeSceneName() != "Scene_Game") {
+        m_frames = 0;
+        return;
+    }
+    ++m_frames;
+    const Manager_Game* gm = Manager_Game::Instance();
+    switch (m_stage) {
+    case Stage::WaitForGame:
+        // A second in the school, as a player would look around, and no screen in the way.
+        if (m_frames >= 60 && !(gm && gm->isPause)) {
+            m_stage = m_carClass < 0 ? Stage::Play : Stage::Book;
+            m_frames = 0;
+        }
+        break;
+    case Stage::Book:
+        if (!book(engine)) return;
+        m_stage = Stage::WalkToCar;
+        m_frames = 0;
+        break;
+    case Stage::WalkToCar:
+    case Stage::Board: walk(engine); break;
+    case Stage::Play: play(engine); break;
+    case Stage::Done: break;
+    }
+}
+
+bool AutoplayDirector::book(engine::Engine& engine) {
+    Scene_Game* game = Scene_Game::Instance();
+    Manager_Driving* driving = Manager_Driving::Instance();
+    Controller_UI_Reception* reception = Controller_UI_Reception::Instance();
+    if (!game || !driving || !reception) {
+        failRest("the game scene has no reception or driving manager");
+        return false;
+    }
+    if (game->isLesson) {
+        if (driving->LessonCarNum < m_carClass) {
+            failRest(std::string("the booked lesson's car is the ") + kClassNames[driving->LessonCarNum] +
+                     " class; these lessons need the " + kClassNames[m_carClass] + " class");
+            return false;
+        }
+        m_carClass = driving->LessonCarNum;
+        engine::Log::info(std::string("autoplay: a lesson is already booked (") + kClassNames[m_carClass] + " class)");
+        return true;
+    }
+    const int price = reception->PriceOf(m_carClass);
+    kit::SaveStore& store = SaveData::Store();
+    const kit::SaveSettings mny = SaveData::Settings(SaveFile::Mny);
+    auto balance = [&] { return store.tryLoad<std::int32_t>("medal", mny).value_or(0); };
+    for (int gifts = 0; balance() < price && gifts < 10; ++gifts) {
+        if (!m_debug) {
+            failRest("not enough medals to book the " + std::string(kClassNames[m_carClass]) + " class (" +
+                     std::to_string(balance()) + " of " + std::to_string(price) + "; --debug adds the gift)");
+            return false;
+        }
+        engine::Log::info("autoplay: debug gift of 5000 medals");
+        game->Add_Medals();
+    }
+    // The desk as the player meets it: the screen opens (and freezes the scene), then on a
+    // later frame the class is chosen and accepted.
+    if (!m_deskOpen) {
+        m_deskOpen = walkToDesk(engine, *game);
+        return false;
+    }
+    for (int i = 0; i < 3 && reception->curCarNum != m_carClass; ++i) reception->DoRightButton();
+    if (reception->curCarNum != m_carClass) {
+        failRest("the reception does not offer the " + std::string(kClassNames[m_carClass]) + " class");
+        return false;
+    }
+    reception->DoAccept();
+    if (!game->isLesson) {
+        failRest("the reception did not book the lesson");
+        return false;
+    }
+    engine::Log::info(std::string("autoplay: booked a lesson with the ") + kClassNames[m_carClass] + " class car");
+    (void)engine;
+    return true;
+}
+
+// Into the school and the desk's volume on the stick, which opens the screen as it does for
+// a player; a player who stands far from the desk (or whose way in is shut) has it opened.
+bool AutoplayDirector::walkToDesk(engine::Engine& engine, Scene_Game& game) {
+    if (game.UI_Reception && game.UI_Reception->activeSelf()) {
+        letGo(engine);
+        m_walk.stop();
+        engine::Log::info("autoplay: at the reception");
+        return true;
+    }
+    engine::GameObject* body = game.Player;
+    const kit::PlayerRig* rig = body ? body->getComponent<kit::PlayerRig>() : nullptr;
+    const engine::GameObject* desk = engine.find("Reception_Trigger");
+    const bool nearby = rig && desk && glm::distance(body->transform().position(), desk->transform().position()) < 30.0f;
+    if (!nearby || m_walk.status() == kit::WalkStatus::Stuck || m_frames > kWalkFramesMax) {
+        letGo(engine);
+        engine::Log::info(nearby ? "autoplay: the way to the reception is shut; the desk is opened for the player"
+                                 : "autoplay: far from the reception; the desk is opened for the player");
+        m_walk.stop();
+        game.SetReception(true);
+        return true;
+    }
+    if (m_walk.status() == kit::WalkStatus::Idle) {
+        // Through entrance A (x 0, z 152) and along the hall to the desk.
+        const glm::vec3 d = desk->transform().position();
+        const float floorY = body->transform().position().y;
+        m_walk.setPath({{0, floorY, 149.5f}, {0, floorY, 153.5f}, {d.x, floorY, d.z}});
+    }
+    const kit::TouchControls* controls = engine.system<kit::TouchControls>();
+    kit::WalkPilot::holdPadStick(engine.input(), m_walk.update(*rig, engine.time().deltaTime()),
+                                 controls ? controls->padDeadZone : 0.15f);
+    return false;
+}
+
+// From the lesson car park to the car on the stick, then [Y]/E to get in.
+void AutoplayDirector::walk(engine::Engine& engine) {
+    Manager_Driving* driving = Manager_Driving::Instance();
+    Scene_Game* game = Scene_Game::Instance();
+    if (driving && driving->isDriving) {
+        letGo(engine);
+        engine::Log::info("autoplay: in the car");
+        m_stage = Stage::Play;
+        m_frames = 0;
+        return;
+    }
+    if (m_frames > kWalkFramesMax) {
+        letGo(engine);
+        failRest("could not get into the lesson car");
+        return;
+    }
+    const Manager_Game* gm = Manager_Game::Instance();
+    if (gm && gm->isPause) return; // the reception is closing
+    engine::GameObject* body = game ? game->Player : nullptr;
+    const kit::PlayerRig* rig = body ? body->getComponent<kit::PlayerRig>() : nullptr;
+    const std::size_t carIndex = static_cast<std::size_t>(m_carClass);
+    engine::GameObject* car = driving && carIndex < driving->Cars.size() ? driving->Cars[carIndex] : nullptr;
+    if (!rig || !car) return;
+    engine::Input& input = engine.input();
+    const glm::vec3 feet = body->transform().position();
+    glm::vec3 to = car->transform().position() - feet;
+    to.y = 0.0f;
+    const float dist = glm::length(to);
+    if (m_stage == Stage::Board || dist < kBoardReachM) {
+        if (m_stage != Stage::Board) m_walk.stop();
+        letGo(engine);
+        m_stage = Stage::Board;
+        // One press of the ride key, then wait a few frames for the car to take the player.
+        input.setKey(engine::Key::E, m_frames % 20 == 0);
+        return;
+    }
+    if (m_walk.status() == kit::WalkStatus::Idle) {
+        // To the car's side nearest the player, close enough to reach the door.
+        const glm::vec3 target = car->transform().position() - to / std::max(dist, 1e-3f) * (kBoardReachM - 0.8f);
+        m_walk.setPath({target});
+    }
+    if (m_walk.status() == kit::WalkStatus::Stuck) {
+        letGo(engine);
+        failRest("the walk to the lesson car got stuck");
+        return;
+    }
+    const kit::TouchControls* controls = engine.system<kit::TouchControls>();
+    kit::WalkPilot::holdPadStick(input, m_walk.update(*rig, engine.time().deltaTime()),
+                                 controls ? controls->padDeadZone : 0.15f);
+}
+
+void AutoplayDirector::play(engine::Engine& engine) {
+    if (m_next >= m_items.size()) {
+        letGo(engine);
+        engine::Log::info("autoplay: done, " + std::to_string(m_items.size() - static_cast<std::size_t>(m_failures)) +
+                          " of " + std::to_string(m_items.size()) + " cleared");
+        m_stage = Stage::Done;
+        return;
+    }
+    const std::string& id = m_ids[m_next];
+    if (!m_routine) {
+        const AutoplayEntry* entry = m_items[m_next];
+        if (!entry) {
+            report(id, false, "no autoplay for this ID", 0.0f);
+            ++m_next;
+            return;
+        }
+        m_routine = entry->make();
+        if (m_routine->doneBefore(engine)) {
+            report(id, true, "done before this run", 0.0f);
+            m_routine.reset();
+            ++m_next;
+            return;
+        }
+        engine::Log::info("autoplay: " + id + " starts");
+        m_routine->begin(engine);
+    }
+    const RoutineStatus status = m_routine->step(engine, engine.time().deltaTime());
+    if (status == RoutineStatus::Running) return;
+    m_routine->end(engine);
+    report(id, status == RoutineStatus::Cleared, m_routine->note(), m_routine->clearedAfterS());
+    m_routine.reset();
+    ++m_next;
+}
+
+} // namespace Velmora::content::autoplay

@@ -1,0 +1,101 @@
+#include "content/lesson_courses.h"
+
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/lessons/Controller_Lesson_Crank.h"
+#include "game/lessons/Controller_Lesson_Curves.h"
+#include "game/lessons/Controller_Lesson_OverPass_Checker.h"
+#include "game/lessons/Controller_Lesson_PassChecker.h"
+#include "game/lessons/Controller_Lesson_SpeedChecker.h"
+#include "game/scenes/Scene_Game.h"
+#include "kit/tween/ease.h"
+#include "kit/tween/tweens.h"
+
+namespace Velmora::content {
+
+namespace {
+
+// "WFXMR_ExplosiveSmoke Big": a fireball that swells and is gone within a second.
+void explodeAt(engine::Engine& engine, engine::MeshId mesh, glm::vec3 positionWS) {
+    engine::Scene* scene = engine.activeScene();
+    if (!scene) return;
+    engine::GameObject& fx = scene->createObject("WFXMR_ExplosiveSmoke Big");
+    fx.transform().setPosition(positionWS + glm::vec3(0, 1.0f, 0));
+    fx.transform().setLocalScale(glm::vec3(0.5f));
+    engine::Material fire{{1.0f, 0.55f, 0.12f, 1.0f}};
+    fire.emissive = 1.0f;
+    fx.addComponent<engine::MeshRenderer>(mesh, fire);
+    kit::Tweens* tweens = engine.system<kit::Tweens>();
+    if (!tweens) {
+        engine.destroy(fx);
+        return;
+    }
+    engine::Ref<engine::GameObject> ref = fx.ref();
+    tweens->scale(fx, glm::vec3(7.0f), 0.8f).setEase(kit::Ease::OutQuad).onComplete([ref, &engine] {
+        if (engine::GameObject* go = ref.get()) engine.destroy(*go);
+    });
+}
+
+engine::GameObject* required(engine::GameObject* parent, const std::string& name) {
+    engine::GameObject* go = parent ? parent->findChild(name) : nullptr;
+    if (!go) engine::Log::error("Practice grounds: no " + name);
+    return go;
+}
+
+template <class Starter, class Checker, class Gates, class Road>
+void wireRoadCourse(engine::Scene& scene, Scene_Game& game, const std::string& key, engine::MeshId fireball) {
+    engine::GameObject* area = scene.find("Course_" + key);
+    engine::GameObject* starterGo = required(area, key + "_Starter");
+    engine::GameObject* checkerGo = required(area, key + "_Checker");
+    engine::GameObject* gates = required(area, key + "_Gates");
+    engine::GameObject* roadGo = required(area, key + "_Road");
+    if (!starterGo || !checkerGo || !gates || !roadGo) return;
+
+    auto& checker = checkerGo->addComponent<Checker>();
+    checker.UI_PopupCenter = game.UI_PopupCenter;
+    checker.Sign_Mines = area->findChild(key + "_Sign_Mines");
+    checker.Start_Point_Tr = area->findChild(key + "_StartPoint");
+    engine::Engine& engine = scene.engine();
+    checker.ExplodePrefab = [&engine, fireball](glm::vec3 p) { explodeAt(engine, fireball, p); };
+
+    auto& starter = starterGo->addComponent<Starter>();
+    starter.Checker = checkerGo;
+    starter.Entrance = area->findChild(key + "_Entrance");
+
+    for (engine::Transform* t : gates->transform().children()) t->gameObject().addComponent<Gates>();
+    auto& road = roadGo->addComponent<Road>();
+    road.Checker = checkerGo;
+    for (engine::Transform* t : roadGo->transform().children())
+        t->gameObject().addComponent<RoadTriggerPiece>().Road = &road;
+}
+
+} // namespace
+
+void buildLessonCheckers(engine::Scene& scene, Scene_Game& game) {
+    const engine::MeshId fireball =
+        scene.engine().meshes().add(engine::MeshBuilder::sphere(1.0f, 14, 10), "WFXMR_ExplosiveSmoke Big");
+    wireRoadCourse<Controller_Lesson_Crank_Starter, Controller_Lesson_Crank_Checker, Controller_Lesson_Crank_Gates,
+                   Controller_Lesson_Crank_Road>(scene, game, "Crank", fireball);
+    wireRoadCourse<Controller_Lesson_Curves_Starter, Controller_Lesson_Curves_Checker,
+                   Controller_Lesson_Curves_Gates, Controller_Lesson_Curves_Road>(scene, game, "Curves", fireball);
+
+    scene.createObject("SpeedChecker").addComponent<Controller_Lesson_SpeedChecker>();
+    if (engine::GameObject* cross = scene.find("Crossroads_Trigger"))
+        cross->addComponent<Controller_Lesson_PassChecker>();
+    if (engine::GameObject* over = scene.find("OverPass_Gates")) {
+        auto& checker = over->addComponent<Controller_Lesson_OverPass_Checker>();
+        for (int i = 0; i < 5; ++i) {
+            engine::GameObject* gate = over->findChild("Gate" + std::to_string(i));
+            checker.Gates.push_back(gate);
+            if (gate) gate->addComponent<Controller_Lesson_OverPass_Gates>();
+        }
+    }
+}
+
+} // namespace Velmora::content
