@@ -29,8 +29,8 @@ GIFTS = 200  # debug gifts of 5000 medals the session asks for, one every 5 fram
 def session_script(path):
     lines = ["0 wait Btn_Start_Continue", "30 tap 1026 460",  # the title's Start
              "31 wait Btn_Pause", "60 tap 97 97",             # open the pause screen
-             "61 wait Pause_Card"]
-    lines += ["%d tap 640 358" % (70 + i * 5) for i in range(GIFTS)]  # the staff's +5000 button
+             "61 wait Btn_Debug_Medals"]
+    lines += ["%d tap 867 605" % (70 + i * 5) for i in range(GIFTS)]  # the staff's +5000 button
     lines.append("%d quit" % (70 + GIFTS * 5 + 30))
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")

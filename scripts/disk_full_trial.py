@@ -18,16 +18,16 @@ import signal
 import tempfile
 import time
 
-GIFTS = 120  # debug gifts of 5000 medals, one every 5 frames, then a long idle stretch
+GIFTS = 120  # debug gifts of 5000 medals, one every 5 frames, then idle until the trial stops the game
 SKIPPED = 77
 
 
 def script_text():
     lines = ["0 wait Btn_Start_Continue", "30 tap 1026 460", "31 wait Btn_Pause", "60 tap 97 97",
-             "61 wait Pause_Card"]
-    lines += ["%d tap 640 358" % (70 + i * 5) for i in range(GIFTS)]
-    # A second look at the pause card marks in the log that the gifts are over.
-    lines.append("%d wait Pause_Card" % (70 + GIFTS * 5 + 5))
+             "61 wait Btn_Debug_Medals"]
+    lines += ["%d tap 867 605" % (70 + i * 5) for i in range(GIFTS)]
+    # A second look at the gift button marks in the log that the gifts are over.
+    lines.append("%d wait Btn_Debug_Medals" % (70 + GIFTS * 5 + 5))
     # No quit: after the last gift the game idles until the trial stops it. The disk is freed in
     # that stretch, when nothing new is saved any more, so only a retry of the failed writes can
     # bring the medals to disk.
@@ -102,7 +102,7 @@ def main():
             # Play on the full disk until every gift is paid (and its save has failed), then make
             # room, wait for the retry to land and stop the game as a player closing it would.
             # Each wait follows the game's own log, so a slow or loaded machine only takes longer.
-            gifts_over = wait_for_log(log_path, child, lambda t: t.count("Pause_Card shown") >= 2 and
+            gifts_over = wait_for_log(log_path, child, lambda t: t.count("Btn_Debug_Medals shown") >= 2 and
                                       "could not write ud/mny.es3" in t)
             os.remove(filler)
             if gifts_over:

@@ -20,6 +20,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_canvas.h"
 #include "remote_config.h"
+#include "engine/core/asset_paths.h"
 #include "engine/core/engine.h"
 #include "engine/core/frame_pacer.h"
 #include "engine/core/log.h"
@@ -99,6 +100,8 @@ bool GameApp::openWindow() {
 void GameApp::attachWindow() {
     m_engine->setRenderer(m_renderer.get());
     m_engine->app().setUrlOpener([](const std::string& url) { return backend::SdlPlatform::openUrl(url); });
+    m_engine->app().setClipboardWriter(
+        [](const std::string& text) { return backend::SdlPlatform::setClipboardText(text); });
     // Everything a run with its own data folder writes stays in it, the sound cache too.
     m_audio = m_options.dataDir ? backend::SdlAudioBackend::createWithCache(*m_options.dataDir / "cache" / "audio")
                                 : backend::SdlAudioBackend::create();
@@ -140,6 +143,7 @@ bool GameApp::setUp() {
 
     engine::Log::info("velmora " + app.version() + ": data in " + dataDir.string() + ", language " +
                       app.systemLanguage());
+    engine::Log::info("Assets: " + engine::assetsDir().string());
     const bool explicitConfig = m_options.remoteConfig.has_value();
     m_announcement = loadRemoteConfig(m_options.remoteConfig.value_or(dataDir / "remote-config.json"), explicitConfig);
     m_engine->setService<Scene_Init::Announcement>(&m_announcement);
@@ -267,6 +271,8 @@ void GameApp::runWindowed() {
             adaptive.setCeiling(m_renderer->frameCost());
         }
         m_engine->render();
+        for (const std::string& file : m_script.takeShots())
+            if (m_renderer->saveScreenshot(file)) engine::Log::info("Screenshot: " + file);
         if (noteSceneChange(scene)) adaptive.settle();
         if (frames >= 0) continue;
         if (adaptive.frameDone(std::chrono::duration<double>(Clock::now() - now).count())) {

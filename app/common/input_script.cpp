@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -31,6 +32,26 @@ constexpr KeyName kKeys[] = {
     {"LeftShift", engine::Key::LeftShift}, {"Tab", engine::Key::Tab}, {"P", engine::Key::P},
     {"M", engine::Key::M},
 };
+
+struct PadName {
+    const char* name;
+    engine::PadButton button;
+};
+
+constexpr PadName kPadButtons[] = {
+    {"A", engine::PadButton::A},          {"B", engine::PadButton::B},
+    {"X", engine::PadButton::X},          {"Y", engine::PadButton::Y},
+    {"Start", engine::PadButton::Start},  {"Back", engine::PadButton::Back},
+    {"LB", engine::PadButton::LeftShoulder}, {"RB", engine::PadButton::RightShoulder},
+    {"Up", engine::PadButton::DpadUp},    {"Down", engine::PadButton::DpadDown},
+    {"Left", engine::PadButton::DpadLeft}, {"Right", engine::PadButton::DpadRight},
+};
+
+std::optional<engine::PadButton> padNamed(const std::string& name) {
+    for (const PadName& p : kPadButtons)
+        if (name == p.name) return p.button;
+    return std::nullopt;
+}
 
 std::optional<engine::Key> keyNamed(const std::string& name) {
     for (const KeyName& k : kKeys)
@@ -107,13 +128,33 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             s.kind = Step::Kind::Stick;
             if (!readPair(s.value) || std::abs(s.value.x) > 1 || std::abs(s.value.y) > 1)
                 return fail("stick needs x and y between -1 and 1");
+        } else if (what == "pad") {
+            std::string name, state;
+            in >> name >> state;
+            const auto button = padNamed(name);
+            if (!button) return fail("unknown pad button \"" + name + "\"");
+            if (state != "down" && state != "up") return fail("a pad button goes down or up");
+            s.kind = Step::Kind::Pad;
+            s.pad = *button;
+            s.down = state == "down";
+        } else if (what == "wheel") {
+            s.kind = Step::Kind::Wheel;
+            if (!(in >> s.value.x)) return fail("wheel needs a number of notches");
+        } else if (what == "drag") {
+            s.kind = Step::Kind::Drag;
+            if (!(in >> s.value.x >> s.value.y >> s.to.x >> s.to.y >> s.frames) || s.frames < 1 || s.value.x < 0 ||
+                s.value.y < 0 || s.to.x < 0 || s.to.y < 0)
+                return fail("drag needs x0 y0 x1 y1 pixels and a length of at least 1 frame");
+        } else if (what == "shot") {
+            s.kind = Step::Kind::Shot;
+            if (!(in >> s.name)) return fail("shot needs a file name");
         } else if (what == "wait") {
             s.kind = Step::Kind::Wait;
             if (!(in >> s.name)) return fail("wait needs the name of a screen element");
         } else if (what == "quit") {
             s.kind = Step::Kind::Quit;
         } else {
-            return fail("expected tap, key, stick, wait or quit");
+            return fail("expected tap, key, stick, pad, wheel, drag, shot, wait or quit");
         }
         std::string extra;
         if (in >> extra) return fail("unexpected \"" + extra + "\"");
@@ -155,6 +196,14 @@ void InputScript::apply(int frame, engine::Input& input, bool& quit, const Shown
             }
     }
     std::erase(m_releaseAt, frame);
+    // A drag moves the mouse a step every frame of its length, then lets go.
+    for (const ActiveDrag& d : m_drags) {
+        const int step = frame - d.startFrame;
+        if (step < 1 || step > d.frames) continue;
+        input.pointerMove(0, d.from + (d.to - d.from) * (static_cast<float>(step) / static_cast<float>(d.frames)));
+        if (step == d.frames) m_releaseAt.push_back(frame + 1);
+    }
+    std::erase_if(m_drags, [&](const ActiveDrag& d) { return frame - d.startFrame >= d.frames; });
     sortOnce();
     for (; m_next < m_steps.size() && m_steps[m_next].frame <= m_clock; ++m_next) {
         const Step& s = m_steps[m_next];
@@ -174,10 +223,22 @@ void InputScript::apply(int frame, engine::Input& input, bool& quit, const Shown
             if (shown && !shown(s.name)) return; // the clock stands still until it shows
             engine::Log::info("Input script: " + s.name + " shown at frame " + std::to_string(frame));
             break;
+        case Step::Kind::Pad:
+            input.setPadConnected(true);
+            input.setPadButton(s.pad, s.down);
+            break;
+        case Step::Kind::Wheel: input.addWheel(s.value.x); break;
+        case Step::Kind::Drag:
+            input.pointerDown(0, s.value);
+            m_drags.push_back({s.value, s.to, frame, s.frames});
+            break;
+        case Step::Kind::Shot: m_shots.push_back(s.name); break;
         case Step::Kind::Quit: quit = true; break;
         }
     }
     ++m_clock;
 }
+
+std::vector<std::string> InputScript::takeShots() { return std::exchange(m_shots, {}); }
 
 } // namespace Velmora::app

@@ -309,6 +309,11 @@ void SdlPlatform::pumpEvents(engine::Input& input) {
             if (e.motion.which != SDL_TOUCH_MOUSEID)
                 input.pointerMove(0, glm::vec2(float(e.motion.x), float(e.motion.y)) * toPx);
             break;
+        case SDL_MOUSEWHEEL: {
+            const float notches = e.wheel.preciseY != 0.0f ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+            input.addWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
@@ -420,6 +425,14 @@ bool SdlPlatform::openUrl(std::string_view url) {
     }
     if (SDL_OpenURL(std::string(url).c_str()) != 0) {
         engine::Log::error(std::string("Could not open URL: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SdlPlatform::setClipboardText(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        engine::Log::error(std::string("Could not copy to the clipboard: ") + SDL_GetError());
         return false;
     }
     return true;

@@ -70,6 +70,8 @@ class SdlPlatform {
 
     // http/https only, through SDL_OpenURL (never a shell); anything else is refused and logged.
     static bool openUrl(std::string_view url);
+    // UTF-8 text onto the system clipboard; false (and a logged error) when SDL cannot.
+    static bool setClipboardText(const std::string& text);
 
   private:
     SdlPlatform() = default;

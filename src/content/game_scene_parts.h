@@ -29,7 +29,5 @@ void buildCarsAndDriving(engine::Scene& scene, engine::GameObject& canvas, Scene
 // The game's components on the school's doors, mission gates, touch objects and plants, the
 // culling manager and the wind turbine (after buildSchoolGrounds).
 void attachSchoolParts(engine::Scene& scene);
-// A plain pause screen with a resume button (the full menu comes later).
-void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game);
 
 } // namespace Velmora::content

@@ -1,7 +1,4 @@
 // The player on foot: one rigged body per character, the on-foot camera, and the walking screen.
-#include <memory>
-#include <span>
-#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -17,9 +14,6 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
-#include "game/core/Btn_Debug_Language.h"
-#include "game/core/SaveData.h"
-#include "game/driving/DriveMode.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/ui/Controller_UI_PopupAlert.h"
 #include "game/world/Btn_Pause.h"
@@ -113,58 +107,6 @@ WalkingScreen buildWalkingScreen(engine::GameObject& canvas, Scene_Game& game) {
                                   26);
     (void)home;
     return screen;
-}
-
-void buildPauseScreen(engine::GameObject& canvas, Scene_Game& game) {
-    engine::GameObject& pause = makeFill(canvas, "UI_Pause", Palette::Shade);
-    engine::GameObject& card = makePanel(pause, "Pause_Card", {0.5f, 0.5f}, {0, 0}, {820, 680}, Palette::Panel, 40);
-    makeLabel(card, "Pause_Title", {0.5f, 0.0f}, {0, 40}, {700, 100}, byLanguage("ポーズ", "PAUSE"), 64);
-    makeLabel(card, "DriveMode_Txt", {0.5f, 0.0f}, {0, 150}, {700, 50}, byLanguage("運転操作", "Driving control"), 30,
-              Palette::Quiet);
-
-    // One button per driving control; the chosen one lights up.
-    const std::span<const DriveModeInfo> modes = DriveModes();
-    auto images = std::make_shared<std::vector<engine::UiImage*>>();
-    Scene_Game* g = &game;
-    const float width = 680.0f / static_cast<float>(modes.size());
-    for (std::size_t i = 0; i < modes.size(); ++i) {
-        const int mode = modes[i].stored();
-        ButtonParts b = makeButton(card, "Btn_DriveMode_" + std::to_string(mode), {0.5f, 0.0f},
-                                   {-340.0f + width * (static_cast<float>(i) + 0.5f), 200}, {width - 10.0f, 70},
-                                   byLanguage(modes[i].labelJa, modes[i].labelEn), Palette::Quiet, {}, 22);
-        images->push_back(b.object->getComponent<engine::UiImage>());
-        b.button->onClick = [g, mode, images] {
-            g->SetControlDriveMode(mode);
-            const DriveModeInfo& lit = DriveModeOf(mode);
-            for (std::size_t j = 0; j < images->size(); ++j)
-                (*images)[j]->color = DriveModes()[j].mode == lit.mode ? Palette::Primary : Palette::Quiet;
-        };
-    }
-    // Built before the scene wakes up, so the stored choice is read here (a first run drives with the wheel).
-    const engine::PreferenceStore& prefs = canvas.scene().engine().prefs();
-    const DriveModeInfo& current = DriveModeOf(prefs.hasKey(PrefKey::ControlDriveMode)
-                                                   ? prefs.getInt(PrefKey::ControlDriveMode)
-                                                   : prefs.getInt(PrefKey::InterstitialCount) == 0 ? 1 : 0);
-    for (std::size_t i = 0; i < modes.size(); ++i)
-        if (modes[i].mode == current.mode) (*images)[i]->color = Palette::Primary;
-
-    // A debug helper of the school staff, until the full pause menu arrives.
-    game.Btn_Debug_Medals = makeButton(card, "Btn_Debug_Medals", {0.5f, 0.0f}, {0, 300}, {360, 76}, "+5000",
-                                       Palette::Accent, [g] { g->Add_Medals(); }, 34)
-                                .object;
-    makeSoundButton(card, {1.0f, 0.0f}, {-40, 30}, 96);
-    // The staff's language switch: forces English texts, or gives the choice back to the device.
-    ButtonParts language = makeButton(card, "Btn_Debug_Language", {0.0f, 0.0f}, {40, 30}, {120, 96}, "EN/JA",
-                                      Palette::Quiet, {}, 26);
-    auto& switcher = language.object->addComponent<Btn_Debug_Language>();
-    language.button->onClick = [b = &switcher] { b->OnPress(); };
-    ButtonParts abort = makeButton(card, "Btn_Abort", {0.5f, 0.0f}, {0, 400}, {400, 70}, byLanguage("教習をやめる", "Stop lesson"),
-                                   {0.90f, 0.32f, 0.28f, 1}, [g] { g->Show_Abort(); }, 26);
-    game.Btn_Abort = abort.object;
-    makeButton(card, "Btn_Resume", {0.5f, 1.0f}, {0, -40}, {420, 110}, "▶", Palette::Good, [g] { g->SetPause(); }, 56)
-        .button->cancel = true;
-    game.UI_Pause = &pause;
-    pause.setActive(false);
 }
 
 } // namespace Velmora::content

@@ -9,5 +9,6 @@ namespace Velmora::content {
 void buildSceneInit(engine::Scene& scene);
 void buildSceneStart(engine::Scene& scene);
 void buildSceneGame(engine::Scene& scene);
+void buildSceneShowroom(engine::Scene& scene);
 
 } // namespace Velmora::content

@@ -3,6 +3,7 @@
 #include "content/game_scene_parts.h"
 #include "content/game_ui/game_ui.h"
 #include "content/game_ui/lesson_screens.h"
+#include "content/game_ui/pause_menu.h"
 #include "content/lesson_courses.h"
 #include "content/model_library.h"
 #include "content/scene_builders.h"
@@ -69,7 +70,7 @@ void buildSceneGame(engine::Scene& scene) {
     buildMedalCounter(hud, game);
     buildGameUi(hud, popups, game, walking.pauseButton ? walking.pauseButton->getComponent<engine::UiButton>() : nullptr);
     buildTalkScreen(popups, game);
-    buildPauseScreen(popups, game);
+    buildPauseMenu(scene, popups, hud, game);
     buildReceptionScreen(scene, popups, game);
     buildResultScreen(scene, popups, game);
     buildLessonCheckers(scene, game);

@@ -14,6 +14,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/scenes/Controller_Start_Car_Rotate.h"
+#include "game/driving/Controller_UI_Showroom.h"
 #include "game/scenes/Scene_Start.h"
 #include "kit/rig/figure_motion.h"
 
@@ -138,6 +139,11 @@ void buildScreen(engine::Scene& scene, Scene_Start& title) {
     title.VerTxt->gameObject().getComponent<engine::UiRect>()->pivot = {0, 1};
 
     makeSoundButton(canvas, {0.0f, 0.0f}, {1080, 70}, 110);
+    engine::Engine* engine = &scene.engine();
+    makeButton(canvas, "Btn_Showroom", {0.0f, 1.0f}, {40, -180}, {380, 90}, byLanguage("ショールーム", "Car showroom"),
+               {0.46f, 0.36f, 0.82f, 1}, [engine] { Controller_UI_Showroom::Open(*engine, "Scene_Start"); }, 34)
+        .object->getComponent<engine::UiRect>()
+        ->pivot = {0, 1};
 
     engine::GameObject& popup = makeFill(canvas, "UI_Popup_CheckDeleteData", Palette::Shade);
     engine::GameObject& card = makePanel(popup, "Card", {0.5f, 0.5f}, {0, 0}, {900, 480}, Palette::Panel, 36);

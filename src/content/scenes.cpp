@@ -23,6 +23,7 @@ void registerScenes(engine::Engine& engine) {
     engine.registerScene(kBootScene, buildSceneInit);
     engine.registerScene("Scene_Start", buildSceneStart);
     engine.registerScene("Scene_Game", buildSceneGame);
+    engine.registerScene("Scene_Showroom", buildSceneShowroom);
 }
 
 } // namespace Velmora::content

@@ -1,5 +1,6 @@
 #include "kit/build_settings.h"
 
+#include "engine/core/asset_paths.h"
 #include "engine/core/log.h"
 
 #include <fstream>
@@ -42,7 +43,7 @@ BuildSettings BuildSettings::load(const std::filesystem::path& path) {
 }
 
 std::filesystem::path BuildSettings::defaultPath() {
-    return std::filesystem::path(VELMORA_ASSETS_DIR) / "build_settings.json";
+    return engine::assetsDir() / "build_settings.json";
 }
 
 } // namespace kit

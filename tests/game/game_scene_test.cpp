@@ -250,8 +250,10 @@ TEST_F(GameSceneTest, ThePauseScreenOffersTheMedalGiftOnlyInDebugRuns) {
 // Japanese play shows no English words and English play no Japanese, on every label of the
 // title and game scenes (names, symbols and the staff's debug switch aside).
 TEST_F(GameSceneTest, EveryLabelSpeaksThePlayersLanguage) {
+    // Names, units and keys are written the same in both languages.
     const auto englishWord = [](const std::string& text) {
-        static const std::regex tags("<[^>]*>"), allowed(R"(\b(VELMORA|Velmora Studio|ver|OK|EN/JA|Y|II|km/h)\b)");
+        static const std::regex tags("<[^>]*>"), allowed(
+        R"(\b(VELMORA|Velmora Studio|Velmora|ver|OK|EN/JA|Y|II|km/h|WASD|Noto Sans CJK|SIL Open Font License|Bullet|SDL)\b|km)");
         const std::string plain = std::regex_replace(std::regex_replace(text, tags, ""), allowed, "");
         return std::regex_search(plain, std::regex("[A-Za-z]{2,}"));
     };

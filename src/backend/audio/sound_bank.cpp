@@ -1,5 +1,7 @@
 #include "backend/audio/sound_bank.h"
 
+#include "engine/core/asset_paths.h"
+
 #include "backend/audio/recipe_json.h"
 #include "backend/audio/synth.h"
 
@@ -13,7 +15,7 @@
 namespace backend {
 
 std::filesystem::path SoundBank::defaultDir() {
-    return std::filesystem::path(VELMORA_ASSETS_DIR) / "audio";
+    return engine::assetsDir() / "audio";
 }
 
 SoundBank SoundBank::load(const std::filesystem::path& dir, const ClipCache* cache) {

@@ -37,6 +37,10 @@ public:
     void setUrlOpener(std::function<bool(const std::string&)> opener) { m_opener = std::move(opener); }
     static bool isSafeUrl(const std::string& url);
 
+    // Puts text on the system clipboard; false when this run has none (headless, tests).
+    bool copyToClipboard(const std::string& text) const { return m_clipboard && m_clipboard(text); }
+    void setClipboardWriter(std::function<bool(const std::string&)> writer) { m_clipboard = std::move(writer); }
+
     int qualityLevel() const { return m_quality; }
     void setQualityLevel(int level) { m_quality = level; }
 
@@ -51,6 +55,7 @@ private:
     std::string m_language;
     std::function<LocalDateTime()> m_clock;
     std::function<bool(const std::string&)> m_opener;
+    std::function<bool(const std::string&)> m_clipboard;
     int m_quality = 3;
     std::filesystem::path m_dataDir;
 };

@@ -8,6 +8,7 @@ void Input::beginFrame() {
     m_prevKeys = m_keys;
     m_prevPad = m_pad;
     m_consumed.clear();
+    m_wheel = 0.0f;
     // Released pointers live exactly one frame after their release.
     std::erase_if(m_pointers, [](const Pointer& p) { return p.released; });
     for (Pointer& p : m_pointers) p.pressed = false;

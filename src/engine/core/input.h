@@ -37,6 +37,8 @@ public:
     void setPadAxis(PadAxis a, float value); // sticks -1..1 (y down positive, as gamepads report it), triggers 0..1
     void setPadConnected(bool connected) { m_padConnected = connected; }
     void setQuitRequested() { m_quit = true; }
+    // Mouse wheel or touchpad scroll: notches this frame, positive away from the player (up).
+    void addWheel(float notches) { m_wheel += notches; }
 
     // Reading side.
     bool keyHeld(Key k) const { return m_keys[idx(k)]; }
@@ -48,6 +50,7 @@ public:
     bool padConnected() const { return m_padConnected; }
     const std::vector<Pointer>& pointers() const { return m_pointers; }
     bool quitRequested() const { return m_quit; }
+    float wheelDelta() const { return m_wheel; }
 
     // Pointer presses already taken by a UI element this frame (so the world does not also get them).
     void consumePointer(int id);
@@ -66,6 +69,7 @@ private:
     std::vector<int> m_consumed;
     bool m_padConnected = false;
     bool m_quit = false;
+    float m_wheel = 0.0f;
 };
 
 } // namespace engine

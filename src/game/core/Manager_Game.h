@@ -23,6 +23,8 @@ public:
     std::string spw;
     std::string googlePlayURL;
     bool isDebug = false;
+    // The scene the car showroom goes back to (the title or the school).
+    std::string showroomReturnScene = "Scene_Start";
     // Save files that could not be read at start-up (moved aside or left in place); the title
     // tells the player.
     std::vector<kit::DamagedFile> damagedSaves;

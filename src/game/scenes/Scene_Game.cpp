@@ -25,6 +25,7 @@
 #include "game/lessons/Controller_Lesson_Crank.h"
 #include "game/lessons/Controller_Lesson_Curves.h"
 #include "game/lessons/Manager_Lesson.h"
+#include "game/ui/Controller_UI_Pause.h"
 #include "game/ui/Controller_UI_Player.h"
 #include "game/ui/Controller_UI_PopupCenter.h"
 #include "game/ui/Controller_UI_PopupUnder.h"
@@ -270,6 +271,7 @@ void Scene_Game::SetPause() {
         if (Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance(); talk && talk->isTalking) talk->End_Talk();
         HidePlayerControls();
         setActive(UI_Pause, true);
+        if (Controller_UI_Pause* menu = Controller_UI_Pause::TryInstance()) menu->ShowTop();
         setActive(Btn_Abort, isLesson);
         setActive(Btn_Debug_Medals, gm->isDebug);
         if (ads) ads->ShowBanner();
