@@ -10,7 +10,7 @@ Usage: ./play.sh [game options]
 Installs the packages the game needs (apt-get, only what is missing), builds it (Release) and starts it.
   With a display (DISPLAY or WAYLAND_DISPLAY): the game opens its window.
   Without one: the game plays a short school day by itself (title, Start, walk to the reception, book a
-  lesson, board the lesson car, drive out of the car park, get out), prints one line per step and a
+  lesson, board the lesson car, drive the curves course, get out), prints one line per step and a
   summary, and ends within seconds. It plays in its own folder (~/.local/share/velmora/headless-demo),
   never in your saves.
   SDL_VIDEODRIVER=offscreen (or any driver named) is always obeyed, e.g. for screenshots without a display.

@@ -29,16 +29,16 @@ namespace fs = std::filesystem;
 
 // Longest a step may take (real seconds) before the day is given up.
 constexpr float kStepTimeoutS = 40.0f;
+// The drive to the course, the course and the way back: the routine has its own limits too.
+constexpr float kDriveTimeoutS = 240.0f;
 constexpr float kReportEveryS = 3.0f;
 
 // In front of entrance A, through it, then into the reception desk's trigger just inside.
 constexpr float kBeforeDoorM = 2.5f, kPastDoorM = 1.2f;
 
-// Out of the lesson car park, down its road, west along the school front and a little way
-// south on the main road (the lesson car starts at about x 44-54, z 124, facing south).
-const std::vector<glm::vec2> kShortDrive = {{49.0f, 114.0f}, {49.0f, 101.0f}, {45.0f, 95.5f}, {30.0f, 95.0f},
-                                            {8.0f, 95.0f},   {1.5f, 92.0f},   {0.0f, 84.0f},  {0.0f, 55.0f}};
-constexpr float kDriveSpeedKmh = 40.0f;
+// The course the day drives: the curves, in the entry class the demo books, from the lesson
+// car park and back to the main road south of the school.
+constexpr const char* kDemoCourse = "014";
 
 std::string format(const char* fmt, double a, double b = 0.0, double c = 0.0) {
     char buf[160];
@@ -63,7 +63,7 @@ std::vector<glm::vec3> atHeight(const std::vector<glm::vec2>& points, float y) {
 
 } // namespace
 
-DemoDirector::DemoDirector() : m_drive(kit::AutopilotSettings{.targetSpeedKmh = kDriveSpeedKmh}) {}
+DemoDirector::DemoDirector() = default;
 
 void DemoDirector::say(const std::string& line) const { engine::Log::info("Demo: " + line); }
 
@@ -111,21 +111,20 @@ void DemoDirector::walkStep(engine::Engine& engine) {
 
 void DemoDirector::driveStep(engine::Engine& engine) {
     Manager_Driving* driving = Manager_Driving::TryInstance();
-    auto* controls = engine.system<kit::TouchControls>();
-    if (!driving || !driving->isDriving || !driving->CarCC || !driving->CarCC->car() || !controls)
-        return fail("the car is gone");
-    const kit::Car& car = *driving->CarCC->car();
+    if (!driving || !driving->isDriving || !driving->CarCC || !driving->CarCC->car()) return fail("the car is gone");
     const float dt = engine.time().unscaledDeltaTime();
-    m_pad.hold(engine.input(), m_drive.plan(car, dt), controls->padDeadZone);
+    const content::autoplay::RoutineStatus status = m_course->step(engine, dt);
     const float fromBay = glm::distance(driving->CarCC->transform().position(), m_bayWS);
     if ((m_reportS += dt) >= kReportEveryS) {
         m_reportS = 0.0f;
         say(format("driving, %.0f km/h, %.0f m from the bay", driving->CarCC->speedKmh(), fromBay));
     }
-    if (!m_drive.finished()) return;
-    m_pad.release(engine.input());
-    say(format("stopped, %.0f km/h, %.0f m from the bay; getting out", driving->CarCC->speedKmh(), fromBay));
-    enter(Stage::GetOut);
+    if (status == content::autoplay::RoutineStatus::Running) return;
+    m_course->end(engine);
+    if (status == content::autoplay::RoutineStatus::Failed) return fail("the curves course: " + m_course->note());
+    say(format("the curves course is cleared (%.1f s from the car park); back on the main road, braking",
+               m_course->clearedAfterS()));
+    enter(Stage::Stop);
 }
 
 void DemoDirector::reportProgress() {
@@ -149,7 +148,8 @@ void DemoDirector::step(engine::Engine& engine) {
     const float dt = engine.time().unscaledDeltaTime();
     m_stageS += dt;
     const std::string scene = engine.activeSceneName();
-    if (m_stageS > kStepTimeoutS) return fail("a step took longer than " + format("%.0f s", kStepTimeoutS));
+    const float limitS = m_stage == Stage::Drive ? kDriveTimeoutS : kStepTimeoutS;
+    if (m_stageS > limitS) return fail("a step took longer than " + format("%.0f s", limitS));
     if (scene == "Scene_Game") {
         reportProgress();
         if (closeAnyAd(engine)) return;
@@ -278,17 +278,33 @@ void DemoDirector::step(engine::Engine& engine) {
         }
         if (m_stageS < 1.0f) break; // the driving screen comes up
         m_bayWS = driving->CarCC->transform().position();
-        std::vector<glm::vec3> road = atHeight(kShortDrive, m_bayWS.y);
-        road.insert(road.begin(), m_bayWS);
-        if (!m_drive.setPath(road)) return fail("no road to drive");
-        m_drive.restart();
+        const content::autoplay::AutoplayEntry* course = content::autoplay::findAutoplayEntry(kDemoCourse);
+        if (!course) return fail("no line for the curves course");
+        m_course = course->make();
+        m_course->begin(engine);
         m_reportS = 0.0f;
-        say("at the wheel of " + driving->CarCC->gameObject().name() + "; the autopilot drives out of the car park (" +
-            format("%.0f m", m_drive.lengthM()) + ") on the gamepad's stick and pedals");
+        say("at the wheel of " + driving->CarCC->gameObject().name() +
+            "; the autopilot drives to the curves course and through it on the gamepad's stick and pedals");
         enter(Stage::Drive);
         break;
     }
     case Stage::Drive: driveStep(engine); break;
+    case Stage::Stop: {
+        const Manager_Driving* driving = Manager_Driving::TryInstance();
+        auto* controls = engine.system<kit::TouchControls>();
+        if (!driving || !driving->isDriving || !driving->CarCC || !controls) return fail("the car is gone");
+        const float kmh = driving->CarCC->speedKmh();
+        if (kmh > 2.0f) {
+            if (m_stageS > 10.0f) return fail("the car does not stop");
+            m_pad.hold(engine.input(), kit::CarControls{.brake = 1.0f}, controls->padDeadZone);
+            break;
+        }
+        m_pad.release(engine.input());
+        say(format("stopped, %.0f km/h, %.0f m from the bay; getting out", kmh,
+                   glm::distance(driving->CarCC->transform().position(), m_bayWS)));
+        enter(Stage::GetOut);
+        break;
+    }
     case Stage::GetOut: {
         const Manager_Driving* driving = Manager_Driving::TryInstance();
         if (driving && !driving->isDriving) {

@@ -1,18 +1,19 @@
 #pragma once
 // The self-playing school day of a run without a screen (or --demo): from the title it taps
 // Start, walks into the school to the reception desk with the stick, books a lesson with the
-// desk's buttons, walks to the lesson car and boards it with the ride button, drives a short
-// way out of the car park with the autopilot on the gamepad, and gets out with the get-off
-// button. Only what a player can do: the stick, taps on what is shown, the pad's pedals.
+// desk's buttons, walks to the lesson car and boards it with the ride button, drives the curves
+// course with the autopilot on the gamepad (the lesson's own course run clears it), stops and
+// gets out with the get-off button. Only what a player can do: the stick, taps on what is shown, the pad's pedals.
 // Each step says what it does in one line; a step that cannot go on says why and ends the day.
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
-#include "kit/autopilot/autopilot.h"
+#include "content/autoplay/autoplay_routine.h"
 #include "kit/autopilot/pad_driver.h"
 #include "kit/autopilot/walk_pilot.h"
 #include "screen_taps.h"
@@ -38,7 +39,7 @@ class DemoDirector {
     std::vector<std::string> summary(const std::filesystem::path& dataDir) const;
 
   private:
-    enum class Stage { Boot, Title, School, WalkToReception, Reception, Booked, WalkToCar, Board, Drive, GetOut, Done };
+    enum class Stage { Boot, Title, School, WalkToReception, Reception, Booked, WalkToCar, Board, Drive, Stop, GetOut, Done };
 
     void enter(Stage stage);
     void fail(const std::string& why);
@@ -58,7 +59,7 @@ class DemoDirector {
     std::string m_failure;
     ScreenTaps m_taps;
     kit::WalkPilot m_walk;
-    kit::Autopilot m_drive;
+    std::unique_ptr<content::autoplay::AutoplayRoutine> m_course;
     kit::PadDriver m_pad;
     glm::vec3 m_bayWS{0.0f};
     float m_reportS = 0.0f;

@@ -43,7 +43,7 @@ namespace fs = std::filesystem;
 // A headless run without --frames shows ten seconds of game time and ends; --demo gets a
 // school day's worth, and the screenless demo up to five minutes of game time.
 constexpr int kDefaultHeadlessFrames = 600;
-constexpr int kDefaultDemoFrames = 60 * 120;
+constexpr int kDefaultDemoFrames = 60 * 240;
 constexpr int kScreenlessDemoFrameCap = 60 * 300;
 
 std::atomic<bool> g_stopRequested{false};

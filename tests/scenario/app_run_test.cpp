@@ -143,6 +143,9 @@ TEST_F(AppRunTest, WithoutAScreenTheGamePlaysASchoolDayInItsOwnFolderAndEnds) {
                                "tapping the ride button",
                                "Demo: at the wheel of LessonCar_",
                                "Demo: driving, ",
+                               "Demo: lesson passed: \"Pass the consecutive curve\"",
+                               "Demo: the curves course is cleared",
+                               "Demo: stopped, ",
                                "Demo: got out with the get-off button",
                                "Demo summary: the school day is done",
                                "  lessons passed: ",
@@ -154,12 +157,9 @@ TEST_F(AppRunTest, WithoutAScreenTheGamePlaysASchoolDayInItsOwnFolderAndEnds) {
             ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << demo.output;
             at = found;
         }
-        std::smatch far;
-        ASSERT_TRUE(std::regex_search(demo.output, far, std::regex(R"(Demo: stopped, \d+ km/h, (\d+) m from the bay)")));
-        EXPECT_GT(std::stoi(far[1]), 50) << "the car really drove";
         std::smatch lessons;
         ASSERT_TRUE(std::regex_search(demo.output, lessons, std::regex(R"(lessons passed: (\d+) of 20)")));
-        EXPECT_GE(std::stoi(lessons[1]), 2) << "boarding and driving pass the first lessons";
+        EXPECT_GE(std::stoi(lessons[1]), 5) << "boarding, the pedals, the curves course and getting out";
     }
     EXPECT_EQ(readAll(ownMedals), before) << "the demo never touches the player's saves";
     EXPECT_TRUE(fs::exists(m_dir / "velmora/headless-demo/ud/mny.es3"));
