@@ -31,12 +31,13 @@
 #include "kit/build_settings.h"
 #include "kit/save/save_store.h"
 
+#include "game_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr float kFrameS = 1.0f / 60.0f;
 constexpr int kW = 1280, kH = 720;
 
 double msSince(Clock::time_point t0) {
@@ -48,47 +49,7 @@ fs::path benchDir(const char* what) {
            ("velmora-bench-" + std::string(what) + "-" + std::to_string(::getpid()));
 }
 
-// One run of the game on a data folder: the services the app installs (the save store with
-// the build's password and its full key strength), a fake ad provider, no sound.
-class GameRun {
-  public:
-    explicit GameRun(const fs::path& dir) {
-        engine::EngineConfig config;
-        config.preferencesFile = dir / "prefs.json";
-        m_engine = std::make_unique<engine::Engine>(config);
-        m_engine->app().setDataDir(dir);
-        m_engine->app().setSystemLanguage("English");
-        m_engine->app().setUrlOpener([](const std::string&) { return true; });
-        m_audio = std::make_unique<engine::NullAudioBackend>();
-        m_engine->audio().setBackend(m_audio.get());
-        m_services = std::make_unique<Velmora::content::GameServices>(*m_engine, dir, kit::BuildSettings{});
-        m_services->analytics().addSink(std::make_unique<kit::MemoryAnalyticsSink>());
-        kit::Ads::install(*m_engine, std::make_unique<kit::FakeAds>());
-        Velmora::content::registerScenes(*m_engine);
-    }
-    ~GameRun() {
-        m_engine->setRenderer(nullptr);
-        m_engine.reset();
-        m_services.reset();
-    }
-
-    void frame() {
-        m_engine->input().beginFrame();
-        m_engine->tick(kFrameS);
-    }
-    // Ticks until the title is the active scene; false if it never came.
-    bool untilTitle(int& frames) {
-        for (frames = 0; frames < 600 && m_engine->activeSceneName() != "Scene_Start"; ++frames)
-            frame();
-        return m_engine->activeSceneName() == "Scene_Start";
-    }
-    engine::Engine& engine() { return *m_engine; }
-
-  private:
-    std::unique_ptr<engine::Engine> m_engine;
-    std::unique_ptr<engine::NullAudioBackend> m_audio;
-    std::unique_ptr<Velmora::content::GameServices> m_services;
-};
+using benchgame::GameRun;
 
 // Arg 0: a fresh install every time. Arg 1: a later start (the folder holds the saves of a
 // previous run, so the files are read and their keys derived).

@@ -35,77 +35,18 @@
 #include "kit/save/save_store.h"
 #include "kit/vehicle/vehicle_controller.h"
 
+#include "game_run.h"
+
 namespace {
 
-namespace fs = std::filesystem;
+using benchgame::GameRun;
 using Clock = std::chrono::steady_clock;
 
-constexpr float kFrameS = 1.0f / 60.0f;
 // A stretch of play, then back to the start spot: the run stays in the same part of the world
 // whatever the number of iterations. Ten seconds on foot; five in the car, which from its bay
 // at full throttle meets the school's boundary wall after about six.
 constexpr int kWalkEpisodeFrames = 600;
 constexpr int kDriveEpisodeFrames = 300;
-
-// A headless engine with the services the game expects, the way the game tests make it.
-class GameRun {
-  public:
-    GameRun() {
-        engine::Log::setConsoleEcho(false);
-        m_dir = fs::temp_directory_path() / ("velmora-bench-scene-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-        engine::EngineConfig config;
-        config.preferencesFile = m_dir / "prefs.json";
-        m_engine = std::make_unique<engine::Engine>(config);
-        m_engine->app().setDataDir(m_dir);
-        m_engine->app().setSystemLanguage("English");
-        m_engine->app().setClock([] { return engine::LocalDateTime{2026, 12, 22, 9, 30, 0}; });
-        m_engine->app().setUrlOpener([](const std::string&) { return true; });
-        m_audio = std::make_unique<engine::NullAudioBackend>();
-        m_engine->audio().setBackend(m_audio.get());
-        m_services = std::make_unique<Velmora::content::GameServices>(*m_engine, m_dir, kit::BuildSettings{});
-        m_services->analytics().addSink(std::make_unique<kit::MemoryAnalyticsSink>());
-        kit::Ads::install(*m_engine, std::make_unique<kit::FakeAds>());
-        Velmora::content::registerScenes(*m_engine);
-    }
-    ~GameRun() {
-        m_engine.reset();
-        m_services.reset();
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-
-    // The way a player gets there: the boot scene, the title, Start.
-    bool enterGame() {
-        m_engine->loadSceneNow("Scene_Init");
-        for (int i = 0; i < 400 && m_engine->activeSceneName() != "Scene_Start"; ++i)
-            frame();
-        frames(30);
-        Velmora::Scene_Start* title = Velmora::Scene_Start::TryInstance();
-        if (!title) return false;
-        title->onTap_Btn_Start(false);
-        frames(3);
-        return m_engine->activeSceneName() == "Scene_Game";
-    }
-    void frame() {
-        m_engine->input().beginFrame();
-        m_engine->tick(kFrameS);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            frame();
-    }
-
-    engine::Engine& engine() { return *m_engine; }
-    kit::SaveStore& store() { return m_services->store(); }
-
-  private:
-    fs::path m_dir;
-    std::unique_ptr<engine::Engine> m_engine;
-    std::unique_ptr<engine::NullAudioBackend> m_audio;
-    std::unique_ptr<Velmora::content::GameServices> m_services;
-};
 
 double medianOf(std::vector<double> v) {
     if (v.empty()) return 0.0;

@@ -14,6 +14,7 @@ import os
 import shutil
 import subprocess
 import sys
+import signal
 import tempfile
 import time
 
@@ -25,10 +26,23 @@ def script_text():
     lines = ["0 wait Btn_Start_Continue", "30 tap 1026 460", "31 wait Btn_Pause", "60 tap 97 97",
              "61 wait Pause_Card"]
     lines += ["%d tap 640 358" % (70 + i * 5) for i in range(GIFTS)]
-    # Idle long after the last gift: the disk is freed in this stretch, when nothing new is
-    # saved any more, so only a retry of the failed writes can bring the medals to disk.
-    lines.append("%d quit" % (70 + GIFTS * 5 + 60000))
+    # A second look at the pause card marks in the log that the gifts are over.
+    lines.append("%d wait Pause_Card" % (70 + GIFTS * 5 + 5))
+    # No quit: after the last gift the game idles until the trial stops it. The disk is freed in
+    # that stretch, when nothing new is saved any more, so only a retry of the failed writes can
+    # bring the medals to disk.
     return "\n".join(lines) + "\n"
+
+
+def wait_for_log(log_path, child, seen, timeout_s=90):
+    """Waits until seen(log text) holds; False when the game ended or the time ran out first."""
+    deadline = time.time() + timeout_s
+    while time.time() < deadline and child.poll() is None:
+        with open(log_path, errors="replace") as f:
+            if seen(f.read()):
+                return True
+        time.sleep(0.02)
+    return False
 
 
 def fill(folder):
@@ -83,17 +97,18 @@ def main():
         filler = fill(mount)
         log_path = os.path.join(work, "run.log")
         with open(log_path, "w") as log:
-            child = subprocess.Popen(game + ["--frames", "100000", "--input", script], env=env, stdout=log,
+            child = subprocess.Popen(game + ["--frames", "100000000", "--input", script], env=env, stdout=log,
                                      stderr=subprocess.STDOUT)
-            # Play on the full disk until a write has failed and the gifts are over, then make room.
-            deadline = time.time() + 60
-            while time.time() < deadline and child.poll() is None:
-                with open(log_path, errors="replace") as f:
-                    if "could not write ud/mny.es3" in f.read():
-                        break
-                time.sleep(0.02)
-            time.sleep(float(os.environ.get("VELMORA_DISK_FULL_HOLD_S", "1.5")))
+            # Play on the full disk until every gift is paid (and its save has failed), then make
+            # room, wait for the retry to land and stop the game as a player closing it would.
+            # Each wait follows the game's own log, so a slow or loaded machine only takes longer.
+            gifts_over = wait_for_log(log_path, child, lambda t: t.count("Pause_Card shown") >= 2 and
+                                      "could not write ud/mny.es3" in t)
             os.remove(filler)
+            if gifts_over:
+                wait_for_log(log_path, child, lambda t: "ud/mny.es3 written again" in t)
+            if child.poll() is None:
+                child.send_signal(signal.SIGTERM)
             code = child.wait(timeout=120)
         with open(log_path, errors="replace") as f:
             text = f.read()
@@ -119,6 +134,7 @@ def main():
               (before, after, GIFTS, "ok" if not failures else "FAILED"))
         for f in failures:
             print("FAIL " + f)
+        if failures or os.environ.get("VELMORA_TRIAL_VERBOSE"):
             print(text[-3000:])
     finally:
         subprocess.run(["umount", mount])

@@ -19,8 +19,8 @@ cmake --build "$BUILD" -j"$(nproc)"
 export SDL_AUDIODRIVER=dummy
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$BUILD"
-# The GL and window tests load the system's GL and X libraries, whose own allocations are
-# never freed at exit: leak checking is for our code, memory errors are checked everywhere.
-gl_tests='^(SdlPlatformTest|ShowcaseSceneTest|Contexts/GlRendererTest|AppTitleTest|AppGameTest)\.'
-ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 ctest --output-on-failure -j"$(nproc)" --timeout 900 -E "$gl_tests"
-ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 ctest --output-on-failure -j"$(nproc)" --timeout 900 -R "$gl_tests"
+# The window and GL tests (render_tests) load the system's GL and X libraries, whose own
+# allocations are never freed at exit: leak checking is for our code, memory errors are
+# checked everywhere.
+ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 ctest --output-on-failure -j"$(nproc)" --timeout 900 -LE render_tests
+ASAN_OPTIONS=detect_leaks=0:halt_on_error=1 ctest --output-on-failure -j"$(nproc)" --timeout 900 -L render_tests

@@ -26,6 +26,13 @@ std::optional<std::pair<int, int>> parseWindowSize(std::string_view text) {
 ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
     CLI::App cli("Velmora: a driving-school game. Walk the school, book lessons, earn your licence.", "velmora");
     cli.set_version_flag("--version", VELMORA_VERSION);
+    cli.footer(
+        "With a display (DISPLAY or WAYLAND_DISPLAY) the game opens its window; frames follow vsync, or are paced\n"
+        "to the display's refresh rate (60 Hz when unknown) when vsync is missing.\n"
+        "Without one (or when SDL finds only a driver that shows nothing, such as offscreen or dummy) it plays a\n"
+        "short school day by itself in a fresh folder of its own, prints each step and a summary, and ends.\n"
+        "A driver asked for by name is always used: SDL_VIDEODRIVER=offscreen draws into an invisible window\n"
+        "(with --frames N --screenshot FILE: a screenshot without a display).");
     cli.add_flag("--headless", out.headless, "Run without a window or sound (fixed 1/60 s frames, as fast as possible)");
     cli.add_option("--frames", out.frames, "Stop after N frames")->check(CLI::PositiveNumber);
     cli.add_option("--data-dir", out.dataDir,
@@ -48,7 +55,9 @@ ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
     std::string ads = "on";
     cli.add_option("--ads", ads, "House ads: on or off")->check(CLI::IsMember({"on", "off"}));
     cli.add_flag("--autostart", out.autostart, "Press Start on the title screen by itself");
-    cli.add_flag("--demo", out.demo, "Play a short drive by itself (implies --autostart)");
+    cli.add_flag("--demo", out.demo,
+                 "Play a short school day by itself: Start, walk to the reception, book a lesson, drive, get out "
+                 "(what a run without a screen does)");
     cli.add_flag("--log-saves", out.logSaves, "Log each save file's content as it lands on disk (for crash trials)");
     cli.add_flag("--debug", out.debug, "Show the staff's debug controls (e.g. the medal gift on the pause screen)");
     cli.add_option("--autoplay", out.autoplay,
@@ -79,7 +88,7 @@ ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
     try {
         cli.parse(argc, argv);
         out.ads = ads == "on";
-        if (out.demo || out.autoplay) out.autostart = true;
+        if (out.autoplay) out.autostart = true;
         if (const auto size = parseWindowSize(window)) std::tie(out.windowWidth, out.windowHeight) = *size;
         if (!seed.empty()) out.seed = parseNumber<std::uint64_t>(seed);
     } catch (const CLI::CallForHelp&) {

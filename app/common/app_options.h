@@ -16,7 +16,7 @@ struct AppOptions {
     std::optional<std::uint64_t> seed;
     bool ads = true;        // house ads; --ads off switches them off
     bool autostart = false; // press Start on the title by itself (demos, headless runs)
-    bool demo = false;      // after the start, board a car, drive off, stop and get out by itself
+    bool demo = false;      // play a short school day by itself, from the title to getting out of the car
     bool logSaves = false;  // log each save file as it lands on disk (crash trials)
     bool debug = false;     // the staff's debug controls (Manager_Game.isDebug)
     std::optional<std::string> autoplay; // lesson IDs (comma-separated) or "all" to play by itself

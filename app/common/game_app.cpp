@@ -8,7 +8,9 @@
 #include <cctype>
 #include <csignal>
 #include <system_error>
+#include <thread>
 
+#include "backend/adaptive_quality.h"
 #include "backend/audio/sdl_audio_backend.h"
 #include "backend/gl_renderer.h"
 #include "backend/sdl_platform.h"
@@ -19,6 +21,7 @@
 #include "engine/ui/ui_canvas.h"
 #include "remote_config.h"
 #include "engine/core/engine.h"
+#include "engine/core/frame_pacer.h"
 #include "engine/core/log.h"
 #include "engine/core/game_object.h"
 #include "game/core/Manager_Game.h"
@@ -36,10 +39,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A headless run without --frames shows ten seconds of game time and ends.
+// A headless run without --frames shows ten seconds of game time and ends; --demo gets a
+// school day's worth, and the screenless demo up to five minutes of game time.
 constexpr int kDefaultHeadlessFrames = 600;
+constexpr int kDefaultDemoFrames = 60 * 120;
+constexpr int kScreenlessDemoFrameCap = 60 * 300;
 
 std::atomic<bool> g_stopRequested{false};
+
+std::string describe(const backend::FrameCost& c) {
+    return std::to_string(static_cast<int>(c.renderScale * 100.0f + 0.5f)) + "% resolution, " +
+           (c.antiAlias ? "anti-aliased, " : "no anti-aliasing, ") + (c.shadows ? "shadows" : "no shadows");
+}
 
 void onStopSignal(int) { g_stopRequested = true; }
 
@@ -74,6 +85,7 @@ bool GameApp::openWindow() {
     options.widthPx = m_options.windowWidth;
     options.heightPx = m_options.windowHeight;
     options.fullscreen = m_options.fullscreen;
+    options.needsScreen = true;
     m_platform = backend::SdlPlatform::create(options);
     if (!m_platform) return false;
     m_renderer = backend::GlRenderer::create(*m_platform);
@@ -81,13 +93,16 @@ bool GameApp::openWindow() {
         m_platform.reset();
         return false;
     }
+    return true;
+}
+
+void GameApp::attachWindow() {
     m_engine->setRenderer(m_renderer.get());
     m_engine->app().setUrlOpener([](const std::string& url) { return backend::SdlPlatform::openUrl(url); });
     // Everything a run with its own data folder writes stays in it, the sound cache too.
     m_audio = m_options.dataDir ? backend::SdlAudioBackend::createWithCache(*m_options.dataDir / "cache" / "audio")
                                 : backend::SdlAudioBackend::create();
     if (m_audio) m_engine->audio().setBackend(m_audio.get());
-    return true;
 }
 
 bool GameApp::setUp() {
@@ -155,18 +170,16 @@ int GameApp::run() {
     }
     if (m_options.autoplay)
         m_autoplay = std::make_unique<content::autoplay::AutoplayDirector>(*m_options.autoplay, m_options.debug);
+    // The screen decides what kind of run this is before any save is opened.
+    const bool windowed = !m_options.headless && openWindow();
+    if (!windowed && !m_options.headless && !m_options.autoplay) becomeScreenlessDemo();
     if (!setUp()) return 1;
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
-    if (!m_options.headless && openWindow()) {
+    if (windowed) {
+        attachWindow();
         runWindowed();
     } else {
-        if (!m_options.headless) {
-            // Without a screen the run still shows the game at work: it walks itself into the school.
-            engine::Log::info("Showing a headless demo: the game starts and drives by itself");
-            m_options.autostart = true;
-            m_options.demo = true;
-        }
         runHeadless();
     }
     saveScreenshot();
@@ -174,20 +187,37 @@ int GameApp::run() {
         if (!m_autoplay->finished()) engine::Log::info("autoplay: stopped before every item had its turn");
         return m_autoplay->finished() ? m_autoplay->exitCode() : 1;
     }
-    return 0;
+    return m_options.demo && m_demo.failed() ? 1 : 0;
 }
 
-void GameApp::playScript(int frame) {
+void GameApp::becomeScreenlessDemo() {
+    // Without a screen the run still shows the game at work: it plays a short school day by
+    // itself and says what it does.
+    m_options.demo = true;
+    m_screenlessDemo = true;
+    if (m_options.dataDir) return;
+    // Its own fresh folder: a demo must not spend the player's medals or move their car.
+    const fs::path folder = engine::AppInfo::defaultDataDir(kAppFolder) / "headless-demo";
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    m_options.dataDir = folder;
+}
+
+void GameApp::feedFrame(int frame) {
     bool quit = false;
     m_script.apply(frame, m_engine->input(), quit, [this](const std::string& name) {
         const engine::GameObject* go = m_engine->find(name);
         return go && go->activeInHierarchy();
     });
     if (quit) m_engine->requestQuit();
+    if (m_options.demo) {
+        m_demo.step(*m_engine);
+        // A screenless run is the demo: it ends with it.
+        if (m_screenlessDemo && m_demo.finished()) m_engine->requestQuit();
+    }
 }
 
 void GameApp::autostartStep() {
-    if (m_options.demo) m_demo.step(*m_engine);
     if (m_autoplay && !m_autoplay->finished()) {
         m_autoplay->step(*m_engine);
         if (m_autoplay->finished()) m_engine->requestQuit();
@@ -209,7 +239,16 @@ void GameApp::autostartStep() {
 void GameApp::runWindowed() {
     using Clock = std::chrono::steady_clock;
     const int frames = m_options.frames.value_or(-1);
-    auto last = Clock::now();
+    // Counted runs (tests, benchmarks) step fixed frames as fast as they can; play is paced
+    // to the display when the swap does not wait for it.
+    engine::FramePacer pacer(m_platform->refreshRateHz(), m_platform->vsyncRequested() || frames >= 0);
+    bool saidPacing = false;
+    // Play keeps to the display's budget by drawing cheaper for a while; counted runs draw
+    // exactly what their level asks (screenshots, benchmarks).
+    backend::AdaptiveQuality adaptive(pacer.periodS());
+    int level = -1;
+    const auto t0 = Clock::now();
+    auto last = t0;
     std::string scene = m_engine->activeSceneName();
     int done = 0;
     for (; (frames < 0 || done < frames) && !m_engine->quitRequested() && !g_stopRequested; ++done) {
@@ -219,22 +258,41 @@ void GameApp::runWindowed() {
         last = now;
         m_engine->input().beginFrame();
         m_platform->pumpEvents(m_engine->input());
-        playScript(done);
+        feedFrame(done);
         m_engine->tick(frames >= 0 ? engine::Time::kFixedDeltaS : dt);
         autostartStep();
-        m_renderer->applyQualityLevel(m_engine->app().qualityLevel());
+        if (m_engine->app().qualityLevel() != level) {
+            level = m_engine->app().qualityLevel();
+            m_renderer->applyQualityLevel(level);
+            adaptive.setCeiling(m_renderer->frameCost());
+        }
         m_engine->render();
-        noteSceneChange(scene);
+        if (noteSceneChange(scene)) adaptive.settle();
+        if (frames >= 0) continue;
+        if (adaptive.frameDone(std::chrono::duration<double>(Clock::now() - now).count())) {
+            m_renderer->setFrameCost(adaptive.cost());
+            engine::Log::info("Drawing cost step " + std::to_string(adaptive.step()) + " of quality level " +
+                              std::to_string(level) + ": " + describe(adaptive.cost()));
+        }
+        const double sleepS = pacer.afterPresent(std::chrono::duration<double>(Clock::now() - t0).count());
+        if (pacer.pacing() && !saidPacing) {
+            saidPacing = true;
+            engine::Log::info("Frames paced to " + std::to_string(m_platform->refreshRateHz()) +
+                              " Hz: the display does not wait for them");
+        }
+        if (sleepS > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(sleepS));
     }
     engine::Log::info("Stopped after " + std::to_string(done) + " frames in " + scene);
+    printDemoSummary();
 }
 
-void GameApp::noteSceneChange(std::string& scene) {
-    if (m_engine->activeSceneName() == scene) return;
+bool GameApp::noteSceneChange(std::string& scene) {
+    if (m_engine->activeSceneName() == scene) return false;
     scene = m_engine->activeSceneName();
     engine::Log::info("Scene: " + scene);
     // A scene change is a natural checkpoint: everything saved so far reaches the disk.
     m_services->store().flush();
+    return true;
 }
 
 void GameApp::saveScreenshot() {
@@ -247,13 +305,21 @@ void GameApp::saveScreenshot() {
         engine::Log::info("Screenshot: " + m_options.screenshot->string());
 }
 
+void GameApp::printDemoSummary() {
+    if (!m_options.demo) return;
+    m_services->store().flush();
+    const fs::path dataDir = m_options.dataDir.value_or(engine::AppInfo::defaultDataDir(kAppFolder));
+    for (const std::string& line : m_demo.summary(dataDir)) engine::Log::info(line);
+}
+
 void GameApp::runHeadless() {
-    // A demo needs a little longer to board, drive, stop and get out.
-    // An autoplay runs until its items are done (within an hour of game time).
-    const int frames = m_options.frames.value_or(m_autoplay ? 60 * 3600
-                                                 : m_options.demo ? kDefaultHeadlessFrames + 300
+    // The screenless demo runs until its day is done; this only bounds a day that hangs.
+    const int frames = m_options.frames.value_or(m_autoplay ? 60 * 3600 // an autoplay runs until its items are done
+                                                 : m_screenlessDemo ? kScreenlessDemoFrameCap
+                                                 : m_options.demo ? kDefaultDemoFrames
                                                                   : kDefaultHeadlessFrames);
-    engine::Log::info("Running headless for " + std::to_string(frames) + " frames");
+    engine::Log::info("Running headless for " + std::string(m_screenlessDemo ? "at most " : "") +
+                      std::to_string(frames) + " frames");
     // The screen is laid out at the window this run would have opened, so a scripted tap
     // lands on the same button with or without a window.
     engine::UiCanvas::setScreenSize({static_cast<float>(m_options.windowWidth), static_cast<float>(m_options.windowHeight)});
@@ -261,12 +327,13 @@ void GameApp::runHeadless() {
     int done = 0;
     for (; done < frames && !m_engine->quitRequested() && !g_stopRequested; ++done) {
         m_engine->input().beginFrame();
-        playScript(done);
+        feedFrame(done);
         m_engine->tick(engine::Time::kFixedDeltaS);
         autostartStep();
         noteSceneChange(scene);
     }
     engine::Log::info("Stopped after " + std::to_string(done) + " frames in " + scene);
+    printDemoSummary();
 }
 
 } // namespace Velmora::app

@@ -38,14 +38,21 @@ public:
 private:
     bool setUp();
     void runHeadless();
-    // False when no window could be opened (the run then goes on headless).
+    // False when no window could be opened, or it would show nothing (the run then goes on
+    // headless). Needs no engine: it decides what kind of run this is.
     bool openWindow();
+    // Gives the open window to the engine, with sound.
+    void attachWindow();
+    // A run that wanted a window but has no screen plays the demo, in a folder of its own.
+    void becomeScreenlessDemo();
     void runWindowed();
+    // Input of one frame from the script and the demo, after the platform's events.
+    void feedFrame(int frame);
+    void printDemoSummary();
     void saveScreenshot();
     void autostartStep();
-    void playScript(int frame);
     // Logs a new active scene and flushes the saves (a scene change is a checkpoint).
-    void noteSceneChange(std::string& scene);
+    bool noteSceneChange(std::string& scene); // true when it changed
 
     AppOptions m_options;
     // Before the engine, so it outlives it: components still save while they are torn down.
@@ -56,6 +63,7 @@ private:
     std::unique_ptr<content::autoplay::AutoplayDirector> m_autoplay;
     int m_titleFrames = 0;
     bool m_autostarted = false;
+    bool m_screenlessDemo = false;
     std::unique_ptr<engine::Engine> m_engine;
     // Declared after the engine so they are torn down first.
     std::unique_ptr<backend::SdlPlatform> m_platform;

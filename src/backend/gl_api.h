@@ -30,7 +30,8 @@
                                                                     X(RenderbufferStorageMultisample)        \
                                                                         X(DrawBuffers) X(ReadBuffer)         \
                                                                             X(GenerateMipmap) X(BlendFunc)   \
-                                                                                X(DrawArraysInstanced)
+                                                                                X(DrawArraysInstanced) \
+    X(GenQueries) X(DeleteQueries) X(BeginQuery) X(EndQuery) X(GetQueryObjectuiv) X(Uniform2i)
 
 namespace backend {
 

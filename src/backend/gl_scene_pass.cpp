@@ -15,6 +15,9 @@ namespace backend {
 
 namespace {
 
+// Casters this far behind the covered sphere (toward the sun) still throw their shadow into it.
+constexpr float kCasterReachM = 150.0f;
+
 constexpr GLuint kPosAttr = 0, kNormalAttr = 1, kColorAttr = 2, kModelAttr = 3; // model uses 3..6
 
 constexpr const char* kLitVs = R"(
@@ -27,6 +30,7 @@ layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform float uShadowNormalOffset;
 out vec3 vPosWS;
 out vec3 vNormalWS;
 out vec4 vColor;
@@ -38,7 +42,9 @@ void main() {
     vNormalWS = transpose(inverse(mat3(model))) * aNormal;
     vPosWS = posWS.xyz;
     vColor = aColor;
-    vShadowPos = uLightViewProj * posWS;
+    // Looked up a texel off the surface along its normal: no self-shadowing stripes, and no
+    // depth bias large enough to cut the shadow away from where a thin leg meets the ground.
+    vShadowPos = uLightViewProj * vec4(posWS.xyz + normalize(vNormalWS) * uShadowNormalOffset, 1.0);
     gl_Position = uViewProj * posWS;
 }
 )";
@@ -61,6 +67,8 @@ uniform vec3 uCameraPos;
 uniform float uFogStart;
 uniform float uFogEnd;
 uniform int uShadows;
+uniform vec2 uShadowTexel; // one shadow-map texel, in map coordinates
+uniform float uShadowBias;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
@@ -68,10 +76,13 @@ float sunVisibility(float ndl) {
     if (uShadows == 0) return 1.0;
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // Surfaces at a grazing angle to the sun need more bias, or they shadow themselves in stripes.
-    p.z -= mix(0.004, 0.0008, ndl);
-    // One bilinear compare tap is already a 2x2 filter; more taps cost too much on software GL.
-    return texture(uShadowMap, p);
+    // Grazing surfaces need a little more bias; the normal offset does most of the work.
+    p.z -= uShadowBias * (2.0 - ndl);
+    // Four bilinear compare taps on a rotated grid: the texel staircase of one tap becomes a
+    // smooth edge, at four lookups a pixel.
+    vec2 a = uShadowTexel * vec2(0.35, 0.85), b = uShadowTexel * vec2(-0.85, 0.35);
+    return 0.25 * (texture(uShadowMap, vec3(p.xy + a, p.z)) + texture(uShadowMap, vec3(p.xy - a, p.z)) +
+                   texture(uShadowMap, vec3(p.xy + b, p.z)) + texture(uShadowMap, vec3(p.xy - b, p.z)));
 }
 
 void main() {
@@ -113,18 +124,21 @@ void main() {}
 )";
 
 constexpr const char* kSkyVs = R"(
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vFarWS;
 void main() {
     // One triangle covering the screen, no vertex buffer.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    // The far point is linear in clip space: interpolated here, divided per pixel.
+    vFarWS = uInvViewProj * vec4(p, 1.0, 1.0);
     gl_Position = vec4(p, 1.0, 1.0); // on the far plane: only where no geometry was drawn
 }
 )";
 
+// Cheap per pixel (software GL shades it at every uncovered pixel): square roots for the
+// gradient's curve and repeated squaring for the sun's disc and glow instead of pow().
 constexpr const char* kSkyFs = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vFarWS;
 uniform vec3 uCameraPos;
 uniform vec3 uSkyZenith;
 uniform vec3 uSkyHorizon;
@@ -133,15 +147,21 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 out vec4 fragColor;
 void main() {
-    vec4 farWS = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(farWS.xyz / farWS.w - uCameraPos);
+    vec3 dir = normalize(vFarWS.xyz / vFarWS.w - uCameraPos);
     vec3 c;
     if (dir.y >= 0.0)
-        c = mix(uSkyHorizon, uSkyZenith, pow(dir.y, 0.6));
+        c = mix(uSkyHorizon, uSkyZenith, sqrt(dir.y));
     else
-        c = mix(uSkyHorizon, uSkyGround, pow(min(-dir.y * 4.0, 1.0), 0.7));
+        c = mix(uSkyHorizon, uSkyGround, sqrt(min(-dir.y * 4.0, 1.0)));
     float s = max(dot(dir, normalize(-uLightDir)), 0.0);
-    c += uLightColor * (pow(s, 900.0) * 0.9 + pow(s, 16.0) * 0.12);
+    float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+    float disc = s16 * s16; // s^32
+    disc *= disc;
+    disc *= disc;
+    disc *= disc;
+    disc *= disc;
+    disc *= disc; // s^1024
+    c += uLightColor * (disc * 0.9 + s16 * 0.12);
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -366,14 +386,25 @@ bool GlScenePass::ensureShadowMap() {
     return true;
 }
 
+GlScenePass::ShadowScale GlScenePass::shadowScale(const engine::RenderFrame& frame) const {
+    const float reach = std::min(m_options.shadowDistanceM, frame.camera.farClip);
+    ShadowScale sc;
+    sc.radiusM = reach * 0.6f;
+    sc.backM = sc.radiusM + kCasterReachM;
+    sc.texelM = 2.0f * sc.radiusM / static_cast<float>(m_options.shadowMapSizePx);
+    sc.depthRangeM = sc.backM + sc.radiusM - 0.1f;
+    return sc;
+}
+
 glm::mat4 GlScenePass::shadowMatrix(const engine::RenderFrame& frame) const {
     const glm::vec3 toLight = -glm::normalize(frame.light.directionWS);
     const glm::vec3 forward = glm::normalize(glm::vec3(glm::inverse(frame.camera.view)[2]));
     const float reach = std::min(m_options.shadowDistanceM, frame.camera.farClip);
-    const float radius = reach * 0.6f;
+    const ShadowScale sc = shadowScale(frame);
+    const float radius = sc.radiusM;
     const glm::vec3 centre = frame.camera.positionWS + forward * (reach * 0.5f);
     const glm::vec3 up = std::abs(toLight.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const float back = radius + 150.0f; // casters up to 150 m behind the covered sphere still count
+    const float back = sc.backM;
     const glm::mat4 view = glm::lookAtLH(centre + toLight * back, centre, up);
     glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, back + radius);
     // Snap to whole texels so shadow edges do not crawl while the camera moves.
@@ -394,7 +425,7 @@ void GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStat
     m_gl.UseProgram(m_depth->id());
     m_gl.UniformMatrix4fv(m_depth->uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     m_gl.Enable(GL_POLYGON_OFFSET_FILL);
-    m_gl.PolygonOffset(2.0f, 4.0f);
+    m_gl.PolygonOffset(1.1f, 2.0f);
     // Open ribbons (roads) have no back faces: draw both sides into the map.
     m_gl.Disable(GL_CULL_FACE);
     for (const Batch& b : m_shadowBatches) {
@@ -429,7 +460,10 @@ void GlScenePass::drawSky(const engine::RenderFrame& frame, const glm::mat4& vie
 }
 
 void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes,
-                       glm::ivec2 sizePx, GLuint targetFbo, engine::RenderStats& stats) {
+                       glm::ivec2 sizePx, GLuint targetFbo, engine::RenderStats& stats, GlPassTimer* timer) {
+    auto mark = [timer](GlPassTimer::Pass pass) {
+        if (timer) timer->mark(pass);
+    };
     if (m_registry != &meshes) {
         releaseMeshes();
         m_registry = &meshes;
@@ -439,6 +473,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
         m_options.shadows && frame.light.castShadows && !frame.items.empty() && ensureShadowMap();
     const glm::mat4 lightViewProj = shadows ? shadowMatrix(frame) : glm::mat4(1.0f);
     buildBatches(frame, meshes, shadows ? &lightViewProj : nullptr);
+    mark(GlPassTimer::Prepare);
 
     m_gl.Enable(GL_CULL_FACE);
     m_gl.CullFace(GL_BACK);
@@ -447,6 +482,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
 
     if (shadows) {
         drawShadows(lightViewProj, stats);
+        mark(GlPassTimer::Shadow);
         m_gl.BindFramebuffer(GL_FRAMEBUFFER, targetFbo);
         m_gl.Viewport(0, 0, sizePx.x, sizePx.y);
     }
@@ -454,6 +490,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     if (m_batches.empty()) {
         drawSky(frame, viewProj);
         ++stats.drawCalls;
+        mark(GlPassTimer::Sky);
         return;
     }
 
@@ -472,6 +509,14 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     m_gl.Uniform1f(lit.uniform("uFogStart"), frame.camera.farClip * 0.35f);
     m_gl.Uniform1f(lit.uniform("uFogEnd"), frame.camera.farClip * 0.98f);
     m_gl.Uniform1i(lit.uniform("uShadows"), shadows ? 1 : 0);
+    {
+        const ShadowScale sc = shadowScale(frame);
+        const float texel = 1.0f / static_cast<float>(m_options.shadowMapSizePx);
+        m_gl.Uniform2f(lit.uniform("uShadowTexel"), texel, texel);
+        m_gl.Uniform1f(lit.uniform("uShadowNormalOffset"), shadows ? 1.5f * sc.texelM : 0.0f);
+        // About 3 cm along the light, in the map's depth units.
+        m_gl.Uniform1f(lit.uniform("uShadowBias"), 0.03f / sc.depthRangeM);
+    }
     m_gl.Uniform1i(lit.uniform("uShadowMap"), 0);
     m_gl.ActiveTexture(GL_TEXTURE0);
     m_gl.BindTexture(GL_TEXTURE_2D, shadows ? m_shadowTex : 0);
@@ -482,8 +527,10 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     for (const Batch& b : m_batches) {
         const bool seeThrough = b.material.color.a < 0.999f;
         if (seeThrough && !blending) {
+            mark(GlPassTimer::Opaque);
             drawSky(frame, viewProj); // see-through things blend over the sky
             ++stats.drawCalls;
+            mark(GlPassTimer::Sky);
             skyDrawn = true;
             useLit();
             m_gl.Enable(GL_BLEND);
@@ -505,10 +552,14 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     if (blending) {
         m_gl.Disable(GL_BLEND);
         m_gl.DepthMask(GL_TRUE);
+        mark(GlPassTimer::SeeThrough);
+    } else {
+        mark(GlPassTimer::Opaque);
     }
     if (!skyDrawn) {
         drawSky(frame, viewProj);
         ++stats.drawCalls;
+        mark(GlPassTimer::Sky);
     }
     m_gl.BindVertexArray(0);
 }

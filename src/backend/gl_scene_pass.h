@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backend/gl_api.h"
+#include "backend/gl_pass_timer.h"
 #include "backend/gl_program.h"
 #include "engine/render/renderer.h"
 
@@ -15,7 +16,9 @@ namespace backend {
 struct ScenePassOptions {
     bool shadows = true;
     int shadowMapSizePx = 1024;
-    float shadowDistanceM = 70.0f; // shadows cover roughly this far in front of the camera
+    // Shadows cover roughly this far in front of the camera: far enough not to see them end
+    // while driving, near enough for a texel (about 6 cm) to keep a leg's shadow.
+    float shadowDistanceM = 50.0f;
 };
 
 class GlScenePass {
@@ -28,9 +31,10 @@ class GlScenePass {
     void setShadowsEnabled(bool enabled) { m_options.shadows = enabled; }
     bool shadowsEnabled() const { return m_options.shadows; }
 
-    // Draws into targetFbo (already cleared, viewport sizePx); adds to stats.
+    // Draws into targetFbo (already cleared, viewport sizePx); adds to stats. timer, when
+    // given, gets a mark after each part.
     void draw(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes, glm::ivec2 sizePx,
-              GLuint targetFbo, engine::RenderStats& stats);
+              GLuint targetFbo, engine::RenderStats& stats, GlPassTimer* timer = nullptr);
 
   private:
     struct GpuMesh {
@@ -56,6 +60,13 @@ class GlScenePass {
                       const glm::mat4* lightViewProj);
     void bindInstances(std::size_t firstInstance);
     bool ensureShadowMap();
+    struct ShadowScale {
+        float radiusM = 0.0f;     // half the side the map covers
+        float backM = 0.0f;       // from the light's eye to the covered centre
+        float texelM = 0.0f;      // one texel on the ground
+        float depthRangeM = 1.0f; // what the map's depth 0..1 spans
+    };
+    ShadowScale shadowScale(const engine::RenderFrame& frame) const;
     glm::mat4 shadowMatrix(const engine::RenderFrame& frame) const;
     void drawShadows(const glm::mat4& lightViewProj, engine::RenderStats& stats);
     void drawSky(const engine::RenderFrame& frame, const glm::mat4& viewProj);

@@ -19,6 +19,7 @@
 #include "game/driving/Controller_UI_RCC.h"
 #include "game/driving/FuelGauge.h"
 #include "game/driving/Manager_Driving.h"
+#include "game/driving/Speedometer.h"
 #include "game/scenes/Scene_Game.h"
 #include "kit/camera/vehicle_camera.h"
 #include "kit/controls/touch_button.h"
@@ -100,6 +101,13 @@ void buildDrivingHud(engine::GameObject& canvas, Scene_Game& game, Manager_Drivi
     gauge.BarImage = bar.getComponent<engine::UiImage>();
     gauge.fullWidth = 226.0f;
     controller.FuelMeter = &meter;
+
+    // The speed, above the pedals where the eye already is.
+    engine::GameObject& speed =
+        makePanel(hud, "Speedometer", {1.0f, 1.0f}, {-440, -345}, {370, 90}, {0.10f, 0.12f, 0.18f, 0.72f}, 30);
+    speed.getComponent<engine::UiImage>()->raycastTarget = false;
+    speed.addComponent<Speedometer>().Speed_Txt =
+        &makeLabel(speed, "Speed_Txt", {0.5f, 0.5f}, {0, 0}, {350, 84}, Speedometer::Format(0.0f), 48, Palette::White);
 
     kit::TouchButton& brake = kit::TouchButton::create(hud, "Brake", "A", {1.0f, 1.0f}, {-640, -160}, 170);
     brake.gameObject().setName("Brake");

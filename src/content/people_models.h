@@ -22,7 +22,8 @@ struct FigureLook {
     Lower lowerStyle = Lower::Trousers;
     bool bareArms = false;
     bool glasses = false, sunglasses = false, mustache = false, tie = false;
-    bool sailorCollar = false, chain = false, eyeMask = false, headband = false, jacket = false, stripes = false;
+    bool sailorCollar = false, chain = false, eyeMask = false, headband = false, jacket = false,
+         stripes = false;
     glm::vec4 accent{1.0f}; // tie, ribbon, headband, open jacket's shirt, cap
 };
 

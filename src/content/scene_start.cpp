@@ -141,7 +141,8 @@ void buildScreen(engine::Scene& scene, Scene_Start& title) {
 
     engine::GameObject& popup = makeFill(canvas, "UI_Popup_CheckDeleteData", Palette::Shade);
     engine::GameObject& card = makePanel(popup, "Card", {0.5f, 0.5f}, {0, 0}, {900, 480}, Palette::Panel, 36);
-    title.Explain_DeleteData_Txt = &makeLabel(card, "Explain_DeleteData_Txt", {0.5f, 0.0f}, {0, 150}, {820, 200}, "", 40);
+    // The question fills the card's upper half; the answers sit below it, clear of its lines.
+    title.Explain_DeleteData_Txt = &makeLabel(card, "Explain_DeleteData_Txt", {0.5f, 0.0f}, {0, 50}, {820, 200}, "", 40);
     title.Btn_Yes_DeleteData_Txt = makeButton(card, "Btn_Yes_DeleteData", {0.5f, 1.0f}, {-200, -100}, {320, 100}, "",
                                               {0.90f, 0.32f, 0.28f, 1}, [t] { t->Do_DeleteData_Start(); })
                                        .label;

@@ -19,7 +19,8 @@ class UiText;
 namespace Velmora::content {
 
 namespace Palette {
-inline constexpr glm::vec4 Panel{0.98f, 0.97f, 0.93f, 0.97f};
+// Cards of screens and dialogs: opaque, so nothing of the world shows through them.
+inline constexpr glm::vec4 Panel{0.98f, 0.97f, 0.93f, 1.0f};
 inline constexpr glm::vec4 Shade{0.05f, 0.07f, 0.12f, 0.55f};
 inline constexpr glm::vec4 Ink{0.16f, 0.18f, 0.24f, 1.0f};
 inline constexpr glm::vec4 White{1.0f, 1.0f, 1.0f, 1.0f};

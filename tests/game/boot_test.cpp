@@ -284,6 +284,11 @@ TEST_F(GateTest, NotTodayRemembersTheDayAndEachButtonLoadsTheTitleOnce) {
     EXPECT_TRUE(onTitle());
     EXPECT_EQ(store().load<std::int32_t>("checkedToday"), 23);
     EXPECT_EQ(events->count("Close_Updater_UntilTomorrow"), 1);
+
+    bootWith("Japanese", "1.2.0");
+    EXPECT_TRUE(onTitle()) << "not again on the same day";
+    now.day = 24;
+    EXPECT_TRUE(bootWith("Japanese", "1.2.0").IsUpdaterOpen()) << "the next day it asks again";
 }
 
 } // namespace

@@ -2,17 +2,26 @@
 #include "game_fixture.h"
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_pointer_target.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_text.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
 #include "game/driving/Btn_GetOff.h"
 #include "game/driving/Controller_RCCRide.h"
 #include "game/driving/Controller_UI_RCC.h"
 #include "game/driving/Manager_Driving.h"
+#include "game/driving/Speedometer.h"
 #include "game/lessons/Manager_Lesson.h"
+#include "game/ui/Controller_UI_PopupCenter.h"
+#include "game/ui/Controller_UI_PopupUnder.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/world/Controller_Player.h"
 #include "kit/rig/player_rig.h"
@@ -387,6 +396,109 @@ TEST_F(DrivingTest, EscAndStartPauseThePlayAndCloseTheScreenOnTop) {
     padStart();
     EXPECT_FALSE(game.UI_Reception->activeSelf()) << "the reception closes";
     EXPECT_FALSE(game.UI_Pause->activeSelf()) << "and the same press opens nothing else";
+}
+
+// Announcements made at the wheel sit clear of every driving control on screen.
+TEST_F(DrivingTest, AtTheWheelAnnouncementsSitClearOfTheDrivingControls) {
+    boot();
+    enterGame();
+    engine::UiCanvas::setScreenSize({1280, 720});
+    Scene_Game& game = *Scene_Game::Instance();
+    Controller_UI_PopupUnder& under = *Controller_UI_PopupUnder::Instance();
+    Controller_UI_PopupCenter& center = *Controller_UI_PopupCenter::Instance();
+    const auto overlap = [](const engine::UiBox& a, const engine::UiBox& b) {
+        return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+    };
+    for (int mode = 0; mode < 4; ++mode) {
+        SCOPED_TRACE(mode);
+        game.SetControlDriveMode(mode);
+        if (!Manager_Driving::Instance()->isDriving) {
+            ASSERT_TRUE(Manager_Driving::Instance()->GetOnCar("Car_Yellow"));
+        }
+        under.Show("Mission", "0007");
+        center.Show("Start", false);
+        frames(60); // both grown to their full size
+        int checked = 0;
+        for (engine::GameObject* popup : {under.Popup, center.Popup}) {
+            const engine::UiBox panel = engine::UiSystem::screenBox(*popup->getComponent<engine::UiRect>());
+            for (const auto& object : engine().activeScene()->objects()) {
+                const engine::UiRect* rect = object->getComponent<engine::UiRect>();
+                // The controls one can press; full-screen layers aside.
+                if (!object->activeInHierarchy() || !object->getComponent<engine::UiPointerTarget>() || !rect ||
+                    rect->sizeDelta.x > 600.0f)
+                    continue;
+                ++checked;
+                EXPECT_FALSE(overlap(panel, engine::UiSystem::screenBox(*rect))) << popup->name() << " over " << object->name();
+            }
+        }
+        EXPECT_GE(checked, 8) << "pedals, get-off and the mode's steering control, for both";
+        under.Close();
+        center.Close();
+    }
+}
+
+// On foot the keyboard walks and Shift runs; a pad's stick runs only when pushed fully.
+TEST_F(DrivingTest, KeysWalkShiftRunsAndAFullStickRuns) {
+    struct Case {
+        const char* what;
+        std::function<void(engine::Input&, bool)> hold;
+        bool runs;
+    };
+    const Case cases[] = {
+        // Away from the school's front doors, into the open yard.
+        {"S", [](engine::Input& i, bool on) { i.setKey(engine::Key::S, on); }, false},
+        {"Shift+S",
+         [](engine::Input& i, bool on) {
+             i.setKey(engine::Key::S, on);
+             i.setKey(engine::Key::LeftShift, on);
+         },
+         true},
+        {"pad full", [](engine::Input& i, bool on) { i.setPadAxis(engine::PadAxis::LeftY, on ? 1.0f : 0.0f); }, true},
+        {"pad half", [](engine::Input& i, bool on) { i.setPadAxis(engine::PadAxis::LeftY, on ? 0.6f : 0.0f); }, false},
+    };
+    boot();
+    enterGame();
+    engine().input().setPadConnected(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Controller_Player::Instance()->ResetPos();
+        frames(2);
+        c.hold(engine().input(), true);
+        frames(30); // up to speed
+        const glm::vec3 from = body().transform().position();
+        frames(60);
+        const float speed = glm::distance(body().transform().position(), from);
+        c.hold(engine().input(), false);
+        frames(2);
+        const auto* rig = body().getComponent<kit::PlayerRig>();
+        if (c.runs) {
+            EXPECT_NEAR(speed, rig->runSpeedMs, 0.5f);
+        } else {
+            EXPECT_LT(speed, rig->walkSpeedMs + 0.3f);
+        }
+    }
+}
+
+TEST_F(DrivingTest, TheDrivingHudReadsTheSpeedInKmh) {
+    EXPECT_EQ(Speedometer::Format(0.0f), "<b>0</b> km/h");
+    EXPECT_EQ(Speedometer::Format(49.6f), "<b>50</b> km/h");
+    EXPECT_EQ(Speedometer::Format(-12.2f), "<b>12</b> km/h") << "reversing reads its speed too";
+    boot();
+    enterGame();
+    ASSERT_TRUE(Manager_Driving::Instance()->GetOnCar("Car_Black"));
+    engine::GameObject* readout = engine().activeScene()->find("Speed_Txt");
+    ASSERT_NE(readout, nullptr);
+    EXPECT_TRUE(readout->activeInHierarchy());
+    engine().input().setKey(engine::Key::W, true);
+    frames(180);
+    engine().input().setKey(engine::Key::W, false);
+    const float kmh = Manager_Driving::Instance()->CarCC->speedKmh();
+    EXPECT_GT(kmh, 10.0f);
+    frames(1);
+    const float now = Manager_Driving::Instance()->CarCC->speedKmh();
+    EXPECT_EQ(readout->getComponent<engine::UiText>()->text, Speedometer::Format(now));
+    Manager_Driving::Instance()->GetOffCar();
+    EXPECT_FALSE(readout->activeInHierarchy()) << "on foot there is no speed to read";
 }
 
 } // namespace

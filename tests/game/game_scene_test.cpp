@@ -251,7 +251,7 @@ TEST_F(GameSceneTest, ThePauseScreenOffersTheMedalGiftOnlyInDebugRuns) {
 // title and game scenes (names, symbols and the staff's debug switch aside).
 TEST_F(GameSceneTest, EveryLabelSpeaksThePlayersLanguage) {
     const auto englishWord = [](const std::string& text) {
-        static const std::regex tags("<[^>]*>"), allowed(R"(\b(VELMORA|Velmora Studio|ver|OK|EN/JA|Y|II)\b)");
+        static const std::regex tags("<[^>]*>"), allowed(R"(\b(VELMORA|Velmora Studio|ver|OK|EN/JA|Y|II|km/h)\b)");
         const std::string plain = std::regex_replace(std::regex_replace(text, tags, ""), allowed, "");
         return std::regex_search(plain, std::regex("[A-Za-z]{2,}"));
     };

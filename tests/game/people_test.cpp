@@ -14,10 +14,12 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
 #include "game/scenes/Scene_Game.h"
+#include "game/world/Controller_Player.h"
 #include "game/world/Manager_Mission.h"
 #include "game/world/Manager_NPC.h"
 #include "game/world/Manager_NPC_Talking.h"
@@ -33,7 +35,7 @@ float yawGap(float a, float b) {
 }
 
 class PeopleTest : public testing::GameFixture {
-protected:
+  protected:
     Scene_Game& enterGame(const std::string& language = "English") {
         boot(language);
         engine().loadSceneNow("Scene_Init");
@@ -47,14 +49,16 @@ protected:
     int medals() { return *store().tryLoad<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)); }
     int played(const std::string& clip) {
         int n = 0;
-        for (const auto& p : audio().played()) n += p.clip == clip;
+        for (const auto& p : audio().played())
+            n += p.clip == clip;
         return n;
     }
     // Puts the player beside a person (facing away), where a walk would bring it.
     void standBeside(std::string_view name, glm::vec3 offset = {1.2f, 0.0f, 0.0f}) {
         engine::GameObject& who = person(name);
         if (auto* wander = who.getComponent<kit::NpcWander>()) wander->stopMovement();
-        Scene_Game::Instance()->Player->getComponent<kit::PlayerRig>()->teleport(who.transform().position() + offset, 0);
+        Scene_Game::Instance()->Player->getComponent<kit::PlayerRig>()->teleport(
+            who.transform().position() + offset, 0);
         frames(3);
     }
     void pressTalk() {
@@ -87,7 +91,8 @@ TEST_F(PeopleTest, EachPersonSaysALineOfItsOwnTableByTheReceptionRule) {
             const int n = static_cast<int>(info.table->size());
             std::set<int> expected;
             const bool sendsToReception = info.rule == Manager_NPC_Talking::LineRule::Reception;
-            for (int r = sendsToReception && receptionUsed ? 1 : 0; r < (sendsToReception && !receptionUsed ? 1 : n); ++r)
+            for (int r = sendsToReception && receptionUsed ? 1 : 0;
+                 r < (sendsToReception && !receptionUsed ? 1 : n); ++r)
                 expected.insert(r);
             EXPECT_EQ(rows, expected);
         }
@@ -95,7 +100,8 @@ TEST_F(PeopleTest, EachPersonSaysALineOfItsOwnTableByTheReceptionRule) {
     EXPECT_EQ(t.dl_Tatsumi.size(), 4u);
     EXPECT_EQ(t.dl_Yui_AI.size(), 4u);
     for (const auto& info : t.Talkers())
-        for (const auto& row : *info.table) EXPECT_EQ(row[2], "中国語");
+        for (const auto& row : *info.table)
+            EXPECT_EQ(row[2], "中国語");
     t.Talker = &person("Manager_NPC");
     EXPECT_EQ(t.Talking(), "") << "a talker outside the table says nothing";
 }
@@ -103,7 +109,8 @@ TEST_F(PeopleTest, EachPersonSaysALineOfItsOwnTableByTheReceptionRule) {
 TEST_F(PeopleTest, JapaneseTatsumiSendsAFirstTimerToTheReception) {
     enterGame("Japanese");
     talk().Talker = &person("Tatsumi_AI");
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(talk().Talking(), "初めて？まずは受付をしないとね。");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(talk().Talking(), "初めて？まずは受付をしないとね。");
     EXPECT_EQ(talk().SpeakerName("Kouchou_AI"), "オッサン");
 }
 
@@ -118,6 +125,8 @@ TEST_F(PeopleTest, TheTalkButtonOpensATalkAndTheSecondTalkPaysNothing) {
         if (child->gameObject().name() == "TalkCue") cue = &child->gameObject();
     ASSERT_NE(cue, nullptr);
     EXPECT_TRUE(cue->activeSelf()) << "the bubble shows who can be spoken to";
+    ASSERT_NE(talk().TalkButton, nullptr);
+    const glm::vec4 lit = talk().TalkButton->color;
     jones.getComponent<kit::NpcWander>()->resumeMovement();
     const int before = medals();
 
@@ -128,15 +137,28 @@ TEST_F(PeopleTest, TheTalkButtonOpensATalkAndTheSecondTalkPaysNothing) {
     EXPECT_FALSE(game.UI_ToolTip->activeSelf());
     EXPECT_FALSE(cue->activeSelf());
     EXPECT_TRUE(jones.getComponent<kit::NpcWander>()->isStopped());
+    EXPECT_NE(talk().TalkButton->color, lit) << "the [A] button is lit only while someone can be spoken to";
     EXPECT_NE(talk().Talk_Text->text, "");
     const glm::vec3 toPlayer = game.Player->transform().position() - jones.transform().position();
     EXPECT_LT(yawGap(jones.transform().yawDeg(), glm::degrees(std::atan2(toPlayer.x, toPlayer.z))), 1.0f);
-    EXPECT_LT(yawGap(game.Player->transform().yawDeg(), glm::degrees(std::atan2(-toPlayer.x, -toPlayer.z))), 1.0f);
+    EXPECT_LT(yawGap(game.Player->transform().yawDeg(), glm::degrees(std::atan2(-toPlayer.x, -toPlayer.z))),
+              1.0f);
     const glm::vec3 stand = game.Player->transform().position();
     engine().input().setKey(engine::Key::W, true);
     frames(30);
     engine().input().setKey(engine::Key::W, false);
     EXPECT_LT(glm::distance(stand, game.Player->transform().position()), 0.05f) << "no walking off mid-talk";
+    // Nor riding off: a car within reach stays parked until the talk is over.
+    engine::GameObject& car = *engine().activeScene()->find("Car_Pink");
+    car.transform().setPosition(game.Player->transform().position() + glm::vec3(0, 0, 2.5f));
+    engine().input().setKey(engine::Key::E, true);
+    frames(1);
+    engine().input().setKey(engine::Key::E, false);
+    frames(1);
+    EXPECT_FALSE(Controller_Player::Instance()->isDriving);
+    EXPECT_TRUE(talk().isTalking);
+    car.transform().setPosition(car.transform().position() + glm::vec3(0, 0, 30.0f));
+    frames(2);
 
     // The panel's button closes it: the person walks on, the mission pays once.
     engine().activeScene()->find("Btn_Talk_Close")->getComponent<engine::UiButton>()->onClick();
@@ -155,6 +177,17 @@ TEST_F(PeopleTest, TheTalkButtonOpensATalkAndTheSecondTalkPaysNothing) {
     pressTalk();
     EXPECT_FALSE(talk().isTalking);
     EXPECT_EQ(medals(), before + 1000) << "the second talk pays nothing";
+
+    // Esc closes the talk rather than opening the pause screen.
+    standBeside("Jones_AI");
+    pressTalk();
+    ASSERT_TRUE(talk().isTalking);
+    engine().input().setKey(engine::Key::Escape, true);
+    frames(1);
+    engine().input().setKey(engine::Key::Escape, false);
+    frames(1);
+    EXPECT_FALSE(talk().isTalking);
+    EXPECT_FALSE(Manager_Game::Instance()->isPause);
 }
 
 TEST_F(PeopleTest, NobodyInRangeRefusesOncePerPress) {
@@ -189,7 +222,8 @@ TEST_F(PeopleTest, PausingOrLosingTheTalkerClosesTheTalkAndPaysOnce) {
         const char* mission;
         const char* how;
     };
-    const Case cases[] = {{"Yuna_AI", "0023", "pause"}, {"Robber_AI", "0027", "switched off"},
+    const Case cases[] = {{"Yuna_AI", "0023", "pause"},
+                          {"Robber_AI", "0027", "switched off"},
                           {"Tatsumi_AI", "0021", "carried away"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -199,9 +233,12 @@ TEST_F(PeopleTest, PausingOrLosingTheTalkerClosesTheTalkAndPaysOnce) {
         pressTalk();
         ASSERT_TRUE(talk().isTalking);
         const std::string how = c.how;
-        if (how == "pause") game.SetPause();
-        else if (how == "switched off") person(c.person).setActive(false);
-        else game.Reset_PlayerPos();
+        if (how == "pause")
+            game.SetPause();
+        else if (how == "switched off")
+            person(c.person).setActive(false);
+        else
+            game.Reset_PlayerPos();
         frames(2);
         EXPECT_FALSE(talk().isTalking);
         EXPECT_FALSE(game.UI_Talk->activeSelf());
@@ -256,7 +293,7 @@ TEST_F(PeopleTest, PeopleAreSwitchedOffBeyondEightyMetresAndNotWhilePaused) {
         bool shown;
         int switchLines; // log lines written by this step
     };
-    const Step steps[] = {{79.9f, false, true, 0}, {80.0f, false, true, 0}, {80.1f, false, false, 1},
+    const Step steps[] = {{79.9f, false, true, 0},   {80.0f, false, true, 0}, {80.1f, false, false, 1},
                           {120.0f, false, false, 0}, {10.0f, true, false, 0}, {10.0f, false, true, 1},
                           {200.0f, true, true, 0}};
     for (const Step& s : steps) {
@@ -266,7 +303,8 @@ TEST_F(PeopleTest, PeopleAreSwitchedOffBeyondEightyMetresAndNotWhilePaused) {
         engine::ScopedLogCapture log;
         frames(1);
         EXPECT_EQ(log.sink.count("Manager_NPC;"), s.switchLines);
-        for (engine::GameObject* p : npc.Emerald_School) EXPECT_EQ(p->activeSelf(), s.shown) << p->name();
+        for (engine::GameObject* p : npc.Emerald_School)
+            EXPECT_EQ(p->activeSelf(), s.shown) << p->name();
     }
     Manager_Game::Instance()->isPause = false;
 }

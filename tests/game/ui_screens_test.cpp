@@ -13,6 +13,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/audio_ads/Manager_Sounds.h"
+#include "game/core/ProgressTable.h"
 #include "game/core/SaveData.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/Scene_Game.h"
@@ -204,58 +205,87 @@ TEST_F(UiScreens, PopupUnderUnknownIdAnnouncesNothing) {
     EXPECT_EQ(log.sink.count("Controller_UI_PopupUnder:"), 2);
 }
 
-TEST_F(UiScreens, PopupUnderTwoCompletionsWithinItsTimeAreBothSeenInOrderOnOnePanel) {
+// Announcements made close together are all seen, in order, on one panel, and none starts
+// more than about two seconds after the moment it was made.
+TEST_F(UiScreens, PopupUnderShowsEveryAnnouncementInOrderAndNoneLate) {
+    const std::vector<std::vector<float>> patterns = {
+        {0.0f, 1.0f},                         // the second waits for the first to make way
+        {0.0f, 0.0f, 0.0f},                   // a burst
+        {0.0f, 0.6f, 1.2f, 1.8f, 2.4f, 3.0f}, // a steady stream
+        std::vector<float>(11, 0.5f),         // eleven at once
+    };
+    for (const std::vector<float>& madeAt : patterns) {
+        SCOPED_TRACE(madeAt.size());
+        open();
+        Controller_UI_PopupUnder& u = *popups.under;
+        std::vector<float> startedAt(madeAt.size(), -1.0f);
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < madeAt.size(); ++i)
+            names.push_back("[" + missions->MissionList[i][ProgressTable::NameEn] + "]");
+        std::size_t made = 0;
+        int closes = 0;
+        bool wasVisible = false;
+        for (int frame = 0; frame < 20 * 60; ++frame) {
+            const float t = static_cast<float>(frame) / 60.0f;
+            while (made < madeAt.size() && t >= madeAt[made]) {
+                u.Show("Mission", missions->MissionList[made][ProgressTable::ID]);
+                ++made;
+            }
+            const bool visible = u.Popup->activeSelf();
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (visible && startedAt[i] < 0 && u.Popup_txt->text.find(names[i]) != std::string::npos)
+                    startedAt[i] = t;
+            closes += wasVisible && !visible;
+            wasVisible = visible;
+            frames(1);
+        }
+        for (std::size_t i = 0; i < madeAt.size(); ++i) {
+            ASSERT_GE(startedAt[i], 0.0f) << names[i] << " was never shown";
+            EXPECT_LE(startedAt[i] - madeAt[i], Controller_UI_PopupUnder::kMaxWaitS + 0.05f) << names[i];
+            if (i > 0) {
+                EXPECT_GT(startedAt[i], startedAt[i - 1]) << "in the order they were made";
+            }
+        }
+        EXPECT_EQ(closes, 1) << "one panel: it closes once, after the last";
+        EXPECT_FALSE(u.IsAnimating());
+        EXPECT_FLOAT_EQ(alphaOf(u.Popup_txt), 0.0f);
+    }
+}
+
+TEST_F(UiScreens, PopupUnderAloneOrLastPlaysInFull) {
     open();
     Controller_UI_PopupUnder& u = *popups.under;
-    // Through the catalogues, as the game announces them.
     missions->SetDoneMission("0007");
-    EXPECT_FLOAT_EQ(u.fadeInSequence.durationS(), 2.5f);
-    EXPECT_FLOAT_EQ(u.fadeOutSequence.durationS(), 2.0f);
     EXPECT_FLOAT_EQ(u.sequence.durationS(), 4.5f);
     seconds(1.0f);
     lessons->SetDoneLesson("012");
-    EXPECT_EQ(u.PendingCount(), 1u);
-
-    const std::string first = "Mission [Lesson Extended] cleared.\nGot 4500medals!";
-    const std::string second = "Lesson [Go around the outside course] cleared.\nGot 4500medals!";
-    std::vector<std::string> seen;
-    int closes = 0;
-    bool wasVisible = u.Popup->activeSelf();
-    for (int frame = 0; frame < 10 * 60; ++frame) {
-        frames(1);
-        const bool visible = u.Popup->activeSelf();
-        if (visible && (seen.empty() || seen.back() != u.Popup_txt->text)) seen.push_back(u.Popup_txt->text);
-        closes += wasVisible && !visible;
-        wasVisible = visible;
-        if (frame == 3 * 60 + 20) {
-            EXPECT_EQ(u.Popup_txt->text, first) << "the first is seen in full (4.5 s)";
-        }
-        if (frame == 3 * 60 + 40) {
-            EXPECT_EQ(u.Popup_txt->text, second);
-        }
-        if (frame == 7 * 60 + 50) {
-            EXPECT_TRUE(visible) << "the second plays its full 4.5 s too";
-        }
-    }
-    EXPECT_EQ(seen, (std::vector<std::string>{first, second}));
-    EXPECT_EQ(closes, 1) << "the panel stays up between the two and closes once, after the second";
-    EXPECT_FALSE(u.IsAnimating());
-    EXPECT_FLOAT_EQ(alphaOf(u.Popup_txt), 0.0f);
+    seconds(2.0f);
+    EXPECT_NE(u.Popup_txt->text.find("Go around the outside course"), std::string::npos) << "made way in time";
+    seconds(4.3f);
+    EXPECT_TRUE(u.Popup->activeSelf()) << "the last one, with nobody waiting, plays its full 4.5 s";
+    seconds(0.3f);
+    EXPECT_FALSE(u.Popup->activeSelf());
 }
 
-TEST_F(UiScreens, PopupUnderBurstKeepsTheNewestEightWaiting) {
+// The label fades on the same curve as its picture (which stops at 0.8), in and out.
+TEST_F(UiScreens, PopupTextAndPanelFadeTogether) {
     open();
-    Controller_UI_PopupUnder& u = *popups.under;
-    engine::ScopedLogCapture log;
-    for (int i = 0; i <= 10; ++i)
-        u.Show("Mission", (i < 10 ? "000" : "00") + std::to_string(i));
-    EXPECT_EQ(u.PendingCount(), Controller_UI_PopupUnder::kMaxPending);
-    EXPECT_EQ(log.sink.count("dropped"), 2);
-    EXPECT_TRUE(log.sink.contains("Using the reception terminal"))
-        << "the oldest waiting one (0001) goes first";
-    seconds(4.6f);
-    EXPECT_EQ(u.Popup_txt->text, "Mission [Opening the door of class room] cleared.\nGot 1000medals!")
-        << "0000 played, 0001 and 0002 dropped, 0003 next";
+    for (const bool under : {false, true}) {
+        SCOPED_TRACE(under ? "under" : "centre");
+        engine::Component* picture = under ? static_cast<engine::Component*>(popups.under->Popup_Img)
+                                           : static_cast<engine::Component*>(popups.center->Popup_Img);
+        engine::Component* text = under ? static_cast<engine::Component*>(popups.under->Popup_txt)
+                                        : static_cast<engine::Component*>(popups.center->Popup_txt);
+        if (under) {
+            popups.under->Show("Mission", "0007");
+        } else {
+            popups.center->Show("Start", false);
+        }
+        for (int frame = 0; frame < 5 * 60; ++frame) {
+            frames(1);
+            ASSERT_NEAR(alphaOf(text) * 0.8f, alphaOf(picture), 0.02f) << "frame " << frame;
+        }
+    }
 }
 
 // ---- alert popup -------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
+#include "engine/render/mesh_data.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace Velmora::content::world {
@@ -375,6 +376,46 @@ TEST_F(WorldSceneTest, TheSchoolMeshesStayWithin80mOfItsReferencePoint) {
         }
         EXPECT_LT(farthest, kSchoolPeopleRadiusM);
     }
+}
+
+// Two faces in one plane, facing the same way and overlapping, flicker against each other in
+// the depth buffer. A face's centroid lying strictly inside another coplanar face is that case
+// (the two triangles of one rectangle never contain each other's centroid).
+int coplanarOverlaps(const engine::MeshData& m) {
+    struct Tri {
+        glm::vec3 a, b, c, n;
+        float d;
+    };
+    std::vector<Tri> tris;
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        Tri t{m.positions[m.indices[i]], m.positions[m.indices[i + 1]], m.positions[m.indices[i + 2]], {}, 0};
+        const glm::vec3 cross = glm::cross(t.b - t.a, t.c - t.a);
+        if (glm::length(cross) < 1e-6f) continue;
+        t.n = glm::normalize(cross);
+        t.d = glm::dot(t.n, t.a);
+        tris.push_back(t);
+    }
+    const auto inside = [](const Tri& t, glm::vec3 p) {
+        const float margin = 1e-3f;
+        for (const auto& [u, v] : {std::pair{t.a, t.b}, std::pair{t.b, t.c}, std::pair{t.c, t.a}})
+            if (glm::dot(glm::cross(v - u, p - u), t.n) < margin * glm::length(v - u)) return false;
+        return true;
+    };
+    int overlaps = 0;
+    for (const Tri& t : tris)
+        for (const Tri& o : tris)
+            if (&t != &o && glm::dot(t.n, o.n) > 0.9999f && std::abs(t.d - o.d) < 1e-4f &&
+                inside(o, (t.a + t.b + t.c) / 3.0f))
+                ++overlaps;
+    return overlaps;
+}
+
+TEST_F(WorldSceneTest, TheGateHouseHasNoFacesFightingInOnePlane) {
+    const engine::GameObject* house = find("GateHouse_Body");
+    ASSERT_NE(house, nullptr);
+    const engine::MeshData* m = s_engine->meshes().get(house->getComponent<engine::MeshRenderer>()->mesh);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(coplanarOverlaps(*m), 0) << "the roof slab and the walls' top share a plane";
 }
 
 TEST_F(WorldSceneTest, TheGroundsDrawInFewMeshes) {

@@ -71,6 +71,29 @@ TEST_F(TouchControlsTest, JoystickFollowsTheDragWithinItsRadiusAndRecentres) {
     EXPECT_EQ(stick.knob->anchoredPosition, glm::vec2(0.0f));
 }
 
+// The knob shows whatever drives the stick; only the stick's analog sources say how far it is pushed.
+TEST_F(TouchControlsTest, TheKnobShowsKeysAndPadAndTheAnalogPushLeavesKeysOut) {
+    auto& stick = kit::VirtualJoystick::create(*canvas, "Move", {0.5f, 0.5f}, {0.0f, 0.0f}, 100.0f);
+    in().setKey(Key::D, true);
+    tick();
+    EXPECT_NEAR(stick.knob->anchoredPosition.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(controls.stick("Move").x, 1.0f, 1e-4f);
+    EXPECT_EQ(controls.analogStick("Move"), glm::vec2(0.0f)) << "keys are not a push";
+    in().setKey(Key::D, false);
+    in().setPadConnected(true);
+    in().setPadAxis(engine::PadAxis::LeftY, -1.0f); // pushed fully up
+    tick();
+    EXPECT_NEAR(stick.knob->anchoredPosition.y, -100.0f, 1e-3f);
+    EXPECT_NEAR(controls.analogStick("Move").y, 1.0f, 1e-4f);
+    in().setPadAxis(engine::PadAxis::LeftY, 0.0f);
+    tick();
+    EXPECT_EQ(stick.knob->anchoredPosition, glm::vec2(0.0f));
+    in().pointerDown(0, centre + glm::vec2(-50.0f, 0.0f));
+    tick();
+    EXPECT_NEAR(stick.knob->anchoredPosition.x, -50.0f, 1e-3f) << "a finger on it wins";
+    EXPECT_NEAR(controls.analogStick("Move").x, -0.5f, 1e-4f);
+}
+
 TEST_F(TouchControlsTest, JoystickIgnoresPressesOutsideIt) {
     kit::VirtualJoystick::create(*canvas, "Move", {0.5f, 0.5f}, {0.0f, 0.0f}, 100.0f);
     in().pointerDown(0, centre + glm::vec2(300.0f, 0.0f));

@@ -33,7 +33,7 @@ GameObject& addBox(Scene& s, const char* name, glm::vec3 centre, glm::vec3 size)
 
 // A person on a 20 × 20 m floor (top at y 0) strolling about x, z in -8..8.
 class WanderTest : public ::testing::Test {
-protected:
+  protected:
     // A fresh engine each time, so one test can try several rooms.
     void build(const std::function<void(Scene&)>& extra, glm::vec3 start = {0, 0, 0}) {
         m_engine = std::make_unique<Engine>();
@@ -115,7 +115,9 @@ TEST_F(WanderTest, NeverCrossesAWallFallsOffAnEdgeOrWalksThroughSomeone) {
          },
          [](glm::vec3 p) { return p.z < 2.0f - 0.15f - 0.25f; }},
         {"a floor that ends at z 2 (a landing over a stairwell)",
-         [](Scene& s) { addBox(s, "floor", {0, -0.5f, -4.0f}, {20, 1, 12}); },
+         [](Scene& s) {
+             addBox(s, "floor", {0, -0.5f, -4.0f}, {20, 1, 12});
+         },
          [](glm::vec3 p) { return p.z < 2.0f && p.y > -0.01f; }},
         {"someone standing in the middle",
          [](Scene& s) {

@@ -298,6 +298,27 @@ TEST_F(RigTest, FollowCameraStaysBehindAndPullsInFrontOfWalls) {
     EXPECT_EQ(engine.find("camera")->transform().position(), parked);
 }
 
+// Walking against the follow camera's view: sideways stays sideways (the view does not chase
+// the heading), walking away swings the view in behind.
+TEST_F(RigTest, TheFollowCameraSwingsBehindOnlyAWalkAwayFromIt) {
+    build([](Scene& s) { s.createObject("camera").addComponent<kit::FollowCamera>(); });
+    auto* cam = engine.find("camera")->getComponent<kit::FollowCamera>();
+    cam->setTarget(player);
+    cam->snap();
+    rig->setViewObject(engine.find("camera"));
+    hold({1, 0}, 4.0f);
+    EXPECT_NEAR(feet().x, 4.0f * rig->walkSpeedMs, 0.6f) << "a straight line to the right";
+    EXPECT_NEAR(feet().z, 0.0f, 0.3f);
+    EXPECT_NEAR(cam->yawDeg(), 0.0f, 1.0f);
+    hold({0, -1}, 1.0f); // towards the camera
+    EXPECT_NEAR(cam->yawDeg(), 0.0f, 1.0f);
+
+    rig->setViewObject(nullptr); // walk away at 45 degrees from the camera's view
+    rig->setViewYawDeg(45.0f);
+    hold({0, 1}, 3.0f);
+    EXPECT_NEAR(cam->yawDeg(), 45.0f, 3.0f) << "walking away, the view comes round behind";
+}
+
 TEST(RigDeterminism, TwoEnginesFedTheSameControlsEndBitIdentical) {
     auto makeEngine = [] {
         auto e = std::make_unique<Engine>();

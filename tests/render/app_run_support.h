@@ -93,11 +93,13 @@ inline bool ranHeadless(const std::string& output) {
 }
 
 // One run of velmora. `name` names the screenshot and the log in the test output folder.
-// The first run finds which display works; later runs reuse it.
-inline AppRun runVelmora(const std::string& name, std::vector<std::string> args, bool screenshot = true) {
+// The first run finds which display works; later runs reuse it. `after` continues on the data
+// folder of an earlier run (a second start of the game).
+inline AppRun runVelmora(const std::string& name, std::vector<std::string> args, bool screenshot = true,
+                         const AppRun* after = nullptr) {
     static std::optional<Display> chosen;
     AppRun run;
-    run.data = std::make_shared<const TempDir>(name);
+    run.data = after ? after->data : std::make_shared<const TempDir>(name);
     run.dataDir = run.data->path();
     const fs::path out = VELMORA_TEST_OUT_DIR;
     fs::create_directories(out);

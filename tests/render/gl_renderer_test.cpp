@@ -5,6 +5,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "backend/gl_renderer.h"
+
+#include <cmath>
+#include <vector>
 #include "engine/core/log.h"
 #include "engine/render/mesh_builder.h"
 #include "render/render_test_support.h"
@@ -184,23 +187,112 @@ TEST_P(GlRendererTest, CastersOutsideTheViewStillShadowIt) {
     EXPECT_LT(shadowed, sunlit - 0.15f) << "sunlit " << sunlit << " shadowed " << shadowed;
 }
 
-TEST_P(GlRendererTest, QualityLevelsSwitchMultisamplingAndShadows) {
+// A person stands in their own shadow: the ground right beside the feet, on the side away
+// from the sun, is shaded (no lit gap that makes people float). And a straight shadow edge
+// reads as a straight line, not a staircase of shadow-map texels.
+TEST_P(GlRendererTest, PeopleStandInTheirShadowsAndShadowEdgesAreStraight) {
+    const engine::MeshId ground = meshes.add(MeshBuilder::grid(200, 200, 8, 8));
+    const engine::MeshId body = meshes.add(MeshBuilder::capsule(0.25f, 0.8f));
+    const engine::MeshId leg = meshes.add(MeshBuilder::cylinder(0.07f, 0.9f));
+    const engine::MeshId wall = meshes.add(MeshBuilder::box({0.2f, 1.0f, 14.0f}));
+    const glm::vec3 sun = glm::normalize(glm::vec3(1.0f, -1.1f, -0.45f));
+    engine::UiDrawList noUi;
+    for (int level : {2, 3}) {
+        SCOPED_TRACE(level);
+        renderer->applyQualityLevel(level);
+
+        engine::RenderFrame f = cameraFrame({-2.5f, 2.6f, -5.0f}, {0.5f, 0.4f, 0.0f});
+        f.light.directionWS = sun;
+        f.items.push_back({ground, {{0.8f, 0.8f, 0.8f, 1}}, glm::mat4(1.0f), 0});
+        // Thin legs under a body, as the school's people are built.
+        f.items.push_back({body, {{0.9f, 0.3f, 0.3f, 1}}, glm::translate(glm::mat4(1.0f), {0, 1.3f, 0}), 0});
+        for (float x : {-0.1f, 0.1f})
+            f.items.push_back({leg, {{0.2f, 0.2f, 0.4f, 1}}, glm::translate(glm::mat4(1.0f), {x, 0.45f, 0}), 0});
+        renderer->render(f, noUi, meshes, textures);
+        const backend::RgbaImage img = renderer->readLastFrame();
+        backend::PngIo::write(outPath(shotName("shadow_feet_q" + std::to_string(level))), img);
+        const glm::vec2 away = glm::normalize(glm::vec2(sun.x, sun.z));
+        const float lit = luminance(meanPixel(img, project(f, {-1.5f, 0, 1.0f}), 1));
+        for (float gapM : {0.04f, 0.12f, 0.25f}) {
+            const glm::vec3 beside{0.1f + away.x * (0.07f + gapM), 0.0f, away.y * (0.07f + gapM)};
+            const float shade = luminance(meanPixel(img, project(f, beside), 1));
+            EXPECT_LT(shade, lit - 0.15f) << gapM << " m beside the feet: " << shade << " against lit " << lit;
+        }
+
+        // Looking down on the shadow of a long wall's top edge: one x per row where it turns lit.
+        engine::RenderFrame w = cameraFrame({3.5f, 7.0f, -3.0f}, {3.5f, 0.0f, 3.0f});
+        w.light.directionWS = sun;
+        w.items.push_back({ground, {{0.8f, 0.8f, 0.8f, 1}}, glm::mat4(1.0f), 0});
+        w.items.push_back({wall, {{0.8f, 0.8f, 0.8f, 1}}, glm::translate(glm::mat4(1.0f), {2.0f, 0.5f, 3.0f}), 0});
+        renderer->render(w, noUi, meshes, textures);
+        const backend::RgbaImage edge = renderer->readLastFrame();
+        backend::PngIo::write(outPath(shotName("shadow_edge_q" + std::to_string(level))), edge);
+        std::vector<glm::vec2> crossings;
+        for (int y = kH / 3; y < kH * 5 / 6; ++y) {
+            const float shadowL = luminance(pixel(edge, kW / 2 - 40, y)), litL = luminance(pixel(edge, kW - 20, y));
+            if (litL - shadowL < 0.15f) continue;
+            const float mid = 0.5f * (shadowL + litL);
+            for (int x = kW / 2 - 40; x < kW - 20; ++x) {
+                const float a = luminance(pixel(edge, x, y)), b = luminance(pixel(edge, x + 1, y));
+                if (a < mid && b >= mid) {
+                    crossings.push_back({static_cast<float>(y), static_cast<float>(x) + (mid - a) / (b - a)});
+                    break;
+                }
+            }
+        }
+        ASSERT_GT(crossings.size(), 60u) << "no shadow edge found";
+        // Least-squares line x = a*y + b; how far the crossings stray from it.
+        double sy = 0, sx = 0, syy = 0, sxy = 0;
+        for (const glm::vec2 c : crossings) sy += c.x, sx += c.y, syy += c.x * c.x, sxy += c.x * c.y;
+        const double n = static_cast<double>(crossings.size());
+        const double a = (n * sxy - sy * sx) / (n * syy - sy * sy), b = (sx - a * sy) / n;
+        double sq = 0;
+        for (const glm::vec2 c : crossings) sq += (c.y - (a * c.x + b)) * (c.y - (a * c.x + b));
+        const double rms = std::sqrt(sq / n);
+        RecordProperty("edge_rms_px_q" + std::to_string(level), std::to_string(rms));
+        EXPECT_LT(rms, 0.6) << "the shadow edge strays from a straight line (px RMS)";
+    }
+}
+
+// Four levels, each cheaper than the one above: anti-aliasing (multisampling on a GPU, an
+// edge blend on software GL, where multisampling shades every sample), shadows, and at the
+// bottom the 3D part at a lower resolution. The frame is always the window's size.
+TEST_P(GlRendererTest, QualityLevelsAreFourDifferentCosts) {
     const engine::MeshId box = meshes.add(MeshBuilder::box({1, 1, 1}));
+    const engine::MeshId ground = meshes.add(MeshBuilder::plane(40, 40));
     engine::RenderFrame f = cameraFrame({0, 3, -6}, {0, 0, 0});
-    f.items.push_back({box, {}, glm::mat4(1.0f), 0});
+    f.items.push_back({box, {}, glm::translate(glm::mat4(1.0f), {0, 0.5f, 0}), 0});
+    f.items.push_back({ground, {{0.7f, 0.8f, 0.7f, 1}}, glm::mat4(1.0f), 0});
     engine::UiDrawList noUi;
     struct Case {
         int level;
-        int samples;
-        int drawCalls; // sky + box, plus the shadow pass when shadows are on
+        bool antiAlias, shadows, fullSize;
+        int drawCalls; // sky, box and ground, plus the two shadow casters when shadows are on
     };
-    for (const Case c : {Case{3, 4, 3}, Case{2, 0, 3}, Case{1, 0, 2}, Case{3, 4, 3}}) {
+    std::vector<backend::RgbaImage> shots;
+    for (const Case c : {Case{3, true, true, true, 5}, Case{2, false, true, true, 5}, Case{1, false, false, true, 3},
+                         Case{0, false, false, false, 3}, Case{3, true, true, true, 5}}) {
+        SCOPED_TRACE(c.level);
         renderer->applyQualityLevel(c.level);
         renderer->render(f, noUi, meshes, textures);
-        EXPECT_EQ(renderer->msaaSamples(), c.samples) << "level " << c.level;
-        EXPECT_EQ(renderer->lastStats().drawCalls, c.drawCalls) << "level " << c.level;
-        EXPECT_EQ(renderer->readLastFrame().width, kW);
+        const backend::FrameCost& cost = renderer->frameCost();
+        EXPECT_EQ(cost.antiAlias, c.antiAlias);
+        EXPECT_EQ(cost.shadows, c.shadows);
+        EXPECT_EQ(cost.renderScale >= 1.0f, c.fullSize);
+        EXPECT_EQ(renderer->msaaSamples(), c.antiAlias && !renderer->softwareGl() ? 4 : 0);
+        EXPECT_EQ(renderer->lastStats().drawCalls, c.drawCalls);
+        shots.push_back(renderer->readLastFrame());
+        EXPECT_EQ(shots.back().width, kW);
+        EXPECT_EQ(shots.back().height, kH);
     }
+    // Each level looks a little different around the box's edges, and level 3 again is level 3.
+    auto differing = [](const backend::RgbaImage& a, const backend::RgbaImage& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); ++i) n += std::abs(int(a.rgba[i]) - int(b.rgba[i])) > 8 ? 1 : 0;
+        return n;
+    };
+    for (std::size_t i = 0; i + 2 < shots.size(); ++i) EXPECT_GT(differing(shots[i], shots[i + 1]), 50) << i;
+    EXPECT_EQ(differing(shots[0], shots[4]), 0);
 }
 
 TEST_P(GlRendererTest, SeeThroughAndSelfLitMaterials) {

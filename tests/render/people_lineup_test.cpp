@@ -33,8 +33,10 @@ TEST(PeopleLineupTest, ThirteenPeopleReadAsThirteenFigures) {
     f.camera.view = glm::lookAtLH(f.camera.positionWS, glm::vec3(0, 0.95f, 0), glm::vec3(0, 1, 0));
     f.camera.projection = glm::perspectiveLH_NO(glm::radians(42.0f), float(kW) / kH, 0.3f, f.camera.farClip);
     f.light.directionWS = glm::normalize(glm::vec3(0.35f, -1.0f, 0.55f));
-    f.items.push_back({meshes.add(engine::MeshBuilder::grid(60, 60, 4, 4)), {{0.78f, 0.76f, 0.70f, 1}},
-                       glm::mat4(1.0f), 0});
+    f.items.push_back({meshes.add(engine::MeshBuilder::grid(60, 60, 4, 4)),
+                       {{0.78f, 0.76f, 0.70f, 1}},
+                       glm::mat4(1.0f),
+                       0});
 
     const auto& people = world::schoolPeople();
     ASSERT_EQ(people.size(), 13u);
@@ -51,7 +53,8 @@ TEST(PeopleLineupTest, ThirteenPeopleReadAsThirteenFigures) {
         f.items.push_back({body, {}, glm::scale(place, glm::vec3(world::personLook(p.name).heightScale)), 0});
         if (p.seated) f.items.push_back({meshes.add(buildSeat(true)), {}, place, 0});
     }
-    for (int i = 0; i < 2; ++i) renderer->render(f, engine::UiDrawList{}, meshes, textures);
+    for (int i = 0; i < 2; ++i)
+        renderer->render(f, engine::UiDrawList{}, meshes, textures);
     ASSERT_TRUE(renderer->saveScreenshot(outPath("people_lineup.png")));
     const backend::RgbaImage img = renderer->readLastFrame();
 

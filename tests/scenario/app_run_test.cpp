@@ -114,14 +114,55 @@ TEST_F(AppRunTest, TheRemoteAnnouncementOpensTheGateOrIsIgnoredWhenBroken) {
     }
 }
 
-TEST_F(AppRunTest, TheDemoBoardsDrivesStopsAndGetsOut) {
-    const RunResult demo = run("velmora --headless --demo --data-dir " + m_dir.string());
-    ASSERT_EQ(demo.exitCode, 0) << demo.output;
-    for (const char* step : {"Autostart: pressing Start", "Demo: boarding", "Demo: driving", "Demo: stopped", "Demo: got out"})
-        EXPECT_NE(demo.output.find(step), std::string::npos) << step << "\n" << demo.output;
-    std::smatch far;
-    ASSERT_TRUE(std::regex_search(demo.output, far, std::regex(R"(Demo: stopped, \d+ km/h, (\d+) m from the bay)")));
-    EXPECT_GT(std::stoi(far[1]), 20) << "the car really moved";
+// A first command on a machine without a screen: no display, no driver asked for. The game
+// plays its school day through the player's controls, in a fresh folder of its own (the
+// player's saves stay as they were, and a second day starts afresh), and ends by itself.
+TEST_F(AppRunTest, WithoutAScreenTheGamePlaysASchoolDayInItsOwnFolderAndEnds) {
+    const std::vector<std::string> noScreen = {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                                               "XDG_DATA_HOME=" + m_dir.string(),
+                                               "XDG_CONFIG_HOME=" + (m_dir / "config").string()};
+    auto withoutScreen = [&](const std::string& commandLine) {
+        return Velmora::testing::runProgram(commandLine, 120, noScreen);
+    };
+    // The player's own saves, from an ordinary run.
+    ASSERT_EQ(withoutScreen("velmora --headless --frames 200 --autostart").exitCode, 0);
+    const fs::path ownMedals = m_dir / "velmora/ud/mny.es3";
+    const std::string before = readAll(ownMedals);
+    ASSERT_FALSE(before.empty());
+
+    for (int day = 0; day < 2; ++day) {
+        SCOPED_TRACE(day);
+        const RunResult demo = withoutScreen("velmora");
+        ASSERT_EQ(demo.exitCode, 0) << demo.output;
+        const char* steps[] = {"no DISPLAY or WAYLAND_DISPLAY",
+                               "Demo: the title screen is up; tapping Start",
+                               "with 5000 medals; walking in through entrance A",
+                               "Demo: through the doors and inside the school",
+                               "tapping \"Pay to Lesson\"",
+                               "Demo: booked a 30-minute lesson for 3000 medals",
+                               "tapping the ride button",
+                               "Demo: at the wheel of LessonCar_",
+                               "Demo: driving, ",
+                               "Demo: got out with the get-off button",
+                               "Demo summary: the school day is done",
+                               "  lessons passed: ",
+                               "  missions done: ",
+                               "velmora/headless-demo: SaveData.es3"};
+        std::size_t at = 0;
+        for (const char* step : steps) {
+            const std::size_t found = demo.output.find(step, at);
+            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << demo.output;
+            at = found;
+        }
+        std::smatch far;
+        ASSERT_TRUE(std::regex_search(demo.output, far, std::regex(R"(Demo: stopped, \d+ km/h, (\d+) m from the bay)")));
+        EXPECT_GT(std::stoi(far[1]), 50) << "the car really drove";
+        std::smatch lessons;
+        ASSERT_TRUE(std::regex_search(demo.output, lessons, std::regex(R"(lessons passed: (\d+) of 20)")));
+        EXPECT_GE(std::stoi(lessons[1]), 2) << "boarding and driving pass the first lessons";
+    }
+    EXPECT_EQ(readAll(ownMedals), before) << "the demo never touches the player's saves";
+    EXPECT_TRUE(fs::exists(m_dir / "velmora/headless-demo/ud/mny.es3"));
 }
 
 TEST_F(AppRunTest, BadCommandLinesFailWithAMessage) {

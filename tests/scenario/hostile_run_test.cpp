@@ -80,6 +80,19 @@ TEST_F(HostileRunTest, CheckNamesSwappedFilesAndFoldersInPlaceOfSaves) {
     EXPECT_NE(r.output.find("ok ud/ply.es3"), std::string::npos) << r.output;
 }
 
+TEST_F(HostileRunTest, ThePlayerReadsWhatWasResetClosesTheNoticeAndPlaysOn) {
+    ASSERT_EQ(runProgram(game("--autostart", 200)).exitCode, 0);
+    fs::copy_file(m_dir / "ud/ply.es3", m_dir / "ud/mny.es3", fs::copy_options::overwrite_existing);
+    const fs::path script = m_dir / "notice.input";
+    // OK on the notice, then Start: both on a 1280x720 screen.
+    std::ofstream(script) << "0 wait UI_SaveNotice\n30 tap 640 520\n60 tap 1026 460\n61 wait Btn_Pause\n90 quit\n";
+    const RunResult r = runProgram(game("--input " + script.string(), 2000));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("UI_SaveNotice shown"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Btn_Pause shown"), std::string::npos) << "the notice closed and Start worked\n" << r.output;
+    EXPECT_EQ(check().exitCode, 0) << "the game wrote fresh medals in place of the swapped file";
+}
+
 TEST_F(HostileRunTest, EverythingTheRunWritesIsOwnerOnly) {
     ASSERT_EQ(runProgram(game("--autostart", 200)).exitCode, 0);
     int files = 0;

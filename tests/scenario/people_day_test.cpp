@@ -6,10 +6,10 @@
 #include "content/autoplay/people_tour.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/transform.h"
 #include "game/core/SaveData.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/scenes/Scene_Start.h"
-#include "engine/core/transform.h"
 #include "game/world/Manager_Mission.h"
 
 namespace Velmora {
@@ -20,7 +20,8 @@ class PeopleDayTest : public testing::GameFixture {};
 TEST_F(PeopleDayTest, AFreshPlayerTalksToAWalkerASitterAndSomeoneUpstairsEachPayingOnce) {
     boot();
     engine().loadSceneNow("Scene_Init");
-    for (int i = 0; i < 400 && engine().activeSceneName() != "Scene_Start"; ++i) frames(1);
+    for (int i = 0; i < 400 && engine().activeSceneName() != "Scene_Start"; ++i)
+        frames(1);
     ASSERT_EQ(engine().activeSceneName(), "Scene_Start");
     frames(30);
     Scene_Start::Instance()->onTap_Btn_Start(false);
@@ -38,9 +39,10 @@ TEST_F(PeopleDayTest, AFreshPlayerTalksToAWalkerASitterAndSomeoneUpstairsEachPay
     // up the stairs to Yuki on the 2nd floor, whom the player greets twice.
     const float in = 50.06f, up = 53.61f;
     PersonVisit yuki = visit("Yuki_AI");
-    yuki.route.insert(yuki.route.begin(), {{-20, 50.03f, 146}, {0, 50.03f, 148}, {0, 50.03f, 151}, {0, in, 152.9f}});
-    std::vector<PersonVisit> tour = {visit("Jones_AI"), visit("Rapper_AI_Sit"), yuki,
-                                     {"Yuki_AI", {{25, up, 164.5f}}}};
+    yuki.route.insert(yuki.route.begin(),
+                      {{-20, 50.03f, 146}, {0, 50.03f, 148}, {0, 50.03f, 151}, {0, in, 152.9f}});
+    std::vector<PersonVisit> tour = {
+        visit("Jones_AI"), visit("Rapper_AI_Sit"), yuki, {"Yuki_AI", {{25, up, 164.5f}}}};
     content::autoplay::PeopleTour pilot(tour);
     for (int i = 0; i < 60 * 400 && !pilot.finished(); ++i) {
         pilot.step(engine());
@@ -49,7 +51,8 @@ TEST_F(PeopleDayTest, AFreshPlayerTalksToAWalkerASitterAndSomeoneUpstairsEachPay
     ASSERT_TRUE(pilot.cleared()) << pilot.failure();
     EXPECT_GT(Scene_Game::Instance()->Player->transform().position().y, 53.0f) << "upstairs";
     Manager_Mission& missions = *Manager_Mission::Instance();
-    for (const char* id : {"0024", "0026", "0031"}) EXPECT_TRUE(missions.CheckDoneMission(id)) << id;
+    for (const char* id : {"0024", "0026", "0031"})
+        EXPECT_TRUE(missions.CheckDoneMission(id)) << id;
     // Every medal earned on the way: the three talks once each, and the doors and stairs.
     int expected = 5000;
     for (const auto& row : missions.MissionList)

@@ -11,6 +11,9 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/singleton.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
 
 namespace {
 
@@ -273,6 +276,28 @@ TEST_F(EngineTest, UpdatesReachInheritedHooksAndFollowObjectsMadeAndDestroyed) {
     engine.destroy(b);
     engine.tick(1.0f / 60.0f);
     EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(EngineTest, TheDrawnFrameFollowsRenderersAddedHiddenAndDestroyed) {
+    const engine::MeshId box = engine.meshes().add(engine::MeshBuilder::box(glm::vec3(1.0f)));
+    engine.registerScene("A", [box](Scene& s) {
+        s.createObject("camera").addComponent<engine::Camera>();
+        GameObject& a = s.createObject("a");
+        a.transform().setPosition({0, 0, 5});
+        a.addComponent<engine::MeshRenderer>(box, engine::Material{});
+    });
+    ASSERT_TRUE(engine.loadSceneNow("A"));
+    engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(engine.buildRenderFrame().items.size(), 1u);
+    GameObject& b = engine.activeScene()->createObject("b");
+    b.transform().setPosition({0, 0, 8});
+    b.addComponent<engine::MeshRenderer>(box, engine::Material{});
+    EXPECT_EQ(engine.buildRenderFrame().items.size(), 2u);
+    engine.find("a")->setActive(false);
+    EXPECT_EQ(engine.buildRenderFrame().items.size(), 1u);
+    engine.destroy(b);
+    engine.tick(1.0f / 60.0f);
+    EXPECT_TRUE(engine.buildRenderFrame().items.empty());
 }
 
 TEST(TransformTest, ChildrenFollowTheirParentAndReparentingKeepsTheWorldPose) {

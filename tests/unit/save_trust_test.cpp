@@ -180,7 +180,7 @@ TEST_P(UnreadableFileTest, IsKeptUntouchedAndReported) {
         // The game goes on with its defaults, in memory only.
         EXPECT_TRUE(store->save("medal", 5000, file("ud/mny.es3")));
         EXPECT_EQ(store->load<std::int32_t>("medal", file("ud/mny.es3")), 5000);
-        store->flush();
+        EXPECT_FALSE(store->flush()) << "held values never land";
         EXPECT_EQ(store->pendingFiles(), std::vector<std::string>{"ud/mny.es3"});
     }
     if (GetParam().needsNonRoot) {

@@ -33,6 +33,8 @@ RoutineStatus PeopleRoutine::step(engine::Engine& engine, float dtS) {
     return RoutineStatus::Cleared;
 }
 
-void PeopleRoutine::end(engine::Engine& engine) { PeopleTour::release(engine); }
+void PeopleRoutine::end(engine::Engine& engine) {
+    PeopleTour::release(engine);
+}
 
 } // namespace Velmora::content::autoplay

@@ -9,13 +9,13 @@
 namespace Velmora::content::autoplay {
 
 class PeopleRoutine : public AutoplayRoutine {
-public:
+  public:
     bool doneBefore(engine::Engine& engine) const override;
     void begin(engine::Engine& engine) override;
     RoutineStatus step(engine::Engine& engine, float dtS) override;
     void end(engine::Engine& engine) override;
 
-private:
+  private:
     std::unique_ptr<PeopleTour> m_tour;
 };
 

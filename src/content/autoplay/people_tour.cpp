@@ -22,8 +22,12 @@ constexpr int kWalkLimitFrames = 60 * 90;
 constexpr int kTalkLimitFrames = 60 * 3;
 constexpr int kReadFrames = 45; // a moment to read the line before closing
 
-glm::vec3 out(float x, float z) { return {x, kOut, z}; }
-glm::vec3 in(float x, float z) { return {x, kIn, z}; }
+glm::vec3 out(float x, float z) {
+    return {x, kOut, z};
+}
+glm::vec3 in(float x, float z) {
+    return {x, kIn, z};
+}
 
 } // namespace
 
@@ -43,9 +47,12 @@ std::vector<PersonVisit> PeopleTour::everyone() {
         {"Aoi_Sailor_AI", {out(0, 148), out(0, 151), in(0, 152.9f), in(12, 152.9f)}},
         {"Rin_AI_Sit", {in(11, 154), in(11, 157.2f), in(12.2f, 157.5f)}, false},
         {"Lv1_Class_Teacher_AI", {in(7.4f, 157.8f), in(7.4f, 163.4f)}},
-        {"Masao_AI", {in(7.4f, 163), in(7.4f, 157.8f), in(11, 157.2f), in(11, 152.75f), in(-8.5f, 152.75f), in(-12, 154.2f)}},
-        {"Yuki_AI", {in(-8.5f, 152.75f), in(-3, 152.75f), in(21, 154.6f), in(24, 155.6f), in(24, 156.3f), glm::vec3(24, kUp, 161.4f),
-                     glm::vec3(26, kUp, 163)}},
+        {"Masao_AI",
+         {in(7.4f, 163), in(7.4f, 157.8f), in(11, 157.2f), in(11, 152.75f), in(-8.5f, 152.75f),
+          in(-12, 154.2f)}},
+        {"Yuki_AI",
+         {in(-8.5f, 152.75f), in(-3, 152.75f), in(21, 154.6f), in(24, 155.6f), in(24, 156.3f),
+          glm::vec3(24, kUp, 161.4f), glm::vec3(26, kUp, 163)}},
     };
 }
 
@@ -99,7 +106,8 @@ void PeopleTour::step(engine::Engine& engine) {
     const PersonVisit& visit = m_visits[m_index];
     engine::GameObject* person = engine.activeScene()->find(visit.person);
     if (!person) return fail(engine, visit.person + " is not in the school");
-    const float deadZone = engine.system<kit::TouchControls>() ? engine.system<kit::TouchControls>()->padDeadZone : 0.15f;
+    const float deadZone =
+        engine.system<kit::TouchControls>() ? engine.system<kit::TouchControls>()->padDeadZone : 0.15f;
 
     switch (m_stage) {
     case Stage::Walk: {
@@ -133,7 +141,8 @@ void PeopleTour::step(engine::Engine& engine) {
     }
     case Stage::Talk:
         if (talk->isTalking) {
-            if (talk->Talker != person) return fail(engine, "talked to the wrong person instead of " + visit.person);
+            if (talk->Talker != person)
+                return fail(engine, "talked to the wrong person instead of " + visit.person);
             if (m_stageFrames > kReadFrames) {
                 input.setKey(engine::Key::F, true);
                 m_stage = Stage::Close;
@@ -146,15 +155,18 @@ void PeopleTour::step(engine::Engine& engine) {
         return;
     case Stage::Close:
         if (talk->isTalking) {
-            if (m_stageFrames > kTalkLimitFrames) return fail(engine, "the talk with " + visit.person + " stayed open");
+            if (m_stageFrames > kTalkLimitFrames)
+                return fail(engine, "the talk with " + visit.person + " stayed open");
             return;
         }
-        if (!Manager_Mission::Instance() || !Manager_Mission::Instance()->CheckDoneMission(Manager_NPC_Talking::MissionOf(visit.person)))
+        if (!Manager_Mission::Instance() ||
+            !Manager_Mission::Instance()->CheckDoneMission(Manager_NPC_Talking::MissionOf(visit.person)))
             return fail(engine, "talking to " + visit.person + " paid no mission");
         next(engine);
         return;
     case Stage::WaitForGame:
-    case Stage::Done: return;
+    case Stage::Done:
+        return;
     }
 }
 

@@ -16,13 +16,13 @@ class Engine;
 namespace Velmora::content::autoplay {
 
 struct PersonVisit {
-    std::string person;            // object name
-    std::vector<glm::vec3> route;  // from the previous visit's end, inside out of its way
-    bool chase = true;             // walk up to where the person is at the end of the route
+    std::string person;           // object name
+    std::vector<glm::vec3> route; // from the previous visit's end, inside out of its way
+    bool chase = true;            // walk up to where the person is at the end of the route
 };
 
 class PeopleTour {
-public:
+  public:
     // The thirteen, from the home position outside the entrance.
     static std::vector<PersonVisit> everyone();
     explicit PeopleTour(std::vector<PersonVisit> visits);
@@ -38,7 +38,7 @@ public:
     // Lets go of the stick and the talk key.
     static void release(engine::Engine& engine);
 
-private:
+  private:
     enum class Stage { WaitForGame, Walk, Talk, Close, Done };
     void fail(engine::Engine& engine, const std::string& why);
     void next(engine::Engine& engine);

@@ -57,8 +57,6 @@ AnimatedPanel makeAnimatedPanel(engine::GameObject& layer, glm::vec2 anchor, glm
 
 constexpr glm::vec4 kLessonBlue{0.13f, 0.47f, 0.86f, 1.0f};
 constexpr glm::vec4 kMissionOrange{0.96f, 0.55f, 0.10f, 1.0f};
-// The palette's panel colour, opaque: nothing behind the question may show through.
-constexpr glm::vec4 kCard{Palette::Panel.x, Palette::Panel.y, Palette::Panel.z, 1.0f};
 
 } // namespace
 
@@ -93,7 +91,7 @@ PopupScreens buildPopups(engine::GameObject& canvas) {
     auto& alert = alertLayer.addComponent<Controller_UI_PopupAlert>();
     // The shade is the panel: it covers the screen and takes the taps while the question is open.
     engine::GameObject& shade = makeFill(alertLayer, "Popup_GoHome", Palette::Shade);
-    engine::GameObject& card = makePanel(shade, "GoHome_Card", {0.5f, 0.5f}, {0, 0}, {1000, 460}, kCard, 36);
+    engine::GameObject& card = makePanel(shade, "GoHome_Card", {0.5f, 0.5f}, {0, 0}, {1000, 460}, Palette::Panel, 36);
     makePanel(card, "GoHome_Band", {0.5f, 0.0f}, {0, 14}, {940, 12}, Palette::Primary, 6);
     alert.Popup_GoHome_txt = &makeLabel(card, "Popup_GoHome_txt", {0.5f, 0.0f}, {0, 60}, {940, 220}, "", 46);
     Controller_UI_PopupAlert* target = &alert;

@@ -4,6 +4,7 @@
 #include "content/ui_factory.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
@@ -20,16 +21,24 @@ Manager_NPC_Talking& buildTalkScreen(engine::GameObject& canvas, Scene_Game& gam
     engine::GameObject& card =
         makePanel(layer, "Talk_Panel", {0.5f, 1.0f}, {0, -40}, {1820, 300}, Palette::Panel, 36);
     makePanel(card, "Talk_Accent", {0.0f, 0.5f}, {24, 0}, {12, 220}, Palette::Primary, 6);
-    engine::GameObject& nameTab = makePanel(card, "Talk_NameTab", {0.0f, 0.0f}, {60, -34}, {420, 68}, Palette::Primary, 34);
-    talk.Talk_Name = &makeLabel(nameTab, "Talk_Name", {0.5f, 0.5f}, {0, 0}, {400, 64}, "", 34, Palette::White);
+    engine::GameObject& nameTab =
+        makePanel(card, "Talk_NameTab", {0.0f, 0.0f}, {60, -34}, {420, 68}, Palette::Primary, 34);
+    talk.Talk_Name =
+        &makeLabel(nameTab, "Talk_Name", {0.5f, 0.5f}, {0, 0}, {400, 64}, "", 34, Palette::White);
     talk.Talk_Text = &makeLabel(card, "Talk_Text", {0.5f, 0.5f}, {-30, 10},
                                 {kTalkLineWidthPx, kTalkLineHeightPx}, "", kTalkLineFontPx, Palette::Ink);
     talk.Talk_Text->gameObject().getComponent<engine::UiRect>()->alpha = 0.0f;
 
     Manager_NPC_Talking* manager = &talk;
-    ButtonParts close = makeButton(card, "Btn_Talk_Close", {1.0f, 0.0f}, {-20, -40}, {150, 110}, "OK",
-                                   Palette::Primary, [manager] { manager->End_Talk(); }, 40);
+    ButtonParts close = makeButton(
+        card, "Btn_Talk_Close", {1.0f, 0.0f}, {-20, -40}, {150, 110}, "OK", Palette::Primary,
+        [manager] { manager->End_Talk(); }, 40);
     close.label->color = Palette::White;
+    close.button->cancel = true; // Esc and the pad's Start close the talk
+
+    // The walking screen's [A] button lights up while someone can be spoken to.
+    if (engine::GameObject* button = canvas.scene().find("Fire3"))
+        talk.TalkButton = button->getComponent<engine::UiImage>();
     game.UI_Talk = &layer;
     layer.setActive(false);
     return talk;

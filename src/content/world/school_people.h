@@ -23,9 +23,9 @@ struct PersonPlan {
     std::string_view where; // a word for the notes and the tests
     glm::vec3 feetWS{0.0f}; // feet (seated: floor under the hips)
     float yawDeg = 0.0f;
-    AreaXZ strollArea{};    // empty for seated people
+    AreaXZ strollArea{}; // empty for seated people
     bool seated = false;
-    int floor = 0;          // 0 ground floor or outside, 1 the 2nd floor
+    int floor = 0; // 0 ground floor or outside, 1 the 2nd floor
 };
 
 const std::vector<PersonPlan>& schoolPeople();

@@ -88,7 +88,8 @@ void buildGateHouse(engine::Scene& scene, engine::GameObject& root) {
     house.transform().setPosition(c);
     MeshBatch b(c);
     const float roofY = c.y + p->sizeM.y;
-    b.boxMinMax({c.x - half.x, c.y, c.z - half.z}, {c.x + half.x, roofY, c.z + half.z},
+    // The walls stop under the roof slab: two faces in one plane would flicker.
+    b.boxMinMax({c.x - half.x, c.y, c.z - half.z}, {c.x + half.x, roofY - 0.2f, c.z + half.z},
                 {0.88f, 0.86f, 0.80f, 1});
     b.boxMinMax({c.x - half.x - 0.25f, roofY - 0.2f, c.z - half.z - 0.25f},
                 {c.x + half.x + 0.25f, roofY, c.z + half.z + 0.25f}, pal::kRoof);
@@ -104,11 +105,12 @@ void buildGateHouse(engine::Scene& scene, engine::GameObject& root) {
                 pal::kRailing);
     b.boxMinMax({c.x - half.x, roofY, c.z + half.z - 0.12f}, {c.x + half.x, roofY + 0.4f, c.z + half.z},
                 pal::kRailing);
-    b.boxMinMax({c.x - half.x, roofY, c.z - half.z}, {c.x - half.x + 0.12f, roofY + 0.4f, c.z + half.z},
+    b.boxMinMax({c.x - half.x, roofY, c.z - half.z + 0.12f}, {c.x - half.x + 0.12f, roofY + 0.4f, c.z + half.z - 0.12f},
                 pal::kRailing);
     const int steps = static_cast<int>(p->sizeM.y / 0.3f + 0.5f);
     for (int k = 0; k < steps; ++k) {
-        const float x0 = c.x + half.x + 0.35f * static_cast<float>(steps - 1 - k);
+        // Outside the roof's overhang, so the top step meets the slab edge to edge.
+        const float x0 = c.x + half.x + 0.25f + 0.35f * static_cast<float>(steps - 1 - k);
         b.boxMinMax({x0, c.y, c.z - 0.6f}, {x0 + 0.35f, c.y + 0.3f * static_cast<float>(k + 1), c.z + 0.6f},
                     pal::kStairs);
     }
@@ -209,7 +211,7 @@ void buildPlants(engine::Scene& scene, engine::GameObject& root) {
     }
 }
 
-// A wind turbine behind the school, tall enough to stand over the roof seen from the forecourt
+// A wind turbine north-east of the school, clear of its roof from the car parks, the forecourt
 // and the courses. "Turbine" is the rotor, built with its hub along its own vertical axis
 // (then laid over to face south), so turning it about that axis spins the blades.
 void buildWindGenerator(engine::Scene& scene, engine::GameObject& root) {
@@ -223,12 +225,12 @@ void buildWindGenerator(engine::Scene& scene, engine::GameObject& root) {
     tower.box(base + glm::vec3(0, 0.3f, 0), {4.0f, 0.6f, 4.0f}, pal::kConcrete);
     engine::GameObject& mast = tower.build(scene, "WindGenerator", &root, layers::kWorld);
 
-    const engine::MeshData blade = engine::MeshBuilder::box({0.9f, 0.25f, 11.0f});
+    const engine::MeshData blade = engine::MeshBuilder::box({1.1f, 0.3f, 14.0f});
     const engine::MeshData hub = engine::MeshBuilder::cylinder(0.75f, 0.9f, 12);
     std::vector<engine::MeshMergeItem> items{{&hub, glm::mat4(1.0f), white}};
     for (int i = 0; i < 3; ++i) {
         const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), glm::radians(120.0f * i), glm::vec3(0, 1, 0));
-        items.push_back({&blade, turn * at({0, 0, 6.2f}), white});
+        items.push_back({&blade, turn * at({0, 0, 7.6f}), white});
     }
     engine::GameObject& rotor = scene.createObject("Turbine", &mast);
     rotor.transform().setPosition(base + glm::vec3(0, hubY, -1.9f));

@@ -55,7 +55,7 @@ std::vector<Place> makePlaces() {
         {"Board_Manual", K::Building, {-6, kGroundY, 144}, 90, {2.4f, 2.2f, 0.2f}, true},
         {"Board_Map", K::Building, {6, kGroundY, 144}, -90, {2.4f, 2.2f, 0.2f}, true},
         {"GateHouse", K::Building, {14, kGroundY, 101}, 0, {4, 3, 3.5f}, true},
-        {"WindGenerator", K::Building, {52, kGroundY, 196}, 0, {4, 34, 4}, true},
+        {"WindGenerator", K::Building, {50, kGroundY, 205}, 0, {4, 40, 4}, true},
         {"GateHouse_Roof", K::Walkable, {14, kGroundY + 3.0f, 101}, 0, {4, 0, 3.5f}, true},
     };
     const float plantX[6] = {-27, -15, -8, 9, 16, 26};

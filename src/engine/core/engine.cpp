@@ -364,25 +364,34 @@ RenderFrame Engine::buildRenderFrame() const {
     if (const auto* light = findObjectOfType<DirectionalLight>()) frame.light = light->light;
 
     const glm::vec3 eye = frame.camera.positionWS;
-    for (const Scene* s : {m_persistent.get(), m_active.get()}) {
-        if (!s) continue;
-        for (const auto& go : s->objects()) {
-            if (go->isDestroyed() || !go->activeInHierarchy()) continue;
-            for (const auto& c : go->components()) {
-                auto* mr = dynamic_cast<MeshRenderer*>(c.get());
-                if (!mr || !mr->enabled() || mr->mesh == kNoMesh) continue;
-                const glm::mat4 model = go->transform().localToWorld();
-                const glm::vec3 pos(model[3]);
-                const MeshData* mesh = m_meshes.get(mr->mesh);
-                const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                              glm::length(glm::vec3(model[2]))});
-                const float radius = mesh ? mesh->boundingRadius() * scale : 0.0f;
-                if (!cam->isVisible(go->layer(), glm::distance(eye, pos), radius)) continue;
-                frame.items.push_back({mr->mesh, mr->material, model, go->layer()});
-            }
-        }
+    for (const Drawable& d : drawables()) {
+        const GameObject* go = d.object;
+        const MeshRenderer* mr = d.renderer;
+        if (go->isDestroyed() || !go->activeInHierarchy()) continue;
+        if (!mr->enabled() || mr->mesh == kNoMesh) continue;
+        const glm::mat4 model = go->transform().localToWorld();
+        const glm::vec3 pos(model[3]);
+        const MeshData* mesh = m_meshes.get(mr->mesh);
+        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                      glm::length(glm::vec3(model[2]))});
+        const float radius = mesh ? mesh->boundingRadius() * scale : 0.0f;
+        if (!cam->isVisible(go->layer(), glm::distance(eye, pos), radius)) continue;
+        frame.items.push_back({mr->mesh, mr->material, model, go->layer()});
     }
     return frame;
+}
+
+const std::vector<Engine::Drawable>& Engine::drawables() const {
+    if (m_drawablesVersion == m_objectsVersion) return m_drawables;
+    m_drawables.clear();
+    for (const Scene* s : {m_persistent.get(), m_active.get()}) {
+        if (!s) continue;
+        for (const auto& go : s->objects())
+            for (const auto& c : go->components())
+                if (const auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) m_drawables.push_back({go.get(), mr});
+    }
+    m_drawablesVersion = m_objectsVersion;
+    return m_drawables;
 }
 
 void Engine::buildUiDrawList(UiDrawList& out) const { m_ui->buildDrawList(out); }

@@ -38,6 +38,7 @@ namespace engine {
 
 class AudioSystem;
 class Camera;
+class MeshRenderer;
 class Renderer;
 class UiSystem;
 struct UiDrawList;
@@ -142,6 +143,12 @@ private:
     // order (the persistent scene first), objects in creation order, components in the order added.
     void forEachComponent(Component::Hook hook, const std::function<void(Component&)>& fn);
     const std::vector<GameObject*>& objectsWith(Component::Hook hook);
+    struct Drawable {
+        const GameObject* object;
+        const MeshRenderer* renderer;
+    };
+    // Every MeshRenderer in scene order, found again only when objects or components come or go.
+    const std::vector<Drawable>& drawables() const;
     void dispatchPointers();
     void runDeferred();
     class AwakePass;
@@ -155,6 +162,8 @@ private:
     std::vector<GameObject*> m_hooked[3];
     std::uint64_t m_hookedVersion[3] = {~0ull, ~0ull, ~0ull};
     std::uint64_t m_objectsVersion = 0;
+    mutable std::vector<Drawable> m_drawables;
+    mutable std::uint64_t m_drawablesVersion = ~0ull;
     Time m_time;
     Input m_input;
     PreferenceStore m_prefs;

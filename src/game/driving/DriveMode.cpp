@@ -8,9 +8,9 @@ namespace {
 
 constexpr std::array<DriveModeInfo, 4> kDriveModes{{
     {DriveMode::Stick, "スティック", "Stick", true, false, false, false},
-    {DriveMode::Wheel, "ハンドル モード", "Steering Wheel Mode", false, true, false, false},
+    {DriveMode::Wheel, "ハンドル", "Wheel", false, true, false, false},
     {DriveMode::Buttons, "ボタン", "Buttons", false, false, true, false},
-    {DriveMode::DriveStick, "ドライブスティック", "Drive stick", false, false, false, true},
+    {DriveMode::DriveStick, "ジョイスティック", "Drive stick", false, false, false, true},
 }};
 
 } // namespace

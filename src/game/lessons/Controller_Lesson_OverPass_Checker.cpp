@@ -38,7 +38,7 @@ void Controller_Lesson_OverPass_Checker::CheckReady() {
     const Scene_Game* game = Scene_Game::Instance();
     if (!game || !game->isLesson || isChecking || isReady) return;
     isReady = true;
-    Manager_Sounds::PlayEffect(0);
+    Manager_Sounds::PlayEffect(SoundEffect::CourseStart);
 }
 
 void Controller_Lesson_OverPass_Checker::CheckStart(int GateNum) {
@@ -47,7 +47,7 @@ void Controller_Lesson_OverPass_Checker::CheckStart(int GateNum) {
     isChecking = true;
     isNumUp = GateNum == 0;
     lastGateNum = isNumUp ? 0 : 4;
-    Manager_Sounds::PlayEffect(0);
+    Manager_Sounds::PlayEffect(SoundEffect::CourseStart);
     SaveData::Analytics().logEvent("Lesson_" + courseName + "_Start");
 }
 

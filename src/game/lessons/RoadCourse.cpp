@@ -58,7 +58,7 @@ void RoadCourseChecker::CheckReady() {
     PlayerCar = nullptr;
     if (!IsLesson() || isChecking || isReady) return;
     isReady = true;
-    Manager_Sounds::PlayEffect(14);
+    Manager_Sounds::PlayEffect(SoundEffect::CourseReady);
     if (LessonDone(facts.lessonId)) isLessonDone = true;
     if (facts.signOnReady) setActive(Sign_Mines, true);
     ShowPopup("Ready");
@@ -67,7 +67,7 @@ void RoadCourseChecker::CheckReady() {
 void RoadCourseChecker::CheckStart() {
     if (!IsLesson() || !isReady || isChecking) return;
     isChecking = true;
-    Manager_Sounds::PlayEffect(0);
+    Manager_Sounds::PlayEffect(SoundEffect::CourseStart);
     setActive(Sign_Mines, true);
     ShowPopup("Start");
     if (Scene_Game* game = Scene_Game::Instance()) game->Start_Course(facts.lessonId, isLessonDone);

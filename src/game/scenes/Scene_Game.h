@@ -104,6 +104,8 @@ public:
     // Back to play: the control set of the player's state, walking or driving in the chosen
     // mode. Every screen that hid the controls calls this as it closes.
     void ShowPlayerControls();
+    // Whether the player sits in a car now (before the driving manager exists: the saved flag).
+    bool IsDriving() const;
 
     int InterstitialCount() const { return interstitial_count; }
 
@@ -125,7 +127,6 @@ private:
     void RunLessonFor(float SetTime, engine::GameObject* closingScreen);
     void EndLesson(const char* event);
     void LeaveResultScreen();
-    bool IsDriving() const;
 
     bool isTmpCourseLessonDone = false;
     bool isLesson004 = false;

@@ -78,7 +78,8 @@ void Scene_Init::awake() {
     if (day) {
         checkedToday = *day;
     } else {
-        checkedToday = engine().app().now().day;
+        // No day declined yet: a first start on any day may still be offered an update.
+        checkedToday = 0;
         store.save("checkedToday", static_cast<std::int32_t>(checkedToday));
     }
 
@@ -123,6 +124,8 @@ void Scene_Init::CheckUpdate() {
             // A bad announcement must not keep the player at the boot screen.
             engine::Log::error("Update gate: unreadable version (latestVer \"" + latestVer + "\", checkedVer \"" +
                                checkedVer + "\"); no update offered");
+        } else if (checkedToday == engine().app().now().day) {
+            engine::Log::info("Update prompt declined for today");
         } else if (*latest > *checked && IsNeedUpdate()) {
             SaveData::Analytics().logEvent("Open_Updater");
             Open_Updater();

@@ -126,7 +126,7 @@ void Scene_Start::Do_DeleteData_Start() {
 }
 
 void Scene_Start::Close_SaveNotice() {
-    Manager_Sounds::PlayEffect(5);
+    Manager_Sounds::PlayEffect(SoundEffect::Open);
     if (UI_SaveNotice) UI_SaveNotice->setActive(false);
     // Told once: a later title in this run (after a reset start) does not repeat it.
     if (Manager_Game* gm = Manager_Game::Instance()) gm->damagedSaves.clear();

@@ -6,6 +6,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/Manager_Game.h"
+#include "game/scenes/Scene_Game.h"
 #include "kit/tween/tweens.h"
 
 namespace Velmora {
@@ -33,14 +34,20 @@ PopupSequences PlayPopupAnimation(engine::Component& owner, engine::GameObject& 
     s.fadeIn = tweens->sequence();
     s.fadeIn.append(tweens->scale(panel, glm::vec3(1.1f), timings.growS).setEase(kit::Ease::InSine))
         .join(tweens->fade(*pictureRect, 0.8f, timings.pictureInS).setEase(kit::Ease::InSine))
-        .join(tweens->fade(*labelRect, 1.0f, timings.textInS));
+        .join(tweens->fade(*labelRect, 1.0f, timings.textInS).setEase(kit::Ease::InSine));
     s.fadeOut = tweens->sequence();
     s.fadeOut.append(tweens->fade(*pictureRect, 0.0f, timings.pictureOutS).setEase(kit::Ease::InSine))
-        .join(tweens->fade(*labelRect, 0.0f, timings.textOutS));
+        .join(tweens->fade(*labelRect, 0.0f, timings.textOutS).setEase(kit::Ease::InSine));
     s.whole = tweens->sequence();
     // Linked to the owner: the end call reaches into it and must not outlive it.
     s.whole.setLink(owner.gameObject()).append(s.fadeIn).append(s.fadeOut).onComplete(std::move(onDone));
     return s;
+}
+
+void PlacePopupForDriving(engine::GameObject& panel, glm::vec2 restingPos, glm::vec2 drivingOffset) {
+    const Scene_Game* game = Scene_Game::TryInstance();
+    if (auto* rect = panel.getComponent<engine::UiRect>())
+        rect->anchoredPosition = restingPos + (game && game->IsDriving() ? drivingOffset : glm::vec2(0.0f));
 }
 
 void ResetPopupLook(engine::GameObject* panel, engine::UiImage* picture, engine::UiText* label) {
@@ -72,6 +79,8 @@ std::string Controller_UI_PopupCenter::MessageFor(const std::string& TYPE, bool 
 
 void Controller_UI_PopupCenter::awake() {
     SetInstance(this);
+    if (engine::UiRect* rect = Popup ? Popup->getComponent<engine::UiRect>() : nullptr)
+        restingPos = rect->anchoredPosition;
 }
 
 void Controller_UI_PopupCenter::start() {
@@ -86,6 +95,7 @@ void Controller_UI_PopupCenter::Show(const std::string& TYPE, bool isLessonDone)
     Popup->setActive(true);
     // The old animation stops where it is; the new one grows from there.
     sequence.kill(false);
+    PlacePopupForDriving(*Popup, restingPos, kDrivingOffset);
     Popup_txt->setText(MessageFor(TYPE, isLessonDone, Manager_Game::IsDeviceLanguage() == "Japanese"));
     Popup_Img->setSprite(isLessonDone ? pMission : pLesson);
     rText = Popup_txt;

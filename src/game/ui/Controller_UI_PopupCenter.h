@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/singleton.h"
 #include "engine/ui/ui_image.h"
@@ -33,19 +35,24 @@ struct PopupSequences {
     kit::TweenHandle whole;
 };
 
-// Grows `panel` to 1.1 while the picture fades to 0.8 and the label to 1, then fades both
-// out; `onDone` runs when all of it has played. Invalid handles (and an error line) when
+// Grows `panel` to 1.1 while the picture fades to 0.8 and the label to 1 (on the same curve,
+// so the text never shows ahead of its panel), then fades both out; `onDone` runs when all of it has played. Invalid handles (and an error line) when
 // the tween system or a screen element is missing.
 PopupSequences PlayPopupAnimation(engine::Component& owner, engine::GameObject& panel,
                                   engine::UiImage& picture, engine::UiText& label,
                                   const PopupTimings& timings, std::function<void()> onDone);
+// The panel at its resting place, or moved by `drivingOffset` while the player drives, so
+// that it stays clear of the driving controls.
+void PlacePopupForDriving(engine::GameObject& panel, glm::vec2 restingPos, glm::vec2 drivingOffset);
 // Back to the resting look: scale 1, picture and label transparent.
 void ResetPopupLook(engine::GameObject* panel, engine::UiImage* picture, engine::UiText* label);
 
 class Controller_UI_PopupCenter : public engine::Component,
                                   public engine::SceneSingleton<Controller_UI_PopupCenter> {
   public:
-    static constexpr PopupTimings kTimings{1.0f, 0.7f, 0.2f, 0.9f, 0.9f};
+    static constexpr PopupTimings kTimings{1.0f, 0.7f, 0.7f, 0.9f, 0.9f};
+    // At the wheel the banner moves right, off the steering wheel (reference pixels).
+    static constexpr glm::vec2 kDrivingOffset{200.0f, 0.0f};
 
     engine::GameObject* Popup = nullptr;
     engine::UiImage* Popup_Img = nullptr;
@@ -65,6 +72,9 @@ class Controller_UI_PopupCenter : public engine::Component,
 
     void awake() override;
     void start() override;
+
+  private:
+    glm::vec2 restingPos{0.0f};
 };
 
 } // namespace Velmora

@@ -1,8 +1,11 @@
 #include "game/ui/Controller_UI_PopupUnder.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/ProgressTable.h"
@@ -14,10 +17,25 @@ namespace Velmora {
 
 void Controller_UI_PopupUnder::awake() {
     SetInstance(this);
+    if (auto* rect = Popup ? Popup->getComponent<engine::UiRect>() : nullptr) restingPos = rect->anchoredPosition;
 }
 
 void Controller_UI_PopupUnder::start() {
     if (Popup) Popup->setActive(false);
+}
+
+void Controller_UI_PopupUnder::update() {
+    clockS += engine().time().deltaTime();
+    if (!pending.empty() && IsAnimating() && MustMakeWay()) Close();
+}
+
+bool Controller_UI_PopupUnder::MustMakeWay() const {
+    // The one on screen and each waiting before the k-th share equally the time until the
+    // k-th must start (its moment plus the longest wait); the tightest share is this one's.
+    double share = 1e9;
+    for (std::size_t k = 0; k < pending.size(); ++k)
+        share = std::min(share, (pending[k].madeAtS + kMaxWaitS - shownAtS) / static_cast<double>(k + 1));
+    return clockS - shownAtS >= std::max(share, static_cast<double>(kShortestShowS));
 }
 
 bool Controller_UI_PopupUnder::IsAnimating() const {
@@ -70,14 +88,10 @@ void Controller_UI_PopupUnder::ShowDoneLesson(const std::string& ID, int Medal) 
 }
 
 void Controller_UI_PopupUnder::Announce(Announcement a) {
+    a.madeAtS = clockS;
     if (!IsAnimating()) {
         Play(a);
         return;
-    }
-    if (pending.size() >= kMaxPending) {
-        engine::Log::info("Controller_UI_PopupUnder: too many announcements waiting, dropped: " +
-                          pending.front().message);
-        pending.pop_front();
     }
     pending.push_back(std::move(a));
 }
@@ -89,6 +103,8 @@ void Controller_UI_PopupUnder::Play(const Announcement& a) {
     }
     Popup->setActive(true);
     sequence.kill(false);
+    shownAtS = clockS;
+    PlacePopupForDriving(*Popup, restingPos, kDrivingOffset);
     Popup_txt->setText(a.message);
     rText = Popup_txt;
     Popup_Img->setSprite(a.isLesson ? pLesson : pMission);

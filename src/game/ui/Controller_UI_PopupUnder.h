@@ -1,8 +1,8 @@
 #pragma once
 // The under popup: announces a completed lesson or mission with the medals it paid, and a
 // course lesson cleared again. Announcements that arrive while one plays wait their turn,
-// so the player sees each in full and in order.
-#include <cstddef>
+// in order, but never much longer than two seconds: the one on screen makes way early. At the
+// wheel the panel sits high, clear of the pedals, the wheel and the get-off button.
 #include <deque>
 #include <string>
 
@@ -22,9 +22,13 @@ namespace Velmora {
 class Controller_UI_PopupUnder : public engine::Component,
                                  public engine::SceneSingleton<Controller_UI_PopupUnder> {
   public:
-    static constexpr PopupTimings kTimings{2.5f, 0.5f, 0.4f, 1.5f, 2.0f};
-    // A burst of completions beyond this drops its oldest waiting announcement.
-    static constexpr std::size_t kMaxPending = 8;
+    static constexpr PopupTimings kTimings{2.5f, 0.5f, 0.5f, 2.0f, 2.0f};
+    // The longest an announcement waits behind the moment it was made (scaled seconds).
+    static constexpr float kMaxWaitS = 2.0f;
+    // However many wait, the one on screen shows at least this long.
+    static constexpr float kShortestShowS = 0.2f;
+    // At the wheel the panel moves up into the free band below the timers (reference pixels).
+    static constexpr glm::vec2 kDrivingOffset{0.0f, -422.0f};
 
     engine::GameObject* Popup = nullptr;
     engine::UiImage* Popup_Img = nullptr;
@@ -48,16 +52,23 @@ class Controller_UI_PopupUnder : public engine::Component,
 
     void awake() override;
     void start() override;
+    void update() override;
 
   private:
     struct Announcement {
         std::string message;
         bool isLesson = false; // picks the background
+        double madeAtS = 0.0;
     };
     void Announce(Announcement a);
     void Play(const Announcement& a);
+    // Whether the one on screen must make way now so that no waiting one starts late.
+    bool MustMakeWay() const;
 
     std::deque<Announcement> pending;
+    double clockS = 0.0; // scaled time of this scene
+    double shownAtS = 0.0;
+    glm::vec2 restingPos{0.0f};
 };
 
 } // namespace Velmora

@@ -54,7 +54,8 @@ void Controller_NPC_Talking::lateUpdate() {
     const Manager_NPC* people = Manager_NPC::TryInstance();
     if (engine::GameObject* cam = people ? people->MainCamera : nullptr) {
         const glm::vec3 to = cam->transform().position() - Cue->transform().position();
-        if (std::abs(to.x) + std::abs(to.z) > 1e-4f) Cue->transform().setYawDeg(glm::degrees(std::atan2(to.x, to.z)));
+        if (std::abs(to.x) + std::abs(to.z) > 1e-4f)
+            Cue->transform().setYawDeg(glm::degrees(std::atan2(to.x, to.z)));
     }
 }
 

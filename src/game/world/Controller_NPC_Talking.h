@@ -13,7 +13,7 @@ class GameObject;
 namespace Velmora {
 
 class Controller_NPC_Talking : public engine::Component {
-public:
+  public:
     // Radius of the talking range the scene gives each person.
     static constexpr float kTalkRangeM = 2.2f;
 

@@ -70,6 +70,8 @@ void Controller_Player::Place(glm::vec3 position, float yawDeg) {
         body->transform().setPosition(position);
         body->transform().setYawDeg(yawDeg);
     }
+    // The camera does not swing round by itself: a player put somewhere new sees ahead of them.
+    if (auto* follow = ViewCamera ? ViewCamera->getComponent<kit::FollowCamera>() : nullptr) follow->snap();
 }
 
 void Controller_Player::FeedRig() {
@@ -82,7 +84,8 @@ void Controller_Player::FeedRig() {
     const Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance();
     if (!(talk && talk->isTalking)) {
         c.move = controls->stick("Move");
-        c.run = glm::length(c.move) > 0.92f;
+        // Keys walk, Shift runs; a stick (on screen or on a pad) runs when pushed fully.
+        c.run = controls->held("Run") || glm::length(controls->analogStick("Move")) > 0.92f;
         c.jump = controls->pressed("Jump");
     }
     rig->setControls(c);
@@ -112,7 +115,10 @@ void Controller_Player::update() {
         }
         if (RidePrompt && RidePrompt->activeSelf() != (inReach != nullptr)) RidePrompt->setActive(inReach != nullptr);
         kit::TouchControls* controls = engine().system<kit::TouchControls>();
-        const bool ridePressed = controls && controls->pressed("Fire1") && !wasDriving;
+        // A talk is finished before the player drives off (its panel would stay behind).
+        const Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance();
+        const bool talking = talk && talk->isTalking;
+        const bool ridePressed = controls && controls->pressed("Fire1") && !wasDriving && !talking;
         if (ridePressed && inReach)
             if (Manager_Driving* driving = Manager_Driving::Instance()) driving->GetOnCar(inReach->name());
     }

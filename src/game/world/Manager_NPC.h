@@ -13,7 +13,7 @@ class GameObject;
 namespace Velmora {
 
 class Manager_NPC : public engine::Component, public engine::SceneSingleton<Manager_NPC> {
-public:
+  public:
     static constexpr float kActiveDistanceM = 80.0f;
 
     std::vector<engine::GameObject*> Emerald_School;

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/audio_ads/Manager_Sounds.h"
@@ -28,7 +29,8 @@ namespace {
 // Japanese, English and the unused third-language slot of every line.
 kit::StringGrid Table(std::initializer_list<std::pair<const char*, const char*>> rows) {
     kit::StringGrid table;
-    for (const auto& [ja, en] : rows) table.push_back({ja, en, "中国語"});
+    for (const auto& [ja, en] : rows)
+        table.push_back({ja, en, "中国語"});
     return table;
 }
 
@@ -168,13 +170,14 @@ Manager_NPC_Talking::Manager_NPC_Talking()
 // clang-format on
 {
     // Tables in the order of the rows above.
-    const kit::StringGrid* tables[] = {&dl_Tatsumi,         &dl_Robot6,  &dl_Yuna,     &dl_Jones,   &dl_Kouchou,
-                                       &dl_Rapper_Sit,      &dl_Robber,  &dl_Lv1_Class_Teacher, &dl_Rin_Sit,
-                                       &dl_Masao_AI,        &dl_Yuki_AI, &dl_Aoi_Sailor_AI,     &dl_Yui_AI};
+    const kit::StringGrid* tables[] = {&dl_Tatsumi, &dl_Robot6,     &dl_Yuna,    &dl_Jones,
+                                       &dl_Kouchou, &dl_Rapper_Sit, &dl_Robber,  &dl_Lv1_Class_Teacher,
+                                       &dl_Rin_Sit, &dl_Masao_AI,   &dl_Yuki_AI, &dl_Aoi_Sailor_AI,
+                                       &dl_Yui_AI};
     for (std::size_t i = 0; i < std::size(kTalkerRows); ++i)
-        m_talkers.push_back({kTalkerRows[i].objectName, tables[i], kTalkerRows[i].rule, kTalkerRows[i].missionId});
+        m_talkers.push_back(
+            {kTalkerRows[i].objectName, tables[i], kTalkerRows[i].rule, kTalkerRows[i].missionId});
 }
-
 
 std::string Manager_NPC_Talking::MissionOf(const std::string& objectName) {
     for (const TalkerRow& row : kTalkerRows)
@@ -187,11 +190,14 @@ std::string Manager_NPC_Talking::SpeakerName(const std::string& objectName) cons
     const int row = missions ? missions->FindMissionNum(MissionOf(objectName)) : -1;
     if (row < 0) return "";
     const bool japanese = Manager_Game::IsDeviceLanguage() == "Japanese";
-    std::string name = missions->MissionList[static_cast<std::size_t>(row)][japanese ? ProgressTable::NameJa : ProgressTable::NameEn];
+    std::string name = missions->MissionList[static_cast<std::size_t>(row)]
+                                            [japanese ? ProgressTable::NameJa : ProgressTable::NameEn];
     const std::string suffix = "と話す", prefix = "Talking to ";
-    if (japanese && name.size() > suffix.size() && name.ends_with(suffix)) name.resize(name.size() - suffix.size());
+    if (japanese && name.size() > suffix.size() && name.ends_with(suffix))
+        name.resize(name.size() - suffix.size());
     if (!japanese && name.starts_with(prefix)) name = name.substr(prefix.size());
-    if (!japanese && !name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    if (!japanese && !name.empty())
+        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     return name;
 }
 
@@ -206,9 +212,10 @@ bool Manager_NPC_Talking::IsSitting(const std::string& objectName) {
 }
 
 bool* Manager_NPC_Talking::MissionFlag(const std::string& missionId) {
-    bool* flags[] = {&isMissionDone_21, &isMissionDone_22, &isMissionDone_23, &isMissionDone_24, &isMissionDone_25,
-                     &isMissionDone_26, &isMissionDone_27, &isMissionDone_28, &isMissionDone_29, &isMissionDone_30,
-                     &isMissionDone_31, &isMissionDone_32, &isMissionDone_33};
+    bool* flags[] = {&isMissionDone_21, &isMissionDone_22, &isMissionDone_23, &isMissionDone_24,
+                     &isMissionDone_25, &isMissionDone_26, &isMissionDone_27, &isMissionDone_28,
+                     &isMissionDone_29, &isMissionDone_30, &isMissionDone_31, &isMissionDone_32,
+                     &isMissionDone_33};
     const int index = std::atoi(missionId.c_str()) - 21;
     return index >= 0 && index < 13 ? flags[index] : nullptr;
 }
@@ -295,7 +302,8 @@ void Manager_NPC_Talking::End_Talk() {
     if (!info) return;
     bool* done = MissionFlag(info->missionId);
     if (done && !*done) {
-        if (Manager_Mission* missions = Manager_Mission::Instance()) missions->SetDoneMission(info->missionId);
+        if (Manager_Mission* missions = Manager_Mission::Instance())
+            missions->SetDoneMission(info->missionId);
         *done = true;
     }
 }
@@ -335,17 +343,30 @@ void Manager_NPC_Talking::OnTalkButton() {
         return;
     }
     Controller_NPC_Talking* range = isTalkable ? TalkerRange() : nullptr;
-    if (range) range->StartTalking();
-    else Manager_Sounds::PlayEffect(SoundEffect::Refused);
+    if (range)
+        range->StartTalking();
+    else
+        Manager_Sounds::PlayEffect(SoundEffect::Refused);
+}
+
+void Manager_NPC_Talking::LightTalkButton() {
+    if (!TalkButton) return;
+    const bool lit = isTalkable && !isTalking;
+    if (lit == m_talkButtonLit) return;
+    if (lit) m_talkButtonColor = TalkButton->color;
+    TalkButton->color = lit ? glm::vec4(0.15f, 0.55f, 0.95f, 0.9f) : m_talkButtonColor;
+    m_talkButtonLit = lit;
 }
 
 void Manager_NPC_Talking::update() {
+    LightTalkButton();
     if (!isTalking) return;
     // A talker switched off or carried away must not leave the panel open and the player stuck.
     engine::GameObject* body = Scene_Game::TryInstance() ? Scene_Game::TryInstance()->Player : nullptr;
     const bool gone = !Talker || Talker->isDestroyed() || !Talker->activeInHierarchy();
-    const bool far = !gone && body &&
-                     glm::distance(Talker->transform().position(), body->transform().position()) > kLostTalkerDistanceM;
+    const bool far =
+        !gone && body &&
+        glm::distance(Talker->transform().position(), body->transform().position()) > kLostTalkerDistanceM;
     if (gone || far) End_Talk();
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/singleton.h"
@@ -14,6 +16,7 @@
 
 namespace engine {
 class GameObject;
+class UiImage;
 class UiText;
 } // namespace engine
 
@@ -22,7 +25,7 @@ namespace Velmora {
 class Controller_NPC_Talking;
 
 class Manager_NPC_Talking : public engine::Component, public engine::SceneSingleton<Manager_NPC_Talking> {
-public:
+  public:
     enum class LineRule { Any, Reception };
     struct TalkerInfo {
         const char* objectName;
@@ -42,10 +45,13 @@ public:
     engine::UiText* Talk_Text = nullptr;
     // The speaker's name over the line, as the mission list calls the person.
     engine::UiText* Talk_Name = nullptr;
+    // The on-screen talk button, lit while someone is in range to be spoken to.
+    engine::UiImage* TalkButton = nullptr;
     float Talker_Sit_Rotation_Y = 0.0f;
-    bool isMissionDone_21 = false, isMissionDone_22 = false, isMissionDone_23 = false, isMissionDone_24 = false,
-         isMissionDone_25 = false, isMissionDone_26 = false, isMissionDone_27 = false, isMissionDone_28 = false,
-         isMissionDone_29 = false, isMissionDone_30 = false, isMissionDone_31 = false, isMissionDone_32 = false,
+    bool isMissionDone_21 = false, isMissionDone_22 = false, isMissionDone_23 = false,
+         isMissionDone_24 = false, isMissionDone_25 = false, isMissionDone_26 = false,
+         isMissionDone_27 = false, isMissionDone_28 = false, isMissionDone_29 = false,
+         isMissionDone_30 = false, isMissionDone_31 = false, isMissionDone_32 = false,
          isMissionDone_33 = false;
     kit::StringGrid dl_Jones, dl_Yuna, dl_Robot6, dl_Tatsumi, dl_Kouchou, dl_Rapper_Sit, dl_Robber,
         dl_Lv1_Class_Teacher, dl_Rin_Sit, dl_Masao_AI, dl_Yuki_AI, dl_Aoi_Sailor_AI, dl_Yui_AI;
@@ -77,13 +83,16 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     bool* MissionFlag(const std::string& missionId);
+    void LightTalkButton();
     Controller_NPC_Talking* TalkerRange() const;
 
     std::vector<TalkerInfo> m_talkers;
     std::vector<engine::Ref<Controller_NPC_Talking>> m_inside; // ranges the player stands in, oldest first
     std::int64_t m_lastPressFrame = -1;
+    glm::vec4 m_talkButtonColor{0.0f};
+    bool m_talkButtonLit = false;
 };
 
 } // namespace Velmora

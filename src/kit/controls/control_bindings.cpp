@@ -46,6 +46,7 @@ constexpr ControlBinding kDefaults[] = {
     B::pad("Brake", T::Button, PadButton::A),
     B::axis("Brake", T::Button, PadAxis::TriggerLeft),
     B::key("Handbrake", T::Button, Key::LeftShift),
+    B::key("Run", T::Button, Key::LeftShift),
     B::pad("Handbrake", T::Button, PadButton::RightShoulder),
     B::key("Cancel", T::Button, Key::Escape),
     B::pad("Cancel", T::Button, PadButton::Start),

@@ -56,12 +56,17 @@ float TouchControls::bindingValue(const ControlBinding& b) const {
     return 0.0f;
 }
 
-glm::vec2 TouchControls::stick(std::string_view name) const {
+glm::vec2 TouchControls::stick(std::string_view name) const { return stickSum(name, true, true); }
+
+glm::vec2 TouchControls::analogStick(std::string_view name) const { return stickSum(name, true, false); }
+
+glm::vec2 TouchControls::stickSum(std::string_view name, bool onScreen, bool keys) const {
     glm::vec2 v(0.0f);
-    for (auto* s : controlsNamed<VirtualJoystick>(name))
-        v += s->value();
+    if (onScreen)
+        for (auto* s : controlsNamed<VirtualJoystick>(name))
+            v += s->value();
     for (const ControlBinding& b : m_bindings) {
-        if (b.control != name) continue;
+        if (b.control != name || (!keys && b.source == BindingSource::Key)) continue;
         if (b.target == BindingTarget::StickX)
             v.x += bindingValue(b);
         else if (b.target == BindingTarget::StickY)
@@ -130,6 +135,10 @@ void TouchControls::preUpdate(engine::Engine& engine) {
     const float dt = engine.time().unscaledDeltaTime();
     for (const auto& ref : m_controls)
         if (TouchControl* c = ref.get(); c && c->isActiveAndEnabled()) c->step(dt);
+    // A stick nobody touches shows what the keys or the pad push it to.
+    for (const auto& ref : m_controls)
+        if (auto* s = dynamic_cast<VirtualJoystick*>(ref.get()); s && s->isActiveAndEnabled())
+            s->showBoundValue(stickSum(s->name(), false, true));
 }
 
 void TouchControls::lateStep(engine::Engine&) {

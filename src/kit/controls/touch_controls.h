@@ -35,6 +35,8 @@ class TouchControls : public engine::EngineSystem {
     static TouchControls& install(engine::Engine& engine);
 
     glm::vec2 stick(std::string_view name) const; // length at most 1, y up
+    // The stick without its keys: the on-screen sticks and the pad, whose push can be partial.
+    glm::vec2 analogStick(std::string_view name) const;
     float wheel(std::string_view name) const;     // -1 left .. 1 right
     ButtonState button(std::string_view name) const;
     bool held(std::string_view name) const { return button(name).held; }
@@ -62,6 +64,7 @@ class TouchControls : public engine::EngineSystem {
     bool heldNow(std::string_view name) const;
     bool touchWentDown(std::string_view name) const;
     float bindingValue(const ControlBinding& b) const;
+    glm::vec2 stickSum(std::string_view name, bool onScreen, bool keys) const;
 
     engine::Engine& m_engine;
     std::vector<ControlBinding> m_bindings;

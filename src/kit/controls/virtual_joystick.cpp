@@ -57,6 +57,11 @@ void VirtualJoystick::follow(glm::vec2 posPx) {
     m_value = glm::length(v) < deadZone ? glm::vec2(0.0f) : v;
 }
 
+void VirtualJoystick::showBoundValue(glm::vec2 v) {
+    if (m_pointerId >= 0 || !knob) return;
+    knob->anchoredPosition = glm::vec2(v.x, -v.y) * radius;
+}
+
 void VirtualJoystick::recentre() {
     m_pointerId = -1;
     m_value = glm::vec2(0.0f);

@@ -24,6 +24,8 @@ class VirtualJoystick : public TouchControl {
                                    glm::vec2 posRef, float radius = 120.0f);
 
     glm::vec2 value() const { return m_value; }
+    // While no pointer holds it, the knob shows this value from the keys or a pad.
+    void showBoundValue(glm::vec2 v);
     bool isHeld() const { return m_pointerId >= 0; }
 
     void onPointerDown(const engine::Pointer& p) override;

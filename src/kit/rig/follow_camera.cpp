@@ -53,9 +53,21 @@ void FollowCamera::place(float dtS, bool immediate) {
     const glm::vec3 pivot = tt.position() + glm::vec3(0.0f, pivotHeightM, 0.0f);
 
     if (yawFollowRate > 0.0f) {
-        const float k = immediate ? 1.0f : 1.0f - std::exp(-yawFollowRate * dtS);
+        float away = 1.0f;
+        if (!immediate) {
+            glm::vec3 moved = tt.position() - m_lastTargetWS;
+            moved.y = 0.0f;
+            const float len = glm::length(moved);
+            const float viewYaw = glm::radians(m_yawDeg);
+            const float along =
+                len > 1e-5f ? glm::dot(moved / len, glm::vec3(std::sin(viewYaw), 0.0f, std::cos(viewYaw))) : 0.0f;
+            away = std::max(0.0f, along);
+            away *= away;
+        }
+        const float k = immediate ? 1.0f : 1.0f - std::exp(-yawFollowRate * away * dtS);
         m_yawDeg += shortestDeltaDeg(m_yawDeg, tt.yawDeg()) * k;
     }
+    m_lastTargetWS = tt.position();
     const float yaw = glm::radians(m_yawDeg);
     const float pitch = glm::radians(pitchDeg);
     // From the pivot backwards (against the view) and up.

@@ -23,7 +23,9 @@ public:
     float pitchDeg = 15.0f;    // positive looks down
     float wallMarginM = 0.25f;
     float minDistanceM = 0.4f;
-    // How quickly the camera swings behind a turning target and catches up (1/s); 0 = never.
+    // How quickly the camera swings behind a target walking away from it (1/s); 0 = never.
+    // Only motion away from the view counts: a target walking sideways or towards the camera
+    // leaves the view's heading alone, so "sideways" stays sideways.
     float yawFollowRate = 3.0f;
     float positionRate = 12.0f;
     // Layers that block the view (the target's own bodies are always skipped).
@@ -46,6 +48,7 @@ private:
     engine::Ref<engine::GameObject> m_target;
     float m_yawDeg = 0.0f;
     float m_currentDistanceM = -1.0f;
+    glm::vec3 m_lastTargetWS{0.0f};
 };
 
 } // namespace kit

@@ -527,12 +527,6 @@ bool SaveStore::deleteFile(std::string_view path) {
     return true;
 }
 
-bool SaveStore::anyPendingLocked() const {
-    return std::any_of(m_files.begin(), m_files.end(), [](const auto& entry) {
-        return (entry.second->dirty && !entry.second->held) || entry.second->writing;
-    });
-}
-
 bool SaveStore::flushDoneLocked(std::uint64_t request) const {
     return std::all_of(m_files.begin(), m_files.end(), [request](const auto& entry) {
         const FileState& f = *entry.second;
@@ -546,7 +540,8 @@ bool SaveStore::flush() {
     const std::uint64_t request = ++m_flushRequest;
     m_changed.notify_all();
     m_changed.wait(lock, [this, request] { return flushDoneLocked(request); });
-    return !anyPendingLocked();
+    // A held file's values never landed either.
+    return std::none_of(m_files.begin(), m_files.end(), [](const auto& e) { return e.second->dirty; });
 }
 
 std::vector<std::string> SaveStore::pendingFiles() const {

@@ -93,7 +93,8 @@ public:
     // A queued write of the same file is dropped first, so the delete always wins.
     // A missing file is not an error.
     bool deleteFile(std::string_view path);
-    // Blocks until every write queued so far has been tried once more; true when all landed.
+    // Blocks until every write queued so far has been tried once more; true when all landed
+    // (false while a write fails or a held file has unsaved values).
     // A failed write stays queued and is retried with back-off until it lands or the store
     // closes; the file on disk stays the last one that landed.
     bool flush();
@@ -120,7 +121,6 @@ private:
     bool storeValue(std::string_view key, nlohmann::json entry, const SaveSettings& settings);
     std::optional<nlohmann::json> fetchValue(std::string_view key, const char* typeName,
                                              const SaveSettings& settings, std::string* file);
-    bool anyPendingLocked() const;
     void writerLoop();
     bool flushDoneLocked(std::uint64_t request) const;
 

@@ -52,7 +52,8 @@ void NpcWander::rest(float minS, float maxS) {
 bool NpcWander::floorUnder(glm::vec3 feet) const {
     const auto* physics = engine().system<engine::PhysicsSystem>();
     if (!physics) return true;
-    const auto hit = physics->raycast(feet + glm::vec3(0, 0.4f, 0), feet - glm::vec3(0, maxDropM, 0), filter(floorMask));
+    const auto hit =
+        physics->raycast(feet + glm::vec3(0, 0.4f, 0), feet - glm::vec3(0, maxDropM, 0), filter(floorMask));
     return hit.has_value();
 }
 
@@ -65,10 +66,12 @@ bool NpcWander::pathIsClear(glm::vec3 fromFeet, glm::vec3 toFeet) const {
     if (length < 1e-3f) return true;
     // Reach a little past the goal so the body fits there too.
     const glm::vec3 end = toFeet + along / length * bodyRadiusM;
-    if (physics->world().sweepSphere(bodyRadiusM, fromFeet + chest, end + chest, filter(obstacleMask))) return false;
+    if (physics->world().sweepSphere(bodyRadiusM, fromFeet + chest, end + chest, filter(obstacleMask)))
+        return false;
     const int probes = static_cast<int>(std::ceil(length / kFloorProbeStepM));
     for (int i = 1; i <= probes; ++i)
-        if (!floorUnder(fromFeet + along * (static_cast<float>(i) / static_cast<float>(probes)))) return false;
+        if (!floorUnder(fromFeet + along * (static_cast<float>(i) / static_cast<float>(probes))))
+            return false;
     return true;
 }
 
@@ -76,7 +79,8 @@ bool NpcWander::pickTarget() {
     engine::Random& random = engine().random();
     const glm::vec3 at = transform().position();
     for (int i = 0; i < kTargetTries; ++i) {
-        const glm::vec3 goal{random.range(areaMinXZ.x, areaMaxXZ.x), at.y, random.range(areaMinXZ.y, areaMaxXZ.y)};
+        const glm::vec3 goal{random.range(areaMinXZ.x, areaMaxXZ.x), at.y,
+                             random.range(areaMinXZ.y, areaMaxXZ.y)};
         if (glm::distance(goal, at) < kMinWalkM) continue;
         if (!pathIsClear(at, goal)) continue;
         m_target = goal;
@@ -95,7 +99,8 @@ void NpcWander::update() {
         if (m_restLeftS <= 0.0f && !pickTarget()) rest(0.5f, 1.5f);
         return;
     case State::Turning:
-    case State::Walking: break;
+    case State::Walking:
+        break;
     }
     const glm::vec3 at = transform().position();
     glm::vec3 to = m_target - at;

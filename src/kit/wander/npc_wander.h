@@ -15,7 +15,7 @@
 namespace kit {
 
 class NpcWander : public engine::Component {
-public:
+  public:
     glm::vec2 areaMinXZ{-1.0f};
     glm::vec2 areaMaxXZ{1.0f};
     float walkSpeedMs = 1.0f;
@@ -46,7 +46,7 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     bool pickTarget();
     void rest(float minS, float maxS);
     engine::RaycastFilter filter(std::uint32_t mask) const;
