@@ -10,9 +10,17 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/lessons/Controller_Lesson_Crank.h"
 #include "game/lessons/Controller_Lesson_Curves.h"
+#include "game/lessons/Controller_Lesson_Canyon.h"
+#include "game/lessons/Controller_Lesson_CstCanyon.h"
+#include "game/lessons/Controller_Lesson_DoubleLoop.h"
+#include "game/lessons/Controller_Lesson_GoAround.h"
+#include "game/lessons/Controller_Lesson_Mountain.h"
+#include "game/lessons/Controller_Lesson_Spring.h"
+#include "game/lessons/Controller_Lesson_Waves.h"
 #include "game/lessons/Controller_Lesson_OverPass_Checker.h"
 #include "game/lessons/Controller_Lesson_PassChecker.h"
 #include "game/lessons/Controller_Lesson_SpeedChecker.h"
+#include "game/driving/Manager_Driving.h"
 #include "game/scenes/Scene_Game.h"
 #include "kit/tween/ease.h"
 #include "kit/tween/tweens.h"
@@ -75,6 +83,36 @@ void wireRoadCourse(engine::Scene& scene, Scene_Game& game, const std::string& k
         t->gameObject().addComponent<RoadTriggerPiece>().Road = &road;
 }
 
+// A height or gate course: the starter on its start volume, the checker, its gates by number.
+template <class Starter, class Checker, class Gates>
+Checker* wireGateCourse(engine::Scene& scene, Scene_Game& game, const std::string& key) {
+    engine::GameObject* area = scene.find("Course_" + key);
+    engine::GameObject* starterGo = required(area, key + "_Starter");
+    engine::GameObject* checkerGo = required(area, key + "_Checker");
+    engine::GameObject* gates = required(area, key + "_Gates");
+    if (!starterGo || !checkerGo || !gates) return nullptr;
+    auto& checker = checkerGo->addComponent<Checker>();
+    checker.UI_PopupCenter = game.UI_PopupCenter;
+    // A second start area (the debug start) gets its starter first, so the scene's starter
+    // instance is the one at the normal start.
+    for (const std::string& name : {key + "_Starter_Debug", key + "_Starter"}) {
+        engine::GameObject* go = area->findChild(name);
+        if (!go) continue;
+        auto& starter = go->addComponent<Starter>();
+        starter.Checker = checkerGo;
+        starter.Entrance = area->findChild(key + "_Entrance");
+    }
+    for (engine::Transform* t : gates->transform().children()) {
+        t->gameObject().addComponent<Gates>();
+        const int num = GateCourseGate::NumberOf(t->gameObject().name(), Gates::kSingleDigitNumber);
+        if (num < 0) continue;
+        const auto n = static_cast<std::size_t>(num);
+        if (checker.Gates.size() <= n) checker.Gates.resize(n + 1, nullptr);
+        checker.Gates[n] = &t->gameObject();
+    }
+    return &checker;
+}
+
 } // namespace
 
 void buildLessonCheckers(engine::Scene& scene, Scene_Game& game) {
@@ -84,6 +122,35 @@ void buildLessonCheckers(engine::Scene& scene, Scene_Game& game) {
                    Controller_Lesson_Crank_Road>(scene, game, "Crank", fireball);
     wireRoadCourse<Controller_Lesson_Curves_Starter, Controller_Lesson_Curves_Checker,
                    Controller_Lesson_Curves_Gates, Controller_Lesson_Curves_Road>(scene, game, "Curves", fireball);
+
+    wireGateCourse<Controller_Lesson_GoAround_Starter, Controller_Lesson_GoAround_Checker,
+                   Controller_Lesson_GoAround_Gates>(scene, game, "GoAround");
+    wireGateCourse<Controller_Lesson_Waves_Starter, Controller_Lesson_Waves_Checker, Controller_Lesson_Waves_Gates>(
+        scene, game, "Waves");
+    wireGateCourse<Controller_Lesson_Canyon_Starter, Controller_Lesson_Canyon_Checker,
+                   Controller_Lesson_Canyon_Gates>(scene, game, "Canyon");
+    wireGateCourse<Controller_Lesson_Mountain_Starter, Controller_Lesson_Mountain_Checker,
+                   Controller_Lesson_Mountain_Gates>(scene, game, "Mountain");
+    wireGateCourse<Controller_Lesson_CstCanyon_Starter, Controller_Lesson_CstCanyon_Checker,
+                   Controller_Lesson_CstCanyon_Gates>(scene, game, "CstCanyon");
+    wireGateCourse<Controller_Lesson_DoubleLoop_Starter, Controller_Lesson_DoubleLoop_Checker,
+                   Controller_Lesson_DoubleLoop_Gates>(scene, game, "DoubleLoop");
+    if (auto* spring = wireGateCourse<Controller_Lesson_Spring_Starter, Controller_Lesson_Spring_Checker,
+                                      Controller_Lesson_Spring_Gates>(scene, game, "Spring")) {
+        engine::GameObject* area = scene.find("Course_Spring");
+        engine::GameObject* skipperGo = required(area, "Spring_Skipper");
+        if (skipperGo) {
+            auto& skipper = skipperGo->addComponent<Controller_Lesson_Spring_Skipper>();
+            skipper.Goal = area->findChild("Spring_SkipperGoal");
+            spring->SpringSkipper = skipperGo;
+            if (auto* starter = Controller_Lesson_Spring_Starter::TryInstance()) starter->Skipper = skipperGo;
+        }
+    }
+    if (Manager_Driving* driving = Manager_Driving::TryInstance()) {
+        driving->CstCanyon_Starter = scene.find("CstCanyon_Starter");
+        driving->CstCanyon_Starter_Debug = scene.find("CstCanyon_Starter_Debug");
+        setActive(driving->CstCanyon_Starter_Debug, driving->isDebugCstCanyon);
+    }
 
     scene.createObject("SpeedChecker").addComponent<Controller_Lesson_SpeedChecker>();
     if (engine::GameObject* cross = scene.find("Crossroads_Trigger"))

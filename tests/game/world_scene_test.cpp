@@ -278,13 +278,17 @@ TEST_F(WorldSceneTest, HeightCourseStartsStandAbove52WithGroundLevelAround) {
         EXPECT_EQ(sign->textEn, c.nameEn);
         if (!c.elevated) continue;
         EXPECT_GT(*start, kHeightCourseY + 1.0f);
-        // A car that drops off the platform sideways lands below the ready-drop height.
+        // A car that drops off the platform where neither the ramp nor the course leaves it
+        // lands below the ready-drop height.
         const glm::vec3 fwd{std::sin(glm::radians(c.rampYawDeg)), 0, std::cos(glm::radians(c.rampYawDeg))};
-        const glm::vec3 side = glm::cross(glm::vec3(0, 1, 0), fwd);
-        for (float s : {-1.0f, 1.0f}) {
-            const auto beside = surfaceBelow(c.startWS + side * (s * 12.0f) + glm::vec3(0, 30, 0));
+        const glm::vec3 exit{std::sin(glm::radians(c.startYawDeg)), 0, std::cos(glm::radians(c.startYawDeg))};
+        for (int k = 0; k < 4; ++k) {
+            const float a = glm::radians(90.0f * static_cast<float>(k));
+            const glm::vec3 dir{std::sin(a), 0, std::cos(a)};
+            if (glm::dot(dir, -fwd) > 0.7f || glm::dot(dir, exit) > 0.7f) continue;
+            const auto beside = surfaceBelow(c.startWS + dir * 12.0f + glm::vec3(0, 30, 0));
             ASSERT_TRUE(beside.has_value());
-            EXPECT_LT(*beside, kReadyDropY);
+            EXPECT_LT(*beside, kReadyDropY) << k;
         }
         // The ramp climbs from the ground to the platform without a step.
         float last = kGroundY;
@@ -418,8 +422,9 @@ TEST_F(WorldSceneTest, TheGroundsDrawInFewMeshes) {
     int renderers = 0;
     for (const auto& go : scene().objects())
         if (go->getComponent<engine::MeshRenderer>()) ++renderers;
-    // Areas are merged; what is left are movable leaves, plants, signs, markers and tiles.
-    EXPECT_LT(renderers, 80);
+    // Areas are merged (one track mesh per course); what is left are movable leaves, plants,
+    // signs, markers and tiles.
+    EXPECT_LT(renderers, 90);
 }
 
 TEST(WorldSceneWithoutPhysicsTest, BuildsVisualsAndSaysOnceThatCollidersAreSkipped) {

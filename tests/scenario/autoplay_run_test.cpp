@@ -43,6 +43,27 @@ protected:
     fs::path m_dir;
 };
 
+// The height and gate courses in the entry class from a fresh install; the double loop in the
+// sports class it needs, with the mountain cleared again as a challenge on the same run.
+TEST_F(AutoplayRunTest, TheAutopilotClearsEveryHeightAndGateCourse) {
+    const std::string ids[] = {"012", "015", "016", "017", "018", "019"};
+    const auto first =
+        runProgram("velmora --headless --autoplay 012,015,016,017,018,019 --debug --data-dir " + m_dir.string());
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_NE(first.output.find("booked a lesson with the entry class car"), std::string::npos) << first.output;
+    for (const std::string& id : ids)
+        EXPECT_TRUE(std::regex_search(first.output, std::regex("autoplay: " + id + " cleared in [0-9.]+ s")))
+            << id << "\n" << first.output;
+    const std::string ply = dump("ud/ply.es3");
+    for (const std::string& id : ids) EXPECT_NE(doneMark(ply, id), "init") << id;
+
+    fs::remove_all(m_dir);
+    const auto loop = runProgram("velmora --headless --autoplay loop,018 --debug --data-dir " + m_dir.string());
+    EXPECT_EQ(loop.exitCode, 0) << loop.output;
+    EXPECT_NE(loop.output.find("booked a lesson with the sports class car"), std::string::npos) << loop.output;
+    EXPECT_TRUE(std::regex_search(loop.output, std::regex("autoplay: loop cleared in [0-9.]+ s"))) << loop.output;
+}
+
 TEST_F(AutoplayRunTest, AFreshInstallClearsEveryListedLessonAndASecondRunPaysTheChallenges) {
     const std::string ids[] = {"005", "006", "007", "008", "009", "010", "011", "013", "014"};
     const auto first = runProgram("velmora --headless --autoplay 005,006,007,008,009,010,011,013,014 --debug --data-dir " +
@@ -87,9 +108,9 @@ TEST_F(AutoplayRunTest, PeopleTalksToAllThirteenOnFootAndASecondRunHasNothingLef
 }
 
 TEST_F(AutoplayRunTest, AnUnknownItemFailsTheRun) {
-    const auto run = runProgram("velmora --headless --autoplay 012 --data-dir " + m_dir.string());
+    const auto run = runProgram("velmora --headless --autoplay 099 --data-dir " + m_dir.string());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("autoplay: 012 failed: no autoplay for this ID"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("autoplay: 099 failed: no autoplay for this ID"), std::string::npos) << run.output;
 }
 
 } // namespace

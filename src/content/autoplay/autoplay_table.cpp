@@ -11,7 +11,10 @@
 #include "content/world/world_plan.h"
 #include "engine/core/engine.h"
 #include "game/lessons/Controller_Lesson_Crank.h"
+#include "game/lessons/Controller_Lesson_CstCanyon.h"
 #include "game/lessons/Controller_Lesson_Curves.h"
+#include "game/lessons/Controller_Lesson_DoubleLoop.h"
+#include "game/lessons/Controller_Lesson_Mountain.h"
 #include "game/lessons/Manager_Lesson.h"
 
 namespace Velmora::content::autoplay {
@@ -137,6 +140,125 @@ DriveLine overpassLine(glm::vec3 car, glm::vec3 fwd) {
     return finish(line, 8.0f);
 }
 
+// The outer circuit: down the main road to the south side, round onto the ring eastward
+// through its pad, one lap anticlockwise, and home up the west side of the main road.
+DriveLine goAroundLine(glm::vec3 car, glm::vec3 fwd) {
+    std::vector<Waypoint> line = leave(car, fwd);
+    append(line, {at(15, 40), at(15, -178, 45), at(5, -190, 35), at(-172, -190, 35)});
+    uTurn(line, {-178, kY, -197.5f}, 7.5f, -1.0f, 20.0f);
+    append(line, {at(-166, -205, 30), at(-120, -205, 60), at(300, -205, 70), at(300, 65, 70), at(-300, 65, 70),
+                  at(-300, -205, 70), at(-190, -205, 50), at(-40, -205, 40), at(-15, -190, 30), at(-15, 40),
+                  at(0, 52, 30)});
+    return finish(line, 22.0f);
+}
+
+// The waves: west of the overpass and east to the foot of the ramp, up onto the platform
+// and round to the east, over the humps, down the far end and home north of the overpass.
+DriveLine wavesLine(glm::vec3 car, glm::vec3 fwd) {
+    std::vector<Waypoint> line = leave(car, fwd);
+    append(line, {at(15, 40), at(15, 18, 30), at(26, 10, 18), at(38, 2, 15), at(38, -10, 18), at(38, -27, 14)});
+    for (int deg = 10; deg <= 90; deg += 20) {
+        const float a = glm::radians(static_cast<float>(deg));
+        line.push_back({{46.0f - 8.0f * std::cos(a), w::kGroundY + 4.0f, -27.0f - 8.0f * std::sin(a)}, 14.0f});
+    }
+    for (glm::vec3 p : w::worldPlan().gateTrack("Waves")->sectionsWS.front()) line.push_back({p, 40.0f});
+    append(line, {at(278, -30, 30), at(284, -15, 30), at(284, 45, 40), at(270, 60, 35), at(60, 60, 40)});
+    return finish(line, 4.0f, courseSettings());
+}
+
+// Up a platform's ramp heading south (from the foot at z rampFootZ) and, on the platform,
+// round a quarter turn of radius 8 to leave it heading east (+1) or west (-1), or straight on (0).
+void upThePlatform(std::vector<Waypoint>& line, float x, float rampFootZ, float padZ, float turn) {
+    const float top = w::kGroundY + 4.0f;
+    append(line, {at(x, rampFootZ + 4, 15), at(x, rampFootZ - 10, 18)});
+    if (turn == 0.0f) return;
+    line.push_back({{x, top, padZ + 8}, 14.0f});
+    for (int deg = 10; deg <= 90; deg += 20) {
+        const float a = glm::radians(static_cast<float>(deg));
+        line.push_back({{x + turn * (8.0f - 8.0f * std::cos(a)), top, padZ + 8.0f - 8.0f * std::sin(a)}, 14.0f});
+    }
+}
+
+void alongTrack(std::vector<Waypoint>& line, std::string_view key, float kmh) {
+    for (const std::vector<glm::vec3>& section : w::worldPlan().gateTrack(key)->sectionsWS)
+        for (glm::vec3 p : section) line.push_back({p, kmh});
+}
+
+// The canyon: west on the grass north of the cross road, south up the ramp, west off the
+// platform, round the high section and down; home along the south side.
+DriveLine canyonLine(glm::vec3 car, glm::vec3 fwd) {
+    std::vector<Waypoint> line = leave(car, fwd);
+    append(line, {at(0, 66, 30), at(-15, 56, 35), at(-15, -50), at(-28, -60, 35), at(-140, -60, 35)});
+    append(line, {at(-152, -68, 18)});
+    upThePlatform(line, -152, -75, -113, -1.0f);
+    alongTrack(line, "Canyon", 35.0f);
+    append(line, {at(-122, -178, 25), at(-110, -190, 30), at(-25, -190, 40), at(-15, -175, 35), at(-15, 40),
+                  at(0, 52, 30)});
+    return finish(line, 6.0f, courseSettings());
+}
+
+// The mountain: south of the waves, east along the cross road's north side, up its ramp and
+// the climb; down the west leg and home the same way.
+DriveLine mountainLine(glm::vec3 car, glm::vec3 fwd) {
+    std::vector<Waypoint> line = leave(car, fwd);
+    append(line, {at(15, 40), at(15, -48, 40), at(26, -60, 35), at(183, -60, 40), at(195, -68, 18)});
+    upThePlatform(line, 195, -75, -113, 0.0f);
+    alongTrack(line, "Mountain", 38.0f);
+    append(line, {at(204, -90, 20), at(204, -66, 25), at(190, -60, 35), at(26, -60, 40), at(15, -48, 35),
+                  at(15, 40), at(0, 52, 30)});
+    return finish(line, 6.0f, courseSettings());
+}
+
+// The spring: up its ramp, east over the run-up fast enough to clear the gap, down the end
+// and north past the mountain's platform.
+DriveLine springLine(glm::vec3 car, glm::vec3 fwd) {
+    std::vector<Waypoint> line = leave(car, fwd);
+    append(line, {at(15, 40), at(15, -52, 40), at(22, -62, 25), at(28, -68, 18)});
+    upThePlatform(line, 28, -75, -113, 1.0f);
+    alongTrack(line, "Spring", 62.0f);
+    append(line, {at(178, -108, 25), at(181, -96, 25), at(181, -66, 30), at(170, -60, 35), at(26, -60, 40),
+                  at(15, -48, 35), at(15, 40), at(0, 52, 30)});
+    kit::AutopilotSettings s = courseSettings();
+    s.maxLateralAccelMps2 = 3.5f;
+    return finish(line, 6.0f, s);
+}
+
+// The consecutive canyon: up its ramp south, over both gaps, through the debug start area,
+// down into the canyon's middle ground and home along the south side.
+DriveLine cstCanyonLine(glm::vec3 car, glm::vec3 fwd) {
+    std::vector<Waypoint> line = leave(car, fwd);
+    append(line, {at(0, 66, 30), at(-15, 56, 35), at(-15, -50), at(-26, -60, 30), at(-40, -68, 18)});
+    upThePlatform(line, -40, -75, -113, 0.0f);
+    alongTrack(line, "CstCanyon", 42.0f);
+    append(line, {at(-150, -134, 25), at(-156, -150, 25), at(-150, -160, 25), at(-130, -162, 30),
+                  at(-110, -190, 30), at(-25, -190, 40), at(-15, -175, 35), at(-15, 40), at(0, 52, 30)});
+    return finish(line, 6.0f, courseSettings());
+}
+
+// The double loop: down past the school road to the pad from the west, flat out through
+// both loops (the line runs inside each loop, towards its middle) and home.
+DriveLine doubleLoopLine(glm::vec3 car, glm::vec3 fwd) {
+    const w::GateTrackPlan& t = *w::worldPlan().gateTrack("DoubleLoop");
+    std::vector<Waypoint> line = leave(car, fwd);
+    append(line, {at(15, 40), at(15, -140, 45), at(5, -158, 30), at(10, -170, 40), at(24, -170, 120)});
+    const float r = t.loopRadiusM;
+    for (const glm::vec3& foot : t.loopFeetWS) {
+        line.push_back({foot - glm::vec3(10, 0, 0), 130.0f});
+        for (int i = 0; i <= 72; ++i) {
+            const float f = static_cast<float>(i) / 72.0f, a = 6.2831853f * f;
+            const glm::vec3 p = foot + glm::vec3(r * std::sin(a), r - r * std::cos(a), -t.loopShiftM * f);
+            const glm::vec3 centre = foot + glm::vec3(0, r, -t.loopShiftM * f);
+            line.push_back({p + glm::normalize(centre - p) * 0.6f, 130.0f});
+        }
+        line.push_back({foot + glm::vec3(10, 0, -t.loopShiftM), 130.0f});
+    }
+    append(line, {at(165, -186, 60), at(176, -186, 30), at(184, -176, 25), at(184, -66, 35), at(170, -60, 35),
+                  at(26, -60, 40), at(15, -48, 35), at(15, 40), at(0, 52, 30)});
+    kit::AutopilotSettings s;
+    s.brakeDecelMps2 = 7.0f;
+    return finish(line, 6.0f, s);
+}
+
 std::unique_ptr<AutoplayRoutine> once(std::string_view id, DriveLine (*line)(glm::vec3, glm::vec3)) {
     return std::make_unique<DriveRoutine>(line, [id](engine::Engine&) { return lessonDone(id); }, true);
 }
@@ -154,7 +276,7 @@ template <class Checker> std::unique_ptr<AutoplayRoutine> course(DriveLine (*lin
     }, false);
 }
 
-const std::array<AutoplayEntry, 10> kTable{{
+const std::array<AutoplayEntry, 17> kTable{{
     {"005", 0, true, [] { return speed("005", 50); }},
     {"006", 0, true, [] { return speed("006", 100); }},
     {"007", 1, true, [] { return speed("007", 150); }},
@@ -162,6 +284,13 @@ const std::array<AutoplayEntry, 10> kTable{{
     {"009", 2, true, [] { return speed("009", 250); }},
     {"010", 0, true, [] { return once("010", crossroadsLine); }},
     {"011", 0, true, [] { return once("011", overpassLine); }},
+    {"012", 0, true, [] { return once("012", goAroundLine); }},
+    {"015", 0, true, [] { return once("015", wavesLine); }},
+    {"016", 0, true, [] { return once("016", canyonLine); }},
+    {"017", 0, true, [] { return once("017", springLine); }},
+    {"018", 0, true, [] { return course<Controller_Lesson_Mountain_Checker>(mountainLine); }},
+    {"019", 0, true, [] { return course<Controller_Lesson_CstCanyon_Checker>(cstCanyonLine); }},
+    {"loop", 2, true, [] { return course<Controller_Lesson_DoubleLoop_Checker>(doubleLoopLine); }},
     {"013", 0, true, [] { return course<Controller_Lesson_Crank_Checker>(crankLine); }},
     {"014", 0, true, [] { return course<Controller_Lesson_Curves_Checker>(curvesLine); }},
     // On foot, from the school's front: not part of "all", which drives.

@@ -1,6 +1,7 @@
 // Roads with white edge lines, the speed straight, the overpass bridge with its five gates,
 // the crossroads volume and the start areas of the nine courses (pads, platforms and ramps
 // for the height courses, entrance markers, start points and signs in both languages).
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -342,6 +343,91 @@ void buildRoadCourse(engine::Scene& scene, engine::GameObject& area, const Cours
              pal::kLineYellow, 0.1f);
 }
 
+// ---- height and gate courses --------------------------------------------------------
+
+// A gate arch of a course: posts standing on the ground (raised roads need them that tall),
+// a beam with the gate's word, the goal in red.
+void courseGateArch(MeshBatch& b, const CourseGatePlan& g, float widthM, glm::vec4 colour) {
+    const glm::vec3 fwd = heading(g.yawDeg);
+    const glm::vec3 right = glm::cross(glm::vec3(0, 1, 0), fwd);
+    const float top = g.positionWS.y + 4.6f;
+    for (float side : {-1.0f, 1.0f}) {
+        const glm::vec3 foot = g.positionWS + right * (side * (widthM * 0.5f + 0.9f));
+        b.box({foot.x, (kGroundY + top) * 0.5f, foot.z}, {0.4f, top - kGroundY, 0.4f}, colour, Solid::No,
+              g.yawDeg);
+    }
+    b.box(g.positionWS + glm::vec3(0, 4.3f, 0), {widthM + 2.2f, 0.9f, 0.3f}, colour, Solid::No, g.yawDeg);
+    std::string word = g.name == "Gate_Goal" ? "GOAL" : g.name == "Gate0" ? "START" : std::string(g.name.substr(4));
+    b.mesh(blockText(word, 0.1f), atYaw(g.positionWS + glm::vec3(0, 4.3f, 0) - fwd * 0.2f, g.yawDeg),
+           pal::kSignText);
+}
+
+// A raised road: a solid deck with edge lines, kerbs a car cannot climb, and piers.
+void raisedRoad(MeshBatch& b, const std::vector<glm::vec3>& centre, float widthM) {
+    b.mesh(engine::MeshBuilder::road(lifted(centre, kRoadLift), widthM, {}, 0.8f), glm::mat4(1.0f), pal::kAsphalt,
+           Solid::Yes);
+    for (float side : {-1.0f, 1.0f}) {
+        b.mesh(engine::MeshBuilder::road(lifted(offsetLine(centre, side * (widthM * 0.5f - 0.35f)), kLineLift),
+                                         kLineWidthM),
+               glm::mat4(1.0f), pal::kLine);
+        b.mesh(engine::MeshBuilder::road(lifted(offsetLine(centre, side * (widthM * 0.5f + 0.2f)), 0.55f), 0.4f,
+                                         {}, 0.6f),
+               glm::mat4(1.0f), pal::kKerb, Solid::Yes);
+    }
+    float run = 0.0f;
+    for (std::size_t i = 0; i + 1 < centre.size(); ++i) {
+        run += glm::length(centre[i + 1] - centre[i]);
+        if (run < 14.0f) continue;
+        run = 0.0f;
+        const glm::vec3 p = centre[i], d = centre[i + 1] - centre[i];
+        const float top = p.y - 0.8f;
+        if (top - kGroundY < 1.0f) continue;
+        b.box({p.x, (kGroundY + top) * 0.5f, p.z}, {widthM - 2.0f, top - kGroundY, 1.4f}, pal::kBridge, Solid::Yes,
+              glm::degrees(std::atan2(d.x, d.z)));
+    }
+}
+
+void buildGateTrack(engine::Scene& scene, engine::GameObject& area, const CoursePlan& c, const GateTrackPlan& t) {
+    const std::string key(c.key);
+    const glm::vec4 colour = courseColour(c.key);
+    MeshBatch b({c.area.centre().x, kGroundY, c.area.centre().y});
+    for (const std::vector<glm::vec3>& section : t.sectionsWS) {
+        const bool raised = std::any_of(section.begin(), section.end(),
+                                        [](glm::vec3 p) { return p.y > kGroundY + 0.5f; });
+        if (raised) raisedRoad(b, section, t.widthM);
+        else roadWithLines(b, densify(section, 3.0f, false), t.widthM);
+    }
+    for (const glm::vec3& foot : t.loopFeetWS)
+        b.mesh(engine::MeshBuilder::loop(t.loopRadiusM, t.widthM, t.loopShiftM, 72, 0.5f),
+               atYaw(foot + glm::vec3(0, kRoadLift, 0), t.loopYawDeg), pal::kAsphalt, Solid::Yes);
+    for (const CourseGatePlan& g : t.gates)
+        courseGateArch(b, g, t.widthM, g.name == "Gate_Goal" ? pal::kBarrierRed : colour);
+    b.build(scene, key + "_CourseRoad", &area, layers::kWorld);
+
+    // The start area's volume: the pad or platform, which the car leaves to get ready.
+    const glm::vec2 pad = c.elevated ? glm::vec2(16.0f, 16.0f) : c.padSizeM;
+    makeTriggerBox(scene, key + "_Starter", &area, c.startWS + glm::vec3(0, kCourseTriggerHeightM * 0.5f, 0),
+                   {pad.x, kCourseTriggerHeightM, pad.y}, c.startYawDeg);
+    if (t.checkerVolume) makeTriggerBox(scene, key + "_Checker", &area, t.checkerVolume->first, t.checkerVolume->second);
+    else scene.createObject(key + "_Checker", &area);
+    if (c.debugStartWS) {
+        // The second start area: its platform's volume, switched on by the staff's debug control.
+        makeTriggerBox(scene, key + "_Starter_Debug", &area,
+                       *c.debugStartWS + glm::vec3(0, kCourseTriggerHeightM * 0.5f, 0),
+                       {12.0f, kCourseTriggerHeightM, 12.0f}, c.debugStartYawDeg);
+    }
+    if (t.skipperVolume) {
+        makeTriggerBox(scene, key + "_Skipper", &area, t.skipperVolume->first, t.skipperVolume->second);
+        engine::GameObject& goal = scene.createObject(key + "_SkipperGoal", &area);
+        goal.transform().setPosition(t.skipperGoalWS);
+        goal.transform().setYawDeg(t.skipperGoalYawDeg);
+    }
+    engine::GameObject& gates = scene.createObject(key + "_Gates", &area);
+    for (const CourseGatePlan& g : t.gates)
+        makeTriggerBox(scene, std::string(g.name), &gates, g.positionWS + glm::vec3(0, t.gateSizeM.y * 0.5f, 0),
+                       t.gateSizeM, g.yawDeg);
+}
+
 } // namespace
 
 void buildRoads(engine::Scene& scene, engine::GameObject& root) {
@@ -357,6 +443,8 @@ void buildPracticeGrounds(engine::Scene& scene, engine::GameObject& root) {
         buildCourseStart(scene, courses, c);
         if (const CourseRoadPlan* r = worldPlan().courseRoad(c.key))
             buildRoadCourse(scene, *courses.findChild("Course_" + std::string(c.key)), c, *r);
+        if (const GateTrackPlan* t = worldPlan().gateTrack(c.key))
+            buildGateTrack(scene, *courses.findChild("Course_" + std::string(c.key)), c, *t);
     }
 }
 

@@ -267,6 +267,154 @@ CourseRoadPlan makeCurvesRoad() {
     return r;
 }
 
+// The outer circuit: the ring road round the grounds, driven anticlockwise from its pad on
+// the south side; a gate on each side, the goal just before the pad.
+GateTrackPlan makeGoAroundTrack() {
+    const float y = kGroundY;
+    GateTrackPlan t;
+    t.key = "GoAround";
+    t.widthM = 9.0f;
+    t.gates = {{"Gate0", {-138, y, -205}, 90},  {"Gate1", {300, y, -100}, 0}, {"Gate2", {-60, y, 65}, -90},
+               {"Gate3", {-300, y, -40}, 180}, {"Gate_Goal", {-175, y, -205}, 90}};
+    t.gateSizeM = {11.0f, 5.0f, 1.0f};
+    return t;
+}
+
+// The waves: a raised road at the platform's level east of it, with 1.2 m humps every 30 m,
+// then down to the ground at 13 %.
+GateTrackPlan makeWavesTrack() {
+    GateTrackPlan t;
+    t.key = "Waves";
+    const float z = -35.0f, top = kPlatformY;
+    auto hump = [top](float x) {
+        if (x < 60.0f || x > 210.0f) return top;
+        return top + 0.6f * (1.0f - std::cos(6.2831853f * (x - 60.0f) / 30.0f));
+    };
+    std::vector<glm::vec3> road;
+    for (float x = 46.0f; x <= 236.0f + 0.01f; x += 2.5f) road.emplace_back(x, hump(x), z);
+    road.emplace_back(266.0f, kGroundY, z);
+    road.emplace_back(274.0f, kGroundY, z);
+    t.sectionsWS = {road};
+    t.gates = {{"Gate0", {54, top, z}, 90},
+               {"Gate1", {90, hump(90), z}, 90},
+               {"Gate2", {135, hump(135), z}, 90},
+               {"Gate3", {180, hump(180), z}, 90},
+               {"Gate_Goal", {224, top, z}, 90}};
+    return t;
+}
+
+// A polyline through corner points with each corner rounded (radius up to r, kept inside half
+// of each leg) and the legs split into steps of about 2.5 m.
+std::vector<glm::vec3> smoothPath(const std::vector<glm::vec3>& corners, float r) {
+    std::vector<glm::vec3> knots{corners.front()};
+    for (std::size_t i = 1; i + 1 < corners.size(); ++i) {
+        const glm::vec3 p = corners[i], a = corners[i - 1], b = corners[i + 1];
+        const float la = glm::length(a - p), lb = glm::length(b - p);
+        const glm::vec3 da = (a - p) / la, db = (b - p) / lb;
+        const float turn = std::acos(std::clamp(-glm::dot(da, db), -1.0f, 1.0f));
+        const float t = std::min(r * std::tan(turn * 0.5f), 0.5f * std::min(la, lb));
+        const glm::vec3 s0 = p + da * t, s1 = p + db * t;
+        const int steps = std::max(2, static_cast<int>(std::ceil(glm::degrees(turn) / 6.0f)));
+        for (int k = 0; k <= steps; ++k) {
+            const float u = static_cast<float>(k) / static_cast<float>(steps);
+            knots.push_back((1 - u) * (1 - u) * s0 + 2 * u * (1 - u) * p + u * u * s1);
+        }
+    }
+    knots.push_back(corners.back());
+    std::vector<glm::vec3> out;
+    for (std::size_t i = 0; i + 1 < knots.size(); ++i) {
+        const int n = std::max(1, static_cast<int>(std::ceil(glm::length(knots[i + 1] - knots[i]) / 2.5f)));
+        for (int k = 0; k < n; ++k) out.push_back(glm::mix(knots[i], knots[i + 1], static_cast<float>(k) / n));
+    }
+    out.push_back(knots.back());
+    return out;
+}
+
+// The canyon: level with the platform to gate 0, a climb to the high section at 65 m (gates
+// 1 to 3, on a loop round the course's west end), then from gate 4 a descent to the ground.
+GateTrackPlan makeCanyonTrack() {
+    GateTrackPlan t;
+    t.key = "Canyon";
+    t.sectionsWS = {smoothPath({{-160, 54, -113}, {-180, 54, -113}, {-236, 65, -113}, {-270, 65, -113},
+                                {-270, 65, -172}, {-205, 65, -172}, {-140, 52, -172}, {-128, 50, -172}},
+                               14.0f)};
+    t.gates = {{"Gate0", {-168, 54, -113}, -90}, {"Gate1", {-246, 65, -113}, -90},
+               {"Gate2", {-270, 65, -143}, 180},  {"Gate3", {-240, 65, -172}, 90},
+               {"Gate4", {-212, 65, -172}, 90},   {"Gate_Goal", {-165, 57, -172}, 90}};
+    return t;
+}
+
+// The mountain: south from the platform climbing to 60 m, east climbing to 66 m, north along
+// the top, and west down to the ground north of the climb.
+GateTrackPlan makeMountainTrack() {
+    GateTrackPlan t;
+    t.key = "Mountain";
+    t.sectionsWS = {smoothPath({{195, 54, -121}, {195, 54, -135}, {195, 60, -188}, {282, 66, -188},
+                                {282, 66, -96}, {222, 52.5f, -96}, {210, 50, -96}},
+                               14.0f)};
+    t.gates = {{"Gate0", {195, 54, -129}, 180}, {"Gate1", {195, 58, -170}, 180}, {"Gate2", {240, 63.1f, -188}, 90},
+               {"Gate3", {282, 66, -140}, 0},   {"Gate_Goal", {250, 58.8f, -96}, -90}};
+    return t;
+}
+
+// The spring: a run-up east of the platform, a kicker, a 6 m gap, a landing slope, the goal
+// and a ramp down. Once passed, a volume on the run-up throws the car to the far end.
+GateTrackPlan makeSpringTrack() {
+    GateTrackPlan t;
+    t.key = "Spring";
+    const float z = -113.0f;
+    t.sectionsWS = {{{36, 54, z}, {100, 54, z}, {112, 56.4f, z}},
+                    {{118, 55.8f, z}, {130, 54, z}, {146, 54, z}, {167, 50.1f, z}, {171, 50, z}}};
+    t.gates = {{"Gate0", {44, 54, z}, 90}, {"Gate1", {106, 55.2f, z}, 90}, {"Gate_Goal", {140, 54, z}, 90}};
+    t.skipperVolume = {{{88, 56, z}, {8, 4, 3}}};
+    t.skipperGoalWS = {142, 54.3f, z};
+    t.skipperGoalYawDeg = 90;
+    return t;
+}
+
+// The consecutive canyon: south from the platform over a first gap, round to the west-north-
+// west through the second (debug) start area, over a second gap and down into the canyon's
+// middle ground.
+GateTrackPlan makeCstCanyonTrack() {
+    GateTrackPlan t;
+    t.key = "CstCanyon";
+    const glm::vec3 d = {-std::sin(glm::radians(60.0f)), 0, std::cos(glm::radians(60.0f))}; // yaw -60
+    const glm::vec3 dbg{-85, 54, -170};
+    std::vector<glm::vec3> first = smoothPath({{-40, 54, -121}, {-40, 54, -132}, {-40, 56.2f, -142}}, 10.0f);
+    std::vector<glm::vec3> second =
+        smoothPath({{-40, 55.6f, -148}, {-40, 54, -156}, {-45, 54, -176}, dbg - d * 14.0f, dbg}, 12.0f);
+    std::vector<glm::vec3> third = {dbg, dbg + d * 14.0f, dbg + d * 22.0f + glm::vec3(0, 2.2f, 0)};
+    std::vector<glm::vec3> fourth = {dbg + d * 27.0f + glm::vec3(0, 1.6f, 0), dbg + d * 36.0f,
+                                     dbg + d * 42.0f, dbg + d * 62.0f + glm::vec3(0, -3.9f, 0),
+                                     dbg + d * 66.0f + glm::vec3(0, -4.0f, 0)};
+    t.sectionsWS = {first, second, third, fourth};
+    // The debug start has a start gate of its own after its platform (a second gate 0, which a
+    // run from the normal start passes without effect).
+    t.gates = {{"Gate0", {-40, 54, -129}, 180},
+               {"Gate1", {-40, 54, -152}, 180},
+               {"Gate0_Debug", dbg + d * 9.0f, -60},
+               {"Gate2", dbg + d * 24.5f + glm::vec3(0, 2.0f, 0), -60},
+               {"Gate_Goal", dbg + d * 39.0f, -60}};
+    return t;
+}
+
+// The double loop: a run-up east from the pad into two 15 m loops one after the other, each
+// drifting 8 m to the south, inside the checker's volume.
+GateTrackPlan makeDoubleLoopTrack() {
+    GateTrackPlan t;
+    t.key = "DoubleLoop";
+    const float z = -170.0f, y = kGroundY;
+    t.loopRadiusM = 15.0f;
+    t.loopShiftM = 8.0f;
+    t.loopYawDeg = 90.0f;
+    t.loopFeetWS = {{110, y, z}, {140, y, z - 8}};
+    t.sectionsWS = {{{24, y, z}, {110, y, z}}, {{110, y, z - 8}, {140, y, z - 8}}, {{140, y, z - 16}, {176, y, z - 16}}};
+    t.gates = {{"Gate0", {44, y, z}, 90}, {"Gate1", {80, y, z}, 90}, {"Gate2", {130, y, z - 8}, 90},
+               {"Gate_Goal", {160, y, z - 16}, 90}};
+    t.checkerVolume = {{{110, y + 17, z - 8}, {150, 40, 40}}};
+    return t;
+}
+
 } // namespace
 
 float OverpassPlan::surfaceY(float x) const {
@@ -304,6 +452,12 @@ const CourseRoadPlan* WorldPlan::courseRoad(std::string_view key) const {
     return nullptr;
 }
 
+const GateTrackPlan* WorldPlan::gateTrack(std::string_view key) const {
+    for (const GateTrackPlan& t : gateTracks)
+        if (t.key == key) return &t;
+    return nullptr;
+}
+
 const WorldPlan& worldPlan() {
     static const WorldPlan plan = [] {
         WorldPlan w;
@@ -311,6 +465,9 @@ const WorldPlan& worldPlan() {
         w.courses = makeCourses();
         w.roads = makeRoads();
         w.courseRoads = {makeCrankRoad(), makeCurvesRoad()};
+        w.gateTracks = {makeGoAroundTrack(), makeWavesTrack(),     makeCanyonTrack(),
+                        makeMountainTrack(), makeSpringTrack(),    makeCstCanyonTrack(),
+                        makeDoubleLoopTrack()};
         // 1.36 km at ground level along the south edge (the sports class passes 250 km/h and
         // brakes to a stop on it); its run-up and run-off reach
         // past the central area into the flat corridor of the west and east tiles.

@@ -108,6 +108,29 @@ struct CourseRoadPlan {
     float triggerInsetM = 1.0f;
 };
 
+// The track of a height or gate course: a raised road (solid, with kerbs and piers) from the
+// start area's exit, or none where the course runs on an existing road; its gates in
+// driving order (gate 0 first, the goal last).
+struct GateTrackPlan {
+    std::string_view key;
+    // Road surface pieces in driving order (a gap between two is a jump); none: the course
+    // uses a road of the network.
+    std::vector<std::vector<glm::vec3>> sectionsWS;
+    float widthM = 8.0f;
+    std::vector<CourseGatePlan> gates;
+    glm::vec3 gateSizeM{10.0f, 5.0f, 1.0f};
+    // Vertical loops: foot of each loop on the ground, the track heading along the yaw; each
+    // loop drifts sideways by loopShiftM (to the right of the heading) over its turn.
+    std::vector<glm::vec3> loopFeetWS;
+    float loopRadiusM = 0.0f, loopShiftM = 0.0f, loopYawDeg = 0.0f;
+    // The checker's own volume (centre, size), where the course has one.
+    std::optional<std::pair<glm::vec3, glm::vec3>> checkerVolume;
+    // The spring's shortcut: the volume that throws the car and its landing point.
+    std::optional<std::pair<glm::vec3, glm::vec3>> skipperVolume;
+    glm::vec3 skipperGoalWS{0.0f};
+    float skipperGoalYawDeg = 0.0f;
+};
+
 struct RoadPlan {
     std::string_view name;
     std::vector<glm::vec3> pointsWS; // centre line
@@ -143,6 +166,7 @@ struct WorldPlan {
     std::vector<CoursePlan> courses;
     std::vector<RoadPlan> roads;
     std::vector<CourseRoadPlan> courseRoads;
+    std::vector<GateTrackPlan> gateTracks;
     SpeedStraightPlan speedStraight;
     OverpassPlan overpass;
     Place crossroads;                        // the trigger volume at the centre
@@ -154,6 +178,7 @@ struct WorldPlan {
     const CoursePlan* course(std::string_view key) const;
     const RoadPlan* road(std::string_view name) const;
     const CourseRoadPlan* courseRoad(std::string_view key) const;
+    const GateTrackPlan* gateTrack(std::string_view key) const;
 };
 
 const WorldPlan& worldPlan();

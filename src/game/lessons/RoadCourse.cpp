@@ -11,6 +11,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/SaveData.h"
+#include "game/lessons/CourseChecks.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/ui/Controller_UI_PopupCenter.h"
@@ -21,21 +22,9 @@
 
 namespace Velmora {
 
-namespace {
-
-constexpr const char* kCarTag = "RCC_Player";
-
-bool IsLesson() {
-    const Scene_Game* game = Scene_Game::Instance();
-    return game && game->isLesson;
-}
-
-bool LessonDone(const std::string& id) {
-    const Manager_Lesson* lessons = Manager_Lesson::Instance();
-    return lessons && lessons->CheckDoneLesson(id);
-}
-
-} // namespace
+using course::IsLesson;
+using course::kCarTag;
+using course::LessonDone;
 
 // ---- jump-back -----------------------------------------------------------------------
 

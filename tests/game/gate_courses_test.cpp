@@ -1,0 +1,337 @@
+// The height and gate courses on the real game scene with a stand-in car body: heights at
+// their limits, gates in any order or strictly in order, once-only courses leaving the scene,
+// the double loop paying every clear, the spring's shortcut, the consecutive canyon's
+// challenge and debug start, and a waves run resumed after a restart.
+#include "game_fixture.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/core/SaveData.h"
+#include "game/driving/Manager_Driving.h"
+#include "game/lessons/Controller_Lesson_Canyon.h"
+#include "game/lessons/Controller_Lesson_CstCanyon.h"
+#include "game/lessons/Controller_Lesson_DoubleLoop.h"
+#include "game/lessons/Controller_Lesson_GoAround.h"
+#include "game/lessons/Controller_Lesson_Mountain.h"
+#include "game/lessons/Controller_Lesson_Spring.h"
+#include "game/lessons/Controller_Lesson_Waves.h"
+#include "game/lessons/Manager_Lesson.h"
+#include "game/scenes/Scene_Game.h"
+
+namespace Velmora {
+namespace {
+
+class GateCoursesTest : public testing::GameFixture {
+protected:
+    Scene_Game& enterGame() {
+        m_car = nullptr;
+        return enterGameScene();
+    }
+    void book(Scene_Game& game) {
+        game.SetReception(true);
+        frames(1);
+        game.Start_CarLesson(1800.0f);
+        frames(1);
+    }
+    // A body tagged as the driven car; the height watch reads where it stands.
+    engine::Collider& car() {
+        if (!m_car) {
+            engine::GameObject& go = engine().activeScene()->createObject("StandInCar");
+            go.setTag("RCC_Player");
+            go.transform().setPosition({0, 60, 0});
+            m_car = &go.addComponent<engine::Collider>();
+        }
+        return *m_car;
+    }
+    engine::Collider& place(float y) {
+        car().gameObject().transform().setPosition({0, y, 0});
+        return car();
+    }
+    engine::GameObject* gate(const std::string& course, const std::string& name) {
+        return engine().activeScene()->find("Course_" + course)->findChild(course + "_Gates")->findChild(name);
+    }
+    template <class Gates> void enter(const std::string& course, const std::string& name) {
+        gate(course, name)->getComponent<Gates>()->onTriggerEnter(car());
+    }
+    // Drive off the start area and through gate 0.
+    template <class Starter, class Gates> void startRun(const std::string& course, const char* gate0 = "Gate0") {
+        Starter::Instance()->onTriggerExit(car());
+        enter<Gates>(course, gate0);
+    }
+    void driving() { Manager_Driving::Instance()->isDriving = true; }
+    void standAt(float y) {
+        place(y);
+        frames(1);
+    }
+    int medal() { return store().load<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)).value_or(-1); }
+    bool done(const std::string& id) { return Manager_Lesson::Instance()->CheckDoneLesson(id); }
+
+private:
+    engine::Collider* m_car = nullptr;
+};
+
+using WavesGates = Controller_Lesson_Waves_Gates;
+using CanyonGates = Controller_Lesson_Canyon_Gates;
+using MountainGates = Controller_Lesson_Mountain_Gates;
+using GoAroundGates = Controller_Lesson_GoAround_Gates;
+using LoopGates = Controller_Lesson_DoubleLoop_Gates;
+using SpringGates = Controller_Lesson_Spring_Gates;
+using CstGates = Controller_Lesson_CstCanyon_Gates;
+
+TEST_F(GateCoursesTest, WavesNeedsEveryGateInAnyOrderThenLeavesTheSceneForGood) {
+    boot();
+    Scene_Game& game = enterGame();
+    book(game);
+    auto* checker = Controller_Lesson_Waves_Checker::Instance();
+    ASSERT_NE(checker, nullptr);
+    EXPECT_FALSE(checker->gameObject().activeSelf());
+    startRun<Controller_Lesson_Waves_Starter, WavesGates>("Waves");
+    ASSERT_TRUE(checker->IsChecking());
+    EXPECT_FLOAT_EQ(game.CourseTime, 30.0f);
+    EXPECT_EQ(checker->Gates.size(), 4u) << "gates 0 to 3, the goal apart";
+    enter<WavesGates>("Waves", "Gate3");
+    enter<WavesGates>("Waves", "Gate1");
+    enter<WavesGates>("Waves", "Gate_Goal"); // gate 2 missed: the run goes on
+    EXPECT_TRUE(checker->IsChecking());
+    EXPECT_FALSE(done("015"));
+    enter<WavesGates>("Waves", "Gate2");
+    enter<WavesGates>("Waves", "Gate_Goal");
+    EXPECT_TRUE(done("015"));
+    EXPECT_FALSE(game.isCourse);
+    EXPECT_EQ(events->count("Lesson_Waves_Finish"), 1);
+    EXPECT_EQ(events->count("Lesson_Waves_Gate_2"), 1);
+    frames(1);
+    EXPECT_EQ(Controller_Lesson_Waves_Checker::TryInstance(), nullptr);
+    EXPECT_EQ(Controller_Lesson_Waves_Starter::TryInstance(), nullptr);
+
+    enterGame();
+    frames(2);
+    EXPECT_EQ(engine().activeScene()->find("Waves_Starter"), nullptr) << "gone at scene start";
+    EXPECT_EQ(engine().activeScene()->find("Waves_Checker"), nullptr);
+}
+
+// The height each course must keep while running, at and around its limit.
+TEST_F(GateCoursesTest, HeightsAtTheLimitEndTheRunAsEachCourseCounts) {
+    struct Case {
+        const char* course;
+        const char* gatePassed; // canyon: the last gate passed before the drop
+        float y;
+        bool out;
+    };
+    const Case cases[] = {
+        {"Mountain", nullptr, 52.0f, false}, {"Mountain", nullptr, 51.95f, true},
+        {"Waves", nullptr, 52.05f, false},   {"Waves", nullptr, 52.0f, true},
+        {"Canyon", nullptr, 52.5f, false},   {"Canyon", nullptr, 52.0f, true},
+        {"Canyon", "Gate2", 62.5f, false},   {"Canyon", "Gate2", 62.0f, true},
+        {"Canyon", "Gate4", 51.5f, false},   {"Canyon", "Gate4", 51.0f, true},
+    };
+    boot();
+    Scene_Game& game = enterGame();
+    book(game);
+    driving();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.course) + " " + (c.gatePassed ? c.gatePassed : "-") + " " + std::to_string(c.y));
+        const std::string course = c.course;
+        GateCourseChecker* checker = nullptr;
+        place(60.0f);
+        if (course == "Mountain") {
+            startRun<Controller_Lesson_Mountain_Starter, MountainGates>(course);
+            checker = Controller_Lesson_Mountain_Checker::Instance();
+        } else if (course == "Waves") {
+            startRun<Controller_Lesson_Waves_Starter, WavesGates>(course);
+            checker = Controller_Lesson_Waves_Checker::Instance();
+        } else {
+            startRun<Controller_Lesson_Canyon_Starter, CanyonGates>(course);
+            if (c.gatePassed) enter<CanyonGates>(course, c.gatePassed);
+            checker = Controller_Lesson_Canyon_Checker::Instance();
+        }
+        ASSERT_TRUE(checker->IsChecking());
+        standAt(c.y);
+        EXPECT_EQ(checker->IsChecking(), !c.out);
+        if (c.out) {
+            EXPECT_FALSE(checker->gameObject().activeSelf());
+            EXPECT_FALSE(game.isCourse);
+        } else {
+            checker->DoExit(); // ready for the next case
+        }
+    }
+    EXPECT_EQ(events->count("Lesson_Mountain_CourseOut"), 1);
+    EXPECT_EQ(events->count("Lesson_Waves_CourseOut"), 1);
+}
+
+TEST_F(GateCoursesTest, AReadyMountainDropsItsReadyStateQuietlyBackOnTheGround) {
+    boot();
+    Scene_Game& game = enterGame();
+    book(game);
+    driving();
+    auto* checker = Controller_Lesson_Mountain_Checker::Instance();
+    Controller_Lesson_Mountain_Starter::Instance()->onTriggerExit(place(54.5f));
+    ASSERT_TRUE(checker->IsReady());
+    standAt(51.2f);
+    EXPECT_TRUE(checker->IsReady()) << "still above 51";
+    standAt(50.6f);
+    EXPECT_FALSE(checker->IsReady());
+    EXPECT_FALSE(checker->gameObject().activeSelf());
+    EXPECT_EQ(events->count("Lesson_Mountain_CourseOut"), 0);
+    enter<MountainGates>("Mountain", "Gate0");
+    EXPECT_FALSE(game.isCourse) << "no run without the ready state";
+}
+
+TEST_F(GateCoursesTest, CanyonStartGateCrossedWithoutALessonStaysPassedAndStartsNothingLater) {
+    boot();
+    Scene_Game& game = enterGame();
+    auto* checker = Controller_Lesson_Canyon_Checker::Instance();
+    Controller_Lesson_Canyon_Starter::Instance()->onTriggerExit(car());
+    enter<CanyonGates>("Canyon", "Gate0");
+    EXPECT_FALSE(checker->IsChecking());
+    EXPECT_TRUE(gate("Canyon", "Gate0")->getComponent<CanyonGates>()->isPassed);
+    book(game);
+    startRun<Controller_Lesson_Canyon_Starter, CanyonGates>("Canyon");
+    EXPECT_TRUE(checker->IsReady());
+    EXPECT_FALSE(checker->IsChecking()) << "the start gate is still marked passed";
+}
+
+TEST_F(GateCoursesTest, OuterCircuitEndsSilentlyOnAGateOutOfOrderAndClearsOnlyInOrder) {
+    boot();
+    Scene_Game& game = enterGame();
+    book(game);
+    auto* checker = Controller_Lesson_GoAround_Checker::Instance();
+    startRun<Controller_Lesson_GoAround_Starter, GoAroundGates>("GoAround");
+    ASSERT_TRUE(checker->IsChecking());
+    EXPECT_FALSE(game.isCourse) << "no timed run";
+    enter<GoAroundGates>("GoAround", "Gate1");
+    const int tapsBefore = plays("se0");
+    enter<GoAroundGates>("GoAround", "Gate3");
+    EXPECT_FALSE(checker->IsChecking());
+    EXPECT_FALSE(checker->gameObject().activeSelf());
+    EXPECT_FALSE(gate("GoAround", "Gate1")->getComponent<GoAroundGates>()->isPassed) << "gates cleared";
+    EXPECT_EQ(events->count("Lesson_default_CourseOut"), 1);
+    EXPECT_EQ(events->count("Lesson_GoAround_Gate_3"), 1) << "the gate event still goes out";
+    EXPECT_EQ(plays("se0"), tapsBefore);
+    enter<GoAroundGates>("GoAround", "Gate0");
+    EXPECT_FALSE(checker->IsChecking()) << "a new run needs the start area first";
+
+    startRun<Controller_Lesson_GoAround_Starter, GoAroundGates>("GoAround");
+    for (const char* g : {"Gate1", "Gate2", "Gate3", "Gate_Goal"}) enter<GoAroundGates>("GoAround", g);
+    EXPECT_TRUE(done("012"));
+    EXPECT_EQ(events->count("Lesson_default_Finish"), 1);
+    frames(1);
+    EXPECT_EQ(Controller_Lesson_GoAround_Checker::TryInstance(), nullptr);
+}
+
+TEST_F(GateCoursesTest, DoubleLoopIsAlwaysAChallengePaysEveryClearAndEndsWhenTheCarLeavesItsVolume) {
+    boot();
+    Scene_Game& game = enterGame();
+    book(game);
+    auto* checker = Controller_Lesson_DoubleLoop_Checker::Instance();
+    const int start = medal();
+    for (int run = 0; run < 2; ++run) {
+        Controller_Lesson_DoubleLoop_Starter::Instance()->onTriggerExit(car());
+        EXPECT_TRUE(checker->IsLessonDone()) << "challenge wording from the first run";
+        for (const char* g : {"Gate0", "Gate1", "Gate2", "Gate_Goal"}) enter<LoopGates>("DoubleLoop", g);
+        EXPECT_FALSE(checker->IsChecking());
+    }
+    EXPECT_EQ(medal(), start + 2 * 15000);
+    EXPECT_TRUE(checker->gameObject().activeSelf()) << "stays for the next run";
+
+    startRun<Controller_Lesson_DoubleLoop_Starter, LoopGates>("DoubleLoop");
+    enter<LoopGates>("DoubleLoop", "Gate1");
+    checker->onTriggerExit(car());
+    EXPECT_FALSE(checker->IsChecking());
+    EXPECT_FALSE(checker->gameObject().activeSelf());
+    EXPECT_EQ(events->count("Lesson_DoubleLoop_CourseOut"), 1);
+    (void)game;
+}
+
+TEST_F(GateCoursesTest, SpringFirstClearRemovesTheCourseAndItsShortcutThrowsTheCarToTheGoal) {
+    boot();
+    Scene_Game& game = enterGame();
+    book(game);
+    engine::GameObject* skipper = engine().activeScene()->find("Spring_Skipper");
+    ASSERT_NE(skipper, nullptr);
+    EXPECT_FALSE(skipper->activeSelf()) << "hidden until the course is passed";
+    startRun<Controller_Lesson_Spring_Starter, SpringGates>("Spring");
+    EXPECT_FLOAT_EQ(game.CourseTime, 140.0f);
+    enter<SpringGates>("Spring", "Gate_Goal");
+    EXPECT_TRUE(done("017"));
+    EXPECT_TRUE(skipper->activeSelf());
+    frames(1);
+    EXPECT_EQ(Controller_Lesson_Spring_Checker::TryInstance(), nullptr);
+    EXPECT_EQ(Controller_Lesson_Spring_Starter::TryInstance(), nullptr);
+
+    auto* jump = skipper->getComponent<Controller_Lesson_Spring_Skipper>();
+    ASSERT_NE(jump->Goal, nullptr);
+    jump->onTriggerEnter(place(56.0f));
+    EXPECT_EQ(plays("se16"), 1);
+    frames(150);
+    EXPECT_NE(jump->PlayerCar, nullptr) << "still in the air half way";
+    frames(160);
+    EXPECT_EQ(jump->PlayerCar, nullptr);
+    EXPECT_LT(glm::distance(car().gameObject().transform().position() * glm::vec3(1, 0, 1),
+                            jump->Goal->transform().position() * glm::vec3(1, 0, 1)),
+              0.1f);
+
+    enterGame();
+    frames(2);
+    EXPECT_TRUE(engine().activeScene()->find("Spring_Skipper")->activeSelf()) << "shown at every later start";
+}
+
+TEST_F(GateCoursesTest, ConsecutiveCanyonHasNoClockPaysTheRepeatRewardAndRunsFromItsDebugStart) {
+    boot();
+    Scene_Game& game = enterGame();
+    book(game);
+    auto* checker = Controller_Lesson_CstCanyon_Checker::Instance();
+    startRun<Controller_Lesson_CstCanyon_Starter, CstGates>("CstCanyon");
+    ASSERT_TRUE(checker->IsChecking());
+    EXPECT_FALSE(game.isCourse);
+    EXPECT_EQ(game.curCourseName, "019");
+    game.DoExit_Course(false);
+    EXPECT_TRUE(checker->IsChecking()) << "the scene's course exit does not end it";
+    enter<CstGates>("CstCanyon", "Gate_Goal");
+    EXPECT_TRUE(done("019"));
+    auto* entrance = engine().activeScene()->find("CstCanyon_Entrance")->getComponent<engine::MeshRenderer>();
+    EXPECT_EQ(entrance->material.color, Controller_Lesson_CstCanyon_Starter::Instance()->mColorBlue);
+
+    store().save<std::int32_t>("medal", 1000, SaveData::Settings(SaveFile::Mny));
+    Manager_Driving* driving = Manager_Driving::Instance();
+    driving->SwitchCstCanyon();
+    engine::GameObject* normal = engine().activeScene()->find("CstCanyon_Starter");
+    engine::GameObject* debug = engine().activeScene()->find("CstCanyon_Starter_Debug");
+    ASSERT_NE(debug, nullptr);
+    EXPECT_FALSE(normal->activeSelf());
+    EXPECT_TRUE(debug->activeSelf());
+    debug->getComponent<Controller_Lesson_CstCanyon_Starter>()->onTriggerExit(car());
+    enter<CstGates>("CstCanyon", "Gate0_Debug");
+    ASSERT_TRUE(checker->IsChecking());
+    enter<CstGates>("CstCanyon", "Gate_Goal");
+    EXPECT_EQ(medal(), 21000);
+    EXPECT_EQ(events->count("Lesson_Reward"), 1);
+}
+
+TEST_F(GateCoursesTest, AWavesRunSurvivesARestartAndItsGatesMustBePassedAgain) {
+    boot();
+    {
+        Scene_Game& game = enterGame();
+        book(game);
+        startRun<Controller_Lesson_Waves_Starter, WavesGates>("Waves");
+        enter<WavesGates>("Waves", "Gate1");
+        frames(10 * 60); // the save cycle keeps the clock
+        ASSERT_TRUE(game.isCourse);
+    }
+    boot();
+    Scene_Game& again = enterGame();
+    EXPECT_TRUE(again.isCourse);
+    EXPECT_NEAR(again.CourseTime, 20.0f, 2.5f);
+    auto* checker = Controller_Lesson_Waves_Checker::Instance();
+    ASSERT_NE(checker, nullptr);
+    EXPECT_TRUE(checker->IsChecking());
+    EXPECT_TRUE(checker->gameObject().activeSelf());
+    EXPECT_TRUE(gate("Waves", "Gate0")->getComponent<WavesGates>()->isPassed);
+    EXPECT_FALSE(gate("Waves", "Gate1")->getComponent<WavesGates>()->isPassed);
+    EXPECT_EQ(events->count("Lesson_Waves_Resume"), 1);
+}
+
+} // namespace
+} // namespace Velmora
