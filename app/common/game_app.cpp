@@ -208,6 +208,7 @@ void GameApp::becomeScreenlessDemo() {
 }
 
 void GameApp::feedFrame(int frame) {
+    if (m_autoplay && !m_autoplay->finished()) m_autoplay->beforeTick(*m_engine);
     bool quit = false;
     m_script.apply(frame, m_engine->input(), quit, [this](const std::string& name) {
         const engine::GameObject* go = m_engine->find(name);

@@ -4,6 +4,7 @@
 // which pay their repeat rewards.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -62,6 +63,23 @@ TEST_F(AutoplayRunTest, TheAutopilotClearsEveryHeightAndGateCourse) {
     EXPECT_EQ(loop.exitCode, 0) << loop.output;
     EXPECT_NE(loop.output.find("booked a lesson with the sports class car"), std::string::npos) << loop.output;
     EXPECT_TRUE(std::regex_search(loop.output, std::regex("autoplay: loop cleared in [0-9.]+ s"))) << loop.output;
+}
+
+// The whole school by driving: every lesson, more lesson time taken on the result screen when
+// it runs out, then out of the car, the lesson stopped and the provisional licence taken.
+TEST_F(AutoplayRunTest, AllOnAFreshInstallEarnsEveryLessonAndTheProvisionalLicence) {
+    const auto run = runProgram("velmora --headless --autoplay all --debug --data-dir " + m_dir.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("taking more time on the result screen"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("autoplay: licence cleared in"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("licence screen shown, mission 0015 done"), std::string::npos) << run.output;
+    const std::string ply = dump("ud/ply.es3");
+    for (int i = 0; i < 20; ++i) {
+        char id[4];
+        std::snprintf(id, sizeof id, "%03d", i);
+        EXPECT_NE(doneMark(ply, id), "init") << id;
+    }
+    EXPECT_TRUE(std::regex_search(ply, std::regex("\"LicenseLevel\"[^}]*\"value\":\\s*1\\b"))) << ply;
 }
 
 TEST_F(AutoplayRunTest, AFreshInstallClearsEveryListedLessonAndASecondRunPaysTheChallenges) {

@@ -1,5 +1,8 @@
 #include "content/autoplay/autoplay_director.h"
 
+#include "engine/core/scene.h"
+#include "game/driving/Controller_UI_Result_Lesson.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -101,9 +104,41 @@ void AutoplayDirector::step(engine::Engine& engine) {
         break;
     case Stage::WalkToCar:
     case Stage::Board: walk(engine); break;
-    case Stage::Play: play(engine); break;
+    case Stage::Play:
+        if (!extendLesson(engine)) play(engine);
+        break;
     case Stage::Done: break;
     }
+}
+
+// The lesson's time ran out with items left: the result screen offers more time for medals,
+// which the player takes with a tap (the debug gift tops the medals up when debug is on).
+bool AutoplayDirector::extendLesson(engine::Engine& engine) {
+    engine::Scene* scene = engine.activeScene();
+    const engine::GameObject* extend = scene ? scene->find("Extend_Btn") : nullptr;
+    if (!extend || !extend->activeInHierarchy()) {
+        m_extendFrames = 0;
+        return false;
+    }
+    if (++m_extendFrames == 1) {
+        engine::Log::info("autoplay: the lesson ran out of time; taking more time on the result screen");
+        Scene_Game* game = Scene_Game::Instance();
+        const kit::SaveSettings mny = SaveData::Settings(SaveFile::Mny);
+        const auto balance = [&] { return SaveData::Store().tryLoad<std::int32_t>("medal", mny).value_or(0); };
+        for (int gifts = 0; m_debug && game && balance() < Controller_UI_Result_Lesson::kExtendPrice && gifts < 10;
+             ++gifts) {
+            engine::Log::info("autoplay: debug gift of 5000 medals");
+            game->Add_Medals();
+        }
+    }
+    // Once the screen has settled, and again now and then if a tap did not take.
+    if (m_extendFrames % 60 == 40) m_tap.tap(extend);
+    return true;
+}
+
+void AutoplayDirector::beforeTick(engine::Engine& engine) {
+    m_tap.feed(engine.input());
+    if (m_routine) m_routine->beforeTick(engine);
 }
 
 bool AutoplayDirector::book(engine::Engine& engine) {

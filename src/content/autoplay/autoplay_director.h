@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "content/autoplay/autoplay_routine.h"
+#include "content/autoplay/screen_tap.h"
 #include "kit/autopilot/walk_pilot.h"
 
 namespace engine {
@@ -27,6 +28,8 @@ public:
     // `list` is comma-separated IDs, or "all".
     AutoplayDirector(const std::string& list, bool debug);
 
+    // Called before every engine tick, after the frame's input began: taps land here.
+    void beforeTick(engine::Engine& engine);
     // Called after every engine tick.
     void step(engine::Engine& engine);
     bool finished() const { return m_stage == Stage::Done; }
@@ -36,6 +39,9 @@ public:
     const std::vector<std::string>& ids() const { return m_ids; }
 
 private:
+    bool extendLesson(engine::Engine& engine);
+    ScreenTap m_tap;
+    int m_extendFrames = 0;
     enum class Stage { WaitForGame, Book, WalkToCar, Board, Play, Done };
     void failRest(const std::string& why);
     void report(const std::string& id, bool cleared, const std::string& detail, float seconds);

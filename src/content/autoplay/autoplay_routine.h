@@ -28,6 +28,8 @@ public:
     virtual void begin(engine::Engine& engine) = 0;
     // One frame, after the engine's tick.
     virtual RoutineStatus step(engine::Engine& engine, float dtS) = 0;
+    // Before each frame's tick, for input that must arrive ahead of it (screen taps).
+    virtual void beforeTick(engine::Engine& engine) { (void)engine; }
     // Lets go of every control it holds.
     virtual void end(engine::Engine& engine) = 0;
     // Why it failed, or a note on how it cleared.

@@ -7,6 +7,7 @@
 
 #include "content/autoplay/autoplay_routine.h"
 #include "content/autoplay/drive_routine.h"
+#include "content/autoplay/licence_routine.h"
 #include "content/autoplay/people_routine.h"
 #include "content/world/world_plan.h"
 #include "engine/core/engine.h"
@@ -276,7 +277,7 @@ template <class Checker> std::unique_ptr<AutoplayRoutine> course(DriveLine (*lin
     }, false);
 }
 
-const std::array<AutoplayEntry, 17> kTable{{
+const std::array<AutoplayEntry, 18> kTable{{
     {"005", 0, true, [] { return speed("005", 50); }},
     {"006", 0, true, [] { return speed("006", 100); }},
     {"007", 1, true, [] { return speed("007", 150); }},
@@ -293,6 +294,8 @@ const std::array<AutoplayEntry, 17> kTable{{
     {"loop", 2, true, [] { return course<Controller_Lesson_DoubleLoop_Checker>(doubleLoopLine); }},
     {"013", 0, true, [] { return course<Controller_Lesson_Crank_Checker>(crankLine); }},
     {"014", 0, true, [] { return course<Controller_Lesson_Curves_Checker>(curvesLine); }},
+    // Last of "all": out of the car and the licence from the stopped lesson's result screen.
+    {"licence", 0, true, [] { return std::make_unique<LicenceRoutine>(); }},
     // On foot, from the school's front: not part of "all", which drives.
     {"people", -1, false, [] { return std::make_unique<PeopleRoutine>(); }},
 }};
