@@ -10,6 +10,7 @@
 #include "game/core/SaveData.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/lessons/Controller_Lesson_Crank.h"
+#include "game/lessons/Controller_Lesson_Spring.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/Scene_Game.h"
 #include "kit/vehicle/car.h"
@@ -121,6 +122,53 @@ TEST_F(AutoplayCoursesTest, WithoutEnoughMedalsAndWithoutDebugNothingIsBookedAnd
     EXPECT_EQ(director.exitCode(), 1);
     EXPECT_FALSE(Scene_Game::Instance()->isLesson);
     EXPECT_EQ(medal(), 5000);
+}
+
+} // namespace
+} // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+// Too slow for the spring's gap: the car drops into it, below the course's height, and the
+// run ends with "CourseOut"; nothing is paid and the course stays for another go.
+TEST_F(AutoplayCoursesTest, ACarThatFallsIntoTheSpringGapEndsTheRun) {
+    boot();
+    enterGameScene(0);
+    AutoplayDirector director("015", false);
+    ASSERT_TRUE(play(director, 60 * 300));
+    ASSERT_EQ(director.failures(), 0);
+    auto slow = [](glm::vec3 car, glm::vec3 fwd) {
+        DriveLine line;
+        line.points = {{car, 15},          {car + fwd * 6.0f, 15}, {{15, 50, 40}, 35},  {{15, 50, -52}, 35},
+                       {{22, 50, -62}, 20}, {{28, 50, -68}, 15},    {{28, 50, -71}, 15}, {{28, 50, -85}, 15},
+                       {{28, 54, -105}, 12}};
+        for (int deg = 10; deg <= 90; deg += 20) {
+            const float a = glm::radians(static_cast<float>(deg));
+            line.points.push_back({{36.0f - 8.0f * std::cos(a), 54, -105.0f - 8.0f * std::sin(a)}, 12});
+        }
+        line.points.push_back({{60, 54, -113}, 15});
+        line.points.push_back({{130, 54, -113}, 15});
+        line.points = content::autoplay::rounded(line.points, 5.0f);
+        return line;
+    };
+    DriveRoutine run(slow, nullptr, false);
+    run.begin(engine());
+    const int before = medal();
+    bool out = false;
+    for (int i = 0; i < 60 * 120 && !out; ++i) {
+        frames(1);
+        if (run.step(engine(), 1.0f / 60.0f) != RoutineStatus::Running) break;
+        out = events->count("Lesson_Spring_CourseOut") > 0;
+    }
+    run.end(engine());
+    ASSERT_TRUE(out);
+    EXPECT_EQ(events->count("Lesson_Spring_Start"), 1);
+    EXPECT_LT(Manager_Driving::Instance()->CarCC->gameObject().transform().position().y, 52.0f);
+    EXPECT_FALSE(Scene_Game::Instance()->isCourse);
+    EXPECT_FALSE(Manager_Lesson::Instance()->CheckDoneLesson("017"));
+    EXPECT_EQ(medal(), before);
+    EXPECT_NE(Controller_Lesson_Spring_Starter::TryInstance(), nullptr) << "the course stays";
 }
 
 } // namespace
