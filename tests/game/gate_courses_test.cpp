@@ -11,6 +11,7 @@
 #include "game/core/SaveData.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/lessons/Controller_Lesson_Canyon.h"
+#include "game/lessons/CourseBests.h"
 #include "game/lessons/Controller_Lesson_CstCanyon.h"
 #include "game/lessons/Controller_Lesson_DoubleLoop.h"
 #include "game/lessons/Controller_Lesson_GoAround.h"
@@ -331,6 +332,38 @@ TEST_F(GateCoursesTest, AWavesRunSurvivesARestartAndItsGatesMustBePassedAgain) {
     EXPECT_TRUE(gate("Waves", "Gate0")->getComponent<WavesGates>()->isPassed);
     EXPECT_FALSE(gate("Waves", "Gate1")->getComponent<WavesGates>()->isPassed);
     EXPECT_EQ(events->count("Lesson_Waves_Resume"), 1);
+}
+
+} // namespace
+} // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+// Best times: none on a save from before they were kept; a first clear sets one, a slower
+// clear keeps it, a faster one improves it; each course has its own key in the ply file.
+TEST_F(GateCoursesTest, EachCourseKeepsItsBestClearTimeInItsOwnKey) {
+    boot();
+    Scene_Game& game = enterGame();
+    book(game);
+    EXPECT_FALSE(CourseBests::Load("020").has_value()) << "no best yet";
+    auto lap = [&](int framesOnTheWay) {
+        Controller_Lesson_DoubleLoop_Starter::Instance()->onTriggerExit(car());
+        enter<LoopGates>("DoubleLoop", "Gate0");
+        frames(framesOnTheWay);
+        for (const char* g : {"Gate1", "Gate2", "Gate_Goal"}) enter<LoopGates>("DoubleLoop", g);
+    };
+    lap(600);
+    ASSERT_TRUE(CourseBests::Load("020").has_value());
+    EXPECT_NEAR(*CourseBests::Load("020"), 10.0f, 0.1f);
+    lap(900);
+    EXPECT_NEAR(*CourseBests::Load("020"), 10.0f, 0.1f) << "a slower clear keeps the best";
+    lap(300);
+    EXPECT_NEAR(*CourseBests::Load("020"), 5.0f, 0.1f);
+    EXPECT_TRUE(store().tryLoad<float>("CourseBest_020", SaveData::Settings(SaveFile::Ply)).has_value());
+    EXPECT_FALSE(CourseBests::Load("018").has_value()) << "other courses untouched";
+    EXPECT_EQ(CourseBests::Format(83.44f), "1:23.4");
+    EXPECT_EQ(CourseBests::Format(5.0f), "0:05.0");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/SaveData.h"
+#include "game/lessons/CourseBests.h"
 #include "game/lessons/CourseChecks.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/lessons/Manager_Lesson.h"
@@ -101,12 +102,14 @@ void GateCourseChecker::CheckReady() {
     if (rules.after == AfterPass::AlwaysReward) isLessonDone = true;
     else if (rules.doneOnReady && LessonDone(rules.lessonId)) isLessonDone = true;
     ShowPopup("Ready");
+    CourseBests::AnnounceReady(rules.lessonId);
     if (rules.carOnReady) PlayerCar = engine().findWithTag(kCarTag);
 }
 
 void GateCourseChecker::CheckStart() {
     if (!IsLesson() || !isReady || isChecking) return;
     isChecking = true;
+    runStartS = engine().time().time();
     if (rules.gates == GateRule::StrictOrder) lastGateNum = 0;
     if (rules.gates == GateRule::StrictOrder || (rules.gates == GateRule::AnyOrder && rules.clock == CourseClock::Scene))
         MarkPassed(0, true);
@@ -177,6 +180,9 @@ void GateCourseChecker::CheckFinish() {
     PlayerCar = nullptr;
     ++clears;
     ShowPopup("Clear");
+    if (runStartS >= 0.0)
+        CourseBests::AnnounceClear(rules.lessonId, static_cast<float>(engine().time().time() - runStartS));
+    runStartS = -1.0;
     Scene_Game* game = Scene_Game::Instance();
     if (rules.clock == CourseClock::Scene) {
         if (game) game->End_Course();
@@ -226,6 +232,7 @@ void GateCourseChecker::DoExit() {
 void GateCourseChecker::Resume() {
     isReady = true;
     isChecking = true;
+    runStartS = -1.0; // the time before the restart is not known
     if (rules.carOnReady) {
         PlayerCar = engine().findWithTag(kCarTag);
     } else if (LessonDone(rules.lessonId)) {

@@ -120,6 +120,7 @@ private:
     int lastGateNum = 0;
     std::string courseName;
     int clears = 0;
+    double runStartS = -1.0; // game time the run started; unknown after a resume
 };
 
 class GateCourseStarter : public engine::Component {

@@ -11,6 +11,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/SaveData.h"
+#include "game/lessons/CourseBests.h"
 #include "game/lessons/CourseChecks.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/Scene_Game.h"
@@ -62,11 +63,13 @@ void RoadCourseChecker::CheckReady() {
     if (LessonDone(facts.lessonId)) isLessonDone = true;
     if (facts.signOnReady) setActive(Sign_Mines, true);
     ShowPopup("Ready");
+    CourseBests::AnnounceReady(facts.lessonId);
 }
 
 void RoadCourseChecker::CheckStart() {
     if (!IsLesson() || !isReady || isChecking) return;
     isChecking = true;
+    runStartS = engine().time().time();
     Manager_Sounds::PlayEffect(SoundEffect::CourseStart);
     setActive(Sign_Mines, true);
     ShowPopup("Start");
@@ -82,6 +85,9 @@ void RoadCourseChecker::CheckFinish() {
     PlayerCar = nullptr;
     ++clears;
     ShowPopup("Clear");
+    if (runStartS >= 0.0)
+        CourseBests::AnnounceClear(facts.lessonId, static_cast<float>(engine().time().time() - runStartS));
+    runStartS = -1.0;
     setActive(Sign_Mines, false);
     Scene_Game* game = Scene_Game::Instance();
     if (game) game->End_Course();
@@ -164,6 +170,7 @@ void RoadCourseChecker::FinishJump() {
 void RoadCourseChecker::Resume() {
     isReady = true;
     isChecking = true;
+    runStartS = -1.0; // the time before the restart is not known
     if (LessonDone(facts.lessonId)) isLessonDone = true;
     setActive(Sign_Mines, true);
 }

@@ -83,6 +83,7 @@ private:
     bool isLessonDone = false;
     std::string courseName;
     int clears = 0;
+    double runStartS = -1.0; // game time the run started; unknown after a resume
 };
 
 class RoadCourseStarter : public engine::Component {

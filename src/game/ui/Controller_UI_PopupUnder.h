@@ -44,6 +44,8 @@ class Controller_UI_PopupUnder : public engine::Component,
     void Show(const std::string& TYPE, const std::string& ID);
     // A course lesson of the reward medal list cleared again, paying Medal.
     void ShowDoneLesson(const std::string& ID, int Medal);
+    // A line of its own (a course's best time).
+    void ShowText(const std::string& message) { Announce({message, true}); }
     void Close();
 
     // Playing now (the panel is up and its animation runs).
