@@ -6,6 +6,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/audio_ads/Btn_Twitter.h"
@@ -15,6 +16,7 @@
 #include "game/core/Manager_Game.h"
 #include "game/core/ProgressTable.h"
 #include "game/driving/DriveMode.h"
+#include "game/driving/Manager_Driving.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/scenes/Scene_Start.h"
@@ -233,6 +235,13 @@ TEST_F(PauseMenuTest, DebugSwitchShowsPanelStateLineAndFrameCounter) {
                                                   "Mem:isLesson:False / ES3:isLesson:False\nLessonTime:");
     EXPECT_NEAR(std::stof(line.substr(line.rfind(':') + 1)), game->LessonTime, 1e-3f);
     EXPECT_EQ(lastEvent("SetDebugMode_Pause")->params.at("isDebugOn"), kit::AnalyticsValue(true));
+    // The debug strip's canyon button moves the consecutive canyon's start to its debug point and back.
+    engine::UiButton* canyon = engine().activeScene()->find("Btn_Debug_CstCanyon")->getComponent<engine::UiButton>();
+    ASSERT_NE(canyon, nullptr);
+    canyon->click();
+    EXPECT_TRUE(Manager_Driving::Instance()->isDebugCstCanyon);
+    canyon->click();
+    EXPECT_FALSE(Manager_Driving::Instance()->isDebugCstCanyon);
 
     pause.setDebugMode();
     EXPECT_FALSE(Manager_Game::Instance()->isDebug);

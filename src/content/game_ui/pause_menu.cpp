@@ -22,6 +22,7 @@
 #include "game/core/Btn_Debug_Language.h"
 #include "game/driving/Controller_UI_Showroom.h"
 #include "game/driving/DriveMode.h"
+#include "game/driving/Manager_Driving.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/ui/Controller_UI_Pause.h"
 #include "game/ui/DynamicScrollViewItem_VLM.h"
@@ -296,11 +297,16 @@ void buildDebugPanel(engine::GameObject& root, Texts& texts, Controller_UI_Pause
     engine::GameObject& panel = makePanel(root, "UI_Debugs", {0.5f, 1.0f}, {0, -108}, {kCardSize.x, 130}, kDark, 28);
     panel.getComponent<engine::UiRect>()->pivot = {0.5f, 1.0f};
     pause.UI_Debugs = &panel;
-    pause.Debug_Txt = &makeLabel(panel, "Debug_Txt", {0.0f, 0.5f}, {560, 0}, {1060, 120}, "", 24, Palette::White,
+    pause.Debug_Txt = &makeLabel(panel, "Debug_Txt", {0.0f, 0.5f}, {40, 0}, {900, 120}, "", 24, Palette::White,
                                  engine::TextAlignH::Left);
     game.Btn_Debug_Medals = makeButton(panel, "Btn_Debug_Medals", {1.0f, 0.5f}, {-380, 0}, {240, 84}, "+5000",
                                        Palette::Accent, [g] { g->Add_Medals(); }, 36)
                                 .object;
+    // Moves the lesson car's reset point to the consecutive canyon's debug start and back.
+    texts.button(panel, "Btn_Debug_CstCanyon", {1.0f, 0.5f}, {-660, 0}, {200, 84}, "峡谷スタート", "Canyon start",
+                 Palette::Quiet, [] {
+                     if (Manager_Driving* driving = Manager_Driving::TryInstance()) driving->SwitchCstCanyon();
+                 }, 26);
     texts.button(panel, "Btn_Debug_Delete", {1.0f, 0.5f}, {-130, 0}, {220, 84}, "データ削除", "Delete data", kStop,
                  [g] { g->Delete_ES3(); }, 26);
 }
