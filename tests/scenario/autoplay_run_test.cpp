@@ -125,6 +125,15 @@ TEST_F(AutoplayRunTest, PeopleTalksToAllThirteenOnFootAndASecondRunHasNothingLef
     EXPECT_EQ(medal(), earned);
 }
 
+// The medium car stands straight ahead of where the desk sends the player: the walk goes round
+// to its door instead of into its bumper.
+TEST_F(AutoplayRunTest, AMediumClassItemAloneWalksRoundToTheCarsDoor) {
+    const auto run = runProgram("velmora --headless --autoplay 007 --debug --data-dir " + m_dir.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("autoplay: booked a lesson with the medium class car"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("autoplay: 007 cleared in"), std::string::npos) << run.output;
+}
+
 TEST_F(AutoplayRunTest, AnUnknownItemFailsTheRun) {
     const auto run = runProgram("velmora --headless --autoplay 099 --data-dir " + m_dir.string());
     EXPECT_EQ(run.exitCode, 1);

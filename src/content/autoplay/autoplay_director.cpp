@@ -263,9 +263,16 @@ void AutoplayDirector::walk(engine::Engine& engine) {
         return;
     }
     if (m_walk.status() == kit::WalkStatus::Idle) {
-        // To the car's side nearest the player, close enough to reach the door.
-        const glm::vec3 target = car->transform().position() - to / std::max(dist, 1e-3f) * (kBoardReachM - 0.8f);
-        m_walk.setPath({target});
+        // Beside the door on the player's side, passing the car rather than walking into its
+        // bumper when the player stands straight ahead of or behind it (the medium car).
+        const glm::vec3 carAt = car->transform().position();
+        const glm::vec3 right = car->transform().rotation() * glm::vec3(1, 0, 0);
+        const glm::vec3 ahead = car->transform().rotation() * glm::vec3(0, 0, 1);
+        const float side = glm::dot(feet - carAt, right) >= 0.0f ? 1.0f : -1.0f;
+        glm::vec3 door = carAt + right * (side * (kBoardReachM - 0.6f));
+        door.y = feet.y;
+        const glm::vec3 abreast = door + ahead * glm::dot(feet - carAt, ahead);
+        m_walk.setPath({glm::vec3(abreast.x, feet.y, abreast.z), door});
     }
     if (m_walk.status() == kit::WalkStatus::Stuck) {
         letGo(engine);
