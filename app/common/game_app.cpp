@@ -104,7 +104,7 @@ void GameApp::attachWindow() {
         [](const std::string& text) { return backend::SdlPlatform::setClipboardText(text); });
     // Everything a run with its own data folder writes stays in it, the sound cache too.
     m_audio = m_options.dataDir ? backend::SdlAudioBackend::createWithCache(*m_options.dataDir / "cache" / "audio")
-                                : backend::SdlAudioBackend::create();
+                                : backend::SdlAudioBackend::create(kAppFolder);
     if (m_audio) m_engine->audio().setBackend(m_audio.get());
 }
 

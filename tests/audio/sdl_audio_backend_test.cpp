@@ -150,7 +150,7 @@ TEST_F(SdlAudio, UnknownClipsAndVoicesAreHarmless) {
 TEST(SdlAudioDevice, NoUsableDriverMeansNullAndOneLogLine) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     engine::ScopedLogCapture log;
-    const auto audio = SdlAudioBackend::create();
+    const auto audio = SdlAudioBackend::create("velmora-tests");
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_FALSE(audio);
     ASSERT_EQ(log.sink.lines().size(), 1u);
@@ -167,7 +167,7 @@ TEST(SdlAudioDevice, OpensOnTheDummyDriverAndSaysSoOnce) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     {
         engine::ScopedLogCapture log;
-        auto audio = SdlAudioBackend::create();
+        auto audio = SdlAudioBackend::create("velmora-tests");
         ASSERT_TRUE(audio);
         EXPECT_EQ(audio->clips().size(), 20u);
         ASSERT_EQ(log.sink.lines().size(), 1u);
@@ -179,7 +179,7 @@ TEST(SdlAudioDevice, OpensOnTheDummyDriverAndSaysSoOnce) {
     }
     {
         engine::ScopedLogCapture log;
-        auto again = SdlAudioBackend::create(); // the next start reads what the first one rendered
+        auto again = SdlAudioBackend::create("velmora-tests"); // the next start reads what the first one rendered
         ASSERT_TRUE(again);
         EXPECT_EQ(again->clips().size(), 20u);
         ASSERT_EQ(log.sink.lines().size(), 1u);

@@ -31,11 +31,11 @@ std::uint64_t getLE(const unsigned char* p, int bytes) {
 
 } // namespace
 
-std::filesystem::path ClipCache::defaultDir() {
+std::filesystem::path ClipCache::defaultDir(std::string_view appFolder) {
     if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x)
-        return std::filesystem::path(x) / "velmora" / "audio";
+        return std::filesystem::path(x) / appFolder / "audio";
     const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / ".cache" / "velmora" / "audio";
+    return std::filesystem::path(home && *home ? home : ".") / ".cache" / appFolder / "audio";
 }
 
 std::uint64_t ClipCache::keyOf(std::string_view recipeText) {

@@ -15,8 +15,8 @@ namespace backend {
 class ClipCache {
   public:
     explicit ClipCache(std::filesystem::path dir) : m_dir(std::move(dir)) {}
-    // $XDG_CACHE_HOME/velmora/audio, else ~/.cache/velmora/audio.
-    static std::filesystem::path defaultDir();
+    // $XDG_CACHE_HOME/<appFolder>/audio, else ~/.cache/<appFolder>/audio.
+    static std::filesystem::path defaultDir(std::string_view appFolder);
     static std::uint64_t keyOf(std::string_view recipeText);
 
     std::optional<PcmClip> load(const std::string& name, std::uint64_t key) const;

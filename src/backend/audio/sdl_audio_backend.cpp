@@ -41,7 +41,9 @@ bool SdlAudioBackend::openDevice(int& rateHz) {
     return true;
 }
 
-std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create() { return createWithCache(ClipCache::defaultDir()); }
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create(std::string_view appFolder) {
+    return createWithCache(ClipCache::defaultDir(appFolder));
+}
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::createWithCache(const std::filesystem::path& cacheDir) {
     int rateHz = 0;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Mix_Chunk;
@@ -21,10 +22,11 @@ class SdlAudioBackend : public engine::AudioBackend {
     // 14 effects overlap in the game's pool, plus music and headroom for stray sources.
     static constexpr int kChannels = 24;
 
-    // Opens the default device, then synthesises the clips of SoundBank::defaultDir().
+    // Opens the default device, then synthesises the clips of SoundBank::defaultDir(), keeping
+    // what it rendered in the user's cache folder of the app named appFolder.
     // Returns null after one log line when no device can be opened (no sound card, no
     // driver): the caller keeps the engine's null backend and the game runs silent.
-    static std::unique_ptr<SdlAudioBackend> create();
+    static std::unique_ptr<SdlAudioBackend> create(std::string_view appFolder);
     // As create(), keeping rendered clips in cacheDir (a run with its own data folder keeps them there).
     static std::unique_ptr<SdlAudioBackend> createWithCache(const std::filesystem::path& cacheDir);
     // The same with clips already rendered (tests, tools).
