@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
@@ -11,13 +12,6 @@
 namespace kit {
 
 namespace {
-float shortestDeltaDeg(float fromDeg, float toDeg) {
-    float d = std::fmod(toDeg - fromDeg, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
-    if (d < -180.0f) d += 360.0f;
-    return d;
-}
-
 glm::quat lookRotation(glm::vec3 forward) {
     const glm::vec3 f = glm::normalize(forward);
     glm::vec3 r = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), f);
@@ -65,7 +59,7 @@ void FollowCamera::place(float dtS, bool immediate) {
             away *= away;
         }
         const float k = immediate ? 1.0f : 1.0f - std::exp(-yawFollowRate * away * dtS);
-        m_yawDeg += shortestDeltaDeg(m_yawDeg, tt.yawDeg()) * k;
+        m_yawDeg += engine::shortestDeltaDeg(m_yawDeg, tt.yawDeg()) * k;
     }
     m_lastTargetWS = tt.position();
     const float yaw = glm::radians(m_yawDeg);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
@@ -18,12 +19,6 @@ constexpr float kSkinM = 0.01f;
 constexpr float kMaxFallMs = 50.0f;
 constexpr int kSlideIterations = 4;
 
-float shortestDeltaDeg(float fromDeg, float toDeg) {
-    float d = std::fmod(toDeg - fromDeg, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
-    if (d < -180.0f) d += 360.0f;
-    return d;
-}
 } // namespace
 
 void PlayerRig::setControls(const RigControls& controls) {
@@ -250,7 +245,7 @@ void PlayerRig::fixedUpdate() {
     if (glm::dot(wish, wish) > 1e-4f) {
         const float targetYaw = glm::degrees(std::atan2(wish.x, wish.z));
         const float current = t.yawDeg();
-        const float delta = shortestDeltaDeg(current, targetYaw);
+        const float delta = engine::shortestDeltaDeg(current, targetYaw);
         const float maxTurn = turnSpeedDegS * dt;
         t.setYawDeg(current + std::clamp(delta, -maxTurn, maxTurn));
     }

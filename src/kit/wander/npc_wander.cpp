@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/angles.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -19,12 +20,6 @@ constexpr float kFacingDeg = 20.0f;
 constexpr float kMinWalkM = 1.2f;
 constexpr float kFloorProbeStepM = 0.5f;
 
-float shortestDeltaDeg(float fromDeg, float toDeg) {
-    float d = std::fmod(toDeg - fromDeg, 360.0f);
-    if (d > 180.0f) d -= 360.0f;
-    if (d < -180.0f) d += 360.0f;
-    return d;
-}
 } // namespace
 
 engine::RaycastFilter NpcWander::filter(std::uint32_t mask) const {
@@ -111,7 +106,7 @@ void NpcWander::update() {
         return;
     }
     const float wantYaw = glm::degrees(std::atan2(to.x, to.z));
-    const float gap = shortestDeltaDeg(transform().yawDeg(), wantYaw);
+    const float gap = engine::shortestDeltaDeg(transform().yawDeg(), wantYaw);
     const float turn = std::clamp(gap, -turnSpeedDegS * dt, turnSpeedDegS * dt);
     transform().setYawDeg(transform().yawDeg() + turn);
     if (m_state == State::Turning) {
