@@ -56,14 +56,6 @@ Scene_Game::Scene_Game()
           {"020", "15000", "ダブルループを通過", "Pass the double loop", "中国語"},
       } {}
 
-std::string Scene_Game::FormatClock(float seconds) {
-    const int minutes = static_cast<int>(std::fmod(seconds / 60.0f, 60.0f));
-    const int secs = static_cast<int>(std::fmod(seconds, 60.0f));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, secs);
-    return buf;
-}
-
 int Scene_Game::FindDoneLessonNum(const std::string& ID) const {
     int found = -1;
     for (std::size_t i = 0; i < RewardMedalList.size(); ++i)
@@ -115,7 +107,7 @@ void Scene_Game::awake() {
     isCourse = loadOrCreate<bool>(store, "isCourse", ply_settings, false);
     curCourseName = loadOrCreate<std::string>(store, "curCourseName", ply_settings, std::string());
     CourseTime = loadOrCreate<float>(store, "CourseTime", tim_settings, step);
-    engine::Log::info("isLesson:" + std::string(isLesson ? "True" : "False") + " LessonTime:" + FormatClock(LessonTime));
+    engine::Log::info("isLesson:" + std::string(isLesson ? "True" : "False") + " LessonTime:" + m_lessonClock.Text());
 
     engine().time().setTimeScale(1.0f);
     for (engine::GameObject* hidden : {UI_Pause, UI_Reception, UI_ResultLesson, UI_Talk}) setActive(hidden, false);
@@ -207,49 +199,24 @@ void Scene_Game::update() {
     if (const Manager_Game* gm = Manager_Game::Instance(); gm && gm->isPause) return;
     const float dt = engine().time().deltaTime();
     if (isLesson) {
-        RunLessonCountdown(dt);
+        const bool timeUp = m_lessonClock.Tick(dt);
+        if (LessonTime_Txt) LessonTime_Txt->setText(m_lessonClock.Text());
+        if (timeUp) Finish_CarLesson();
         if (isCourse) RunCourseCountdown(dt);
     }
-    RunSaveCycle(dt);
-}
-
-void Scene_Game::RunLessonCountdown(float dt) {
-    LessonTime -= dt - LessonStartTime;
-    if (LessonTime_Txt) LessonTime_Txt->setText(FormatClock(LessonTime));
-    if (LessonTime <= 0.0f) Finish_CarLesson();
+    m_saveCycle.Run(dt, {isLesson, LessonTime, isCourse, CourseTime});
 }
 
 void Scene_Game::RunCourseCountdown(float dt) {
     CourseTime -= dt;
-    if (CourseTime_Txt) CourseTime_Txt->setText(FormatClock(CourseTime));
+    if (CourseTime_Txt) CourseTime_Txt->setText(LessonClock::Format(CourseTime));
     if (CourseTime <= 0.0f) {
         isCourse = false;
         DoExit_Course(true);
     }
 }
 
-void Scene_Game::RunSaveCycle(float dt) {
-    timeElapsed += dt;
-    if (timeElapsed < timeOut) return;
-    if (!isLessonTime) {
-        if (Manager_Driving* driving = Manager_Driving::Instance()) driving->DoSave();
-        if (Controller_Player* player = Controller_Player::Instance()) player->DoSave();
-    } else {
-        timeElapsed = 0.0f;
-        kit::SaveStore& store = SaveData::Store();
-        if (isLesson) {
-            store.save("LessonTime", LessonTime, tim_settings);
-            if (isCourse) store.save("CourseTime", CourseTime, tim_settings);
-        }
-    }
-    isLessonTime = !isLessonTime;
-}
-
-void Scene_Game::DoSave() {
-    if (Controller_Player* player = Controller_Player::Instance()) player->DoSave();
-    if (Manager_Driving* driving = Manager_Driving::Instance()) driving->DoSave();
-    SaveData::Store().save("LessonTime", LessonTime, tim_settings);
-}
+void Scene_Game::DoSave() { m_saveCycle.SaveAll(LessonTime); }
 
 void Scene_Game::DispMedalTxt(int MEDAL) {
     if (medal_txt) medal_txt->setText(std::to_string(MEDAL));
@@ -409,8 +376,7 @@ void Scene_Game::SetReception(bool STATUS) {
 void Scene_Game::RunLessonFor(float SetTime, engine::GameObject* closingScreen) {
     engine().time().setTimeScale(1.0f);
     engine().audio().setMasterVolume(1.0f);
-    LessonTime = SetTime;
-    LessonStartTime = engine().time().deltaTime();
+    m_lessonClock.Run(SetTime, engine().time().deltaTime());
     isLesson = true;
     SaveData::Store().save("isLesson", true, ply_settings);
     SetLessonHud(true, true);
