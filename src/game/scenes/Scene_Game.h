@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/singleton.h"
+#include "game/scenes/CourseRun.h"
 #include "game/scenes/LessonClock.h"
 #include "game/scenes/SaveCycle.h"
 #include "kit/save/save_types.h"
@@ -91,8 +92,6 @@ public:
     void DoRewardMedal(const std::string& ID);
     void ShowGetLicense();
     void SetDoneMission0015();
-    // Seconds and course icon of a run, by course and whether its lesson is already done.
-    static std::pair<float, int> CourseClock(const std::string& CourseName, bool isLessonDone);
 
     // The player picks a driving control: stored at once, applied at once while driving.
     void SetControlDriveMode(int mode);
@@ -114,7 +113,6 @@ public:
     void update() override;
 
 private:
-    void RunCourseCountdown(float dt);
     void ApplyStartInterstitial();
     // Frozen: time scale 0, master volume 0.5, the game manager's isPause set; and back.
     void Freeze(bool frozen);
@@ -137,6 +135,7 @@ private:
 
     LessonClock m_lessonClock{LessonTime, LessonStartTime};
     SaveCycle m_saveCycle{timeOut, isLessonTime, timeElapsed, tim_settings};
+    CourseRun m_courseRun{{isCourse, curCourseName, CourseTime, isTmpCourseLessonDone}, ply_settings, tim_settings};
 };
 
 } // namespace Velmora
