@@ -10,6 +10,7 @@
 #include "engine/core/singleton.h"
 #include "game/scenes/CourseRun.h"
 #include "game/scenes/LessonClock.h"
+#include "game/scenes/PauseFlow.h"
 #include "game/scenes/SaveCycle.h"
 #include "kit/save/save_types.h"
 
@@ -113,14 +114,15 @@ public:
     void update() override;
 
 private:
+    friend class PauseFlow;
+
     void ApplyStartInterstitial();
-    // Frozen: time scale 0, master volume 0.5, the game manager's isPause set; and back.
-    void Freeze(bool frozen);
     void SetLessonHud(bool buttons, bool lessonTimer);
     void HidePlayerControls();
     void ShowBanner(bool shown);
     // The shared steps of starting and extending, and of closing a lesson by result or abort.
     void RunLessonFor(float SetTime, engine::GameObject* closingScreen);
+    void StopLessonBehindResultScreen(bool timeUp);
     void EndLesson(const char* event);
     void LeaveResultScreen();
 
@@ -135,6 +137,7 @@ private:
 
     LessonClock m_lessonClock{LessonTime, LessonStartTime};
     SaveCycle m_saveCycle{timeOut, isLessonTime, timeElapsed, tim_settings};
+    PauseFlow m_pause{*this};
     CourseRun m_courseRun{{isCourse, curCourseName, CourseTime, isTmpCourseLessonDone}, ply_settings, tim_settings};
 };
 
