@@ -34,6 +34,12 @@ T loadOrCreate(kit::SaveStore& store, const char* key, const kit::SaveSettings& 
     return fallback;
 }
 
+// The paced interstitial rule, with the game manager's pacing numbers.
+bool interstitialDue(int count) {
+    const Manager_Game* gm = Manager_Game::Instance();
+    return Controller_AdMob::IsInterstitialDue(count, gm ? gm->interstitial_interval : 1, gm ? gm->interstitial_min : 2);
+}
+
 } // namespace
 
 Scene_Game::Scene_Game()
@@ -60,6 +66,7 @@ bool Scene_Game::IsDriving() const {
 
 void Scene_Game::awake() {
     SetInstance(this);
+    if (Controller_AdMob* ads = Controller_AdMob::TryInstance()) ads->SetSceneMusic(refAs<Scene_Game>());
     SaveData::Analytics().logLevelStart("Scene_Game");
     setActive(UI_FirstBlinder, true);
 
@@ -163,10 +170,7 @@ void Scene_Game::start() {
 }
 
 void Scene_Game::ApplyStartInterstitial() {
-    const Manager_Game* gm = Manager_Game::Instance();
-    const int interval = gm ? gm->interstitial_interval : 1;
-    const int minimum = gm ? gm->interstitial_min : 2;
-    const bool due = Controller_AdMob::IsInterstitialDue(interstitial_count, interval, minimum);
+    const bool due = interstitialDue(interstitial_count);
     Controller_AdMob* ads = Controller_AdMob::TryInstance();
     const bool loaded = ads && ads->isLoaded_Interstial;
     engine::Log::info(std::string("Interstitial at start: count ") + std::to_string(interstitial_count) +
@@ -449,10 +453,7 @@ void Scene_Game::Close_Abort() {
         if (Manager_Lesson* lessons = Manager_Lesson::Instance()) lessons->ShowPopupFor004();
     } else {
         interstitial_count = SaturatingIncrement(interstitial_count);
-        const Manager_Game* gm = Manager_Game::Instance();
-        const int interval = gm ? gm->interstitial_interval : 1;
-        const int minimum = gm ? gm->interstitial_min : 2;
-        if (Controller_AdMob::IsInterstitialDue(interstitial_count, interval, minimum)) {
+        if (interstitialDue(interstitial_count)) {
             if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->ShowInterstitial("Abort");
             SaveData::Analytics().logEvent("Lesson_Abort_Interstitial", {{"Type", std::string("AD")},
                                                                          {"SDK", std::string("AdMob")},

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/singleton.h"
+#include "game/audio_ads/SceneMusic.h"
 #include "game/scenes/CourseRun.h"
 #include "game/scenes/LessonClock.h"
 #include "game/scenes/PauseFlow.h"
@@ -21,7 +22,7 @@ class UiText;
 
 namespace Velmora {
 
-class Scene_Game : public engine::Component, public engine::SceneSingleton<Scene_Game> {
+class Scene_Game : public engine::Component, public engine::SceneSingleton<Scene_Game>, public SceneMusic {
 public:
     Scene_Game();
 
@@ -71,8 +72,8 @@ public:
     void setFPS_CNT(bool STATUS);
     void Reset_PlayerPos();
     void Set_Talk_UI(bool STATUS);
-    void StartBGM();
-    void StopBGM();
+    void StartBGM() override;
+    void StopBGM() override;
     void Delete_ES3();
     void ShuffleIntArray(std::vector<int>& deck);
     int FindDoneLessonNum(const std::string& ID) const;
