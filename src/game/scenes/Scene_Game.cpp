@@ -1,6 +1,5 @@
 #include "game/scenes/Scene_Game.h"
 
-
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -11,17 +10,17 @@
 #include "game/core/MedalWallet.h"
 #include "game/core/Saturating.h"
 #include "game/core/SaveData.h"
-#include "game/driving/DriveMode.h"
-#include "game/driving/Manager_Driving.h"
-#include "game/ui/Controller_UI_ToolTip.h"
-#include "game/world/Controller_Player.h"
-#include "game/world/Manager_NPC_Talking.h"
-#include "game/world/Manager_Mission.h"
 #include "game/driving/Controller_UI_Reception.h"
 #include "game/driving/Controller_UI_Result_Lesson.h"
+#include "game/driving/DriveMode.h"
+#include "game/driving/Manager_Driving.h"
 #include "game/lessons/Manager_Lesson.h"
+#include "game/scenes/RepeatRewards.h"
 #include "game/ui/Controller_UI_Player.h"
-#include "game/ui/Controller_UI_PopupUnder.h"
+#include "game/ui/Controller_UI_ToolTip.h"
+#include "game/world/Controller_Player.h"
+#include "game/world/Manager_Mission.h"
+#include "game/world/Manager_NPC_Talking.h"
 
 namespace Velmora {
 
@@ -42,21 +41,9 @@ bool interstitialDue(int count) {
 
 } // namespace
 
-Scene_Game::Scene_Game()
-    : RewardMedalList{
-          {"013", "8000", "スーパークランクを通過", "Pass the super crank course", "中国語"},
-          {"014", "8000", "連続カーブを通過", "Pass the continuous curve", "中国語"},
-          {"018", "13000", "マウンテンを通過", "Pass the mountain course", "中国語"},
-          {"019", "20000", "連続キャニオンを通過", "Pass the consecutive canyon", "中国語"},
-          {"020", "15000", "ダブルループを通過", "Pass the double loop", "中国語"},
-      } {}
+Scene_Game::Scene_Game() : RewardMedalList(RepeatRewards::List()) {}
 
-int Scene_Game::FindDoneLessonNum(const std::string& ID) const {
-    int found = -1;
-    for (std::size_t i = 0; i < RewardMedalList.size(); ++i)
-        if (!RewardMedalList[i].empty() && RewardMedalList[i][0] == ID) found = static_cast<int>(i);
-    return found;
-}
+int Scene_Game::FindDoneLessonNum(const std::string& ID) const { return RepeatRewards::Find(RewardMedalList, ID); }
 
 bool Scene_Game::IsDriving() const {
     if (const Manager_Driving* driving = Manager_Driving::TryInstance()) return driving->isDriving;
@@ -479,25 +466,7 @@ void Scene_Game::DoExit_Course(bool isTimeOut) { m_courseRun.Exit(isTimeOut); }
 void Scene_Game::Set_Course() { m_courseRun.Resume(); }
 
 void Scene_Game::DoRewardMedal(const std::string& ID) {
-    const int row = FindDoneLessonNum(ID);
-    if (row < 0) return;
-    int reward = 0;
-    try {
-        reward = std::stoi(RewardMedalList[static_cast<std::size_t>(row)][1]);
-    } catch (...) {
-        return;
-    }
-    const std::optional<std::int32_t> credited = MedalWallet::Credit(reward);
-    if (!credited) {
-        Manager_Sounds::PlayEffect(SoundEffect::Refused);
-        engine::Log::info("メダルのデータがありません");
-        return;
-    }
-    const int balance = *credited;
-    DispMedalTxt(balance);
-    Manager_Sounds::PlayEffect(SoundEffect::LessonDone);
-    if (Controller_UI_PopupUnder* under = Controller_UI_PopupUnder::Instance()) under->ShowDoneLesson(ID, reward);
-    SaveData::Analytics().logEvent("Lesson_Reward", {{"Cur_LessonID", ID}, {"medal", balance}});
+    if (const std::optional<int> balance = RepeatRewards::Pay(RewardMedalList, ID)) DispMedalTxt(*balance);
 }
 
 void Scene_Game::ShowGetLicense() {
