@@ -104,7 +104,7 @@ Checker* wireGateCourse(engine::Scene& scene, Scene_Game& game, const std::strin
     }
     for (engine::Transform* t : gates->transform().children()) {
         t->gameObject().addComponent<Gates>();
-        const int num = GateCourseGate::NumberOf(t->gameObject().name(), Gates::kSingleDigitNumber);
+        const int num = CourseGate::NumberOf(t->gameObject().name(), Gates::kSingleDigitNumber);
         if (num < 0) continue;
         const auto n = static_cast<std::size_t>(num);
         if (checker.Gates.size() <= n) checker.Gates.resize(n + 1, nullptr);

@@ -22,12 +22,8 @@
 #include "game/world/Manager_Mission.h"
 #include "game/driving/Controller_UI_Reception.h"
 #include "game/driving/Controller_UI_Result_Lesson.h"
-#include "game/lessons/Controller_Lesson_Crank.h"
-#include "game/lessons/Controller_Lesson_Curves.h"
-#include "game/lessons/Controller_Lesson_CstCanyon.h"
-#include "game/lessons/Controller_Lesson_Mountain.h"
-#include "game/lessons/Controller_Lesson_Spring.h"
-#include "game/lessons/Controller_Lesson_Waves.h"
+#include "game/lessons/CourseParts.h"
+#include "game/lessons/CourseProtocol.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/ui/Controller_UI_Pause.h"
 #include "game/ui/Controller_UI_Player.h"
@@ -619,15 +615,7 @@ void Scene_Game::DoExit_Course(bool isTimeOut) {
     // The course's checker takes its exit and ends the run; a course without a checker in
     // this scene has its run ended here, so nothing is left half open.
     const std::string course = curCourseName;
-    RoadCourseChecker* checker = nullptr;
-    if (course == "013") checker = Controller_Lesson_Crank_Checker::Instance();
-    else if (course == "014") checker = Controller_Lesson_Curves_Checker::Instance();
-    GateCourseChecker* heights = nullptr;
-    if (course == "015") heights = Controller_Lesson_Waves_Checker::TryInstance();
-    else if (course == "018") heights = Controller_Lesson_Mountain_Checker::TryInstance();
-    else if (course == "017") heights = Controller_Lesson_Spring_Checker::TryInstance();
-    if (checker) checker->DoExit(false);
-    else if (heights) heights->DoExit();
+    if (CourseChecker* checker = CheckerEndedByScene(course)) checker->ExitRun();
     else if (!course.empty()) End_Course();
     SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(course) + "_Exit",
                                    {{"isTmpCourseLessonDone", isTmpCourseLessonDone}});
@@ -639,16 +627,7 @@ void Scene_Game::Set_Course() {
     int icon = 0;
     for (const auto& [id, n] : kIcons)
         if (curCourseName == id) icon = n;
-    RoadCourseStarter* starter = nullptr;
-    if (curCourseName == "013") starter = Controller_Lesson_Crank_Starter::Instance();
-    else if (curCourseName == "014") starter = Controller_Lesson_Curves_Starter::Instance();
-    GateCourseStarter* heights = nullptr;
-    if (curCourseName == "015") heights = Controller_Lesson_Waves_Starter::TryInstance();
-    else if (curCourseName == "018") heights = Controller_Lesson_Mountain_Starter::TryInstance();
-    else if (curCourseName == "017") heights = Controller_Lesson_Spring_Starter::TryInstance();
-    else if (curCourseName == "019") heights = Controller_Lesson_CstCanyon_Starter::TryInstance();
-    if (starter) starter->Resume();
-    if (heights) heights->Resume();
+    if (CourseStarter* starter = StarterResumedByScene(curCourseName)) starter->Resume();
     const Manager_Lesson* lessons = Manager_Lesson::Instance();
     isTmpCourseLessonDone = lessons && lessons->CheckDoneLesson(curCourseName);
     SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(curCourseName) + "_Resume",
