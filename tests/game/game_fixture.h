@@ -79,6 +79,14 @@ protected:
             m_engine->tick(1.0f / 60.0f);
         }
     }
+    // One frame as the app runs it: input begins, `feed` adds what arrives before the tick
+    // (a script's taps), the tick, then `after` looks at the result.
+    template <class Feed, class After> void frame(Feed&& feed, After&& after) {
+        m_engine->input().beginFrame();
+        feed(*m_engine);
+        m_engine->tick(1.0f / 60.0f);
+        after(*m_engine);
+    }
 
     // The boot scene (managers, ads), two frames for the ad to load, then the game scene.
     Scene_Game& enterGameScene(int framesAfter = 2) {
