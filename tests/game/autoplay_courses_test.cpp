@@ -34,7 +34,6 @@ protected:
             frame([&](engine::Engine& e) { director.beforeTick(e); }, [&](engine::Engine& e) { director.step(e); });
         return director.finished();
     }
-    int medal() { return store().load<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)).value_or(-1); }
 };
 
 TEST_F(AutoplayCoursesTest, TheAutopilotClearsTheCrankAndItsChallengeAndARunOffTheRoadIsThrownBack) {
