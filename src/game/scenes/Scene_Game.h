@@ -2,7 +2,9 @@
 // Controller of the game scene, the hub of play: loads the play state (medals, lesson and
 // course run with their clocks), shows the driving or walking controls, picks the player
 // model, runs the lesson and course countdowns, saves positions and clocks on a two-second
-// cycle, and freezes and resumes the scene for the pause menu.
+// cycle, and freezes and resumes the scene for the pause menu. The rest of the game calls
+// the operations below; their bodies hand the work to helpers that act on the scene's fields
+// (LessonClock, CourseRun, RepeatRewards, SaveCycle, PauseFlow).
 #include <string>
 #include <vector>
 
