@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_text.h"
 #include "game/audio_ads/Manager_Sounds.h"
+#include "game/core/Frozen.h"
 #include "game/core/Manager_Game.h"
 #include "game/driving/RCC_CarSelection_VLM.h"
 
@@ -31,9 +31,7 @@ void Controller_UI_Showroom::Open(engine::Engine& engine, const char* fromScene)
 void Controller_UI_Showroom::awake() {
     SetInstance(this);
     // A frozen scene may have sent the player here.
-    engine().time().setTimeScale(1.0f);
-    engine().audio().setMasterVolume(1.0f);
-    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
+    SetFrozen(engine(), false);
 }
 
 void Controller_UI_Showroom::start() { Refresh(); }
