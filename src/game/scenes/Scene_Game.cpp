@@ -8,7 +8,6 @@
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/MedalWallet.h"
-#include "game/core/Saturating.h"
 #include "game/core/SaveData.h"
 #include "game/driving/Controller_UI_Reception.h"
 #include "game/driving/Controller_UI_Result_Lesson.h"
@@ -16,6 +15,7 @@
 #include "game/driving/Manager_Driving.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/RepeatRewards.h"
+#include "game/scenes/SceneInterstitials.h"
 #include "game/ui/Controller_UI_Player.h"
 #include "game/ui/Controller_UI_ToolTip.h"
 #include "game/world/Controller_Player.h"
@@ -31,12 +31,6 @@ T loadOrCreate(kit::SaveStore& store, const char* key, const kit::SaveSettings& 
     if (std::optional<T> v = store.tryLoad<T>(key, settings)) return *v;
     store.save(key, fallback, settings);
     return fallback;
-}
-
-// The paced interstitial rule, with the game manager's pacing numbers.
-bool interstitialDue(int count) {
-    const Manager_Game* gm = Manager_Game::Instance();
-    return Controller_AdMob::IsInterstitialDue(count, gm ? gm->interstitial_interval : 1, gm ? gm->interstitial_min : 2);
 }
 
 } // namespace
@@ -141,11 +135,7 @@ void Scene_Game::start() {
         gm->isGame = false;
         gm->isPause = false;
     }
-    interstitial_count = SaturatingIncrement(interstitial_count);
-    ApplyStartInterstitial();
-    engine::PreferenceStore& prefs = engine().prefs();
-    prefs.setInt(PrefKey::InterstitialCount, interstitial_count);
-    prefs.flush();
+    if (!m_interstitials.AtStart(engine().prefs())) StartBGM();
 
     setActive(FPS_CNT, false);
     if (isCourse) Set_Course();
@@ -154,25 +144,6 @@ void Scene_Game::start() {
     engine::Log::info(std::string("Tooltip: ") + tipId);
     const Manager_Mission* missions = Manager_Mission::TryInstance();
     isMissionDone_0000 = missions && missions->CheckDoneMission("0000");
-}
-
-void Scene_Game::ApplyStartInterstitial() {
-    const bool due = interstitialDue(interstitial_count);
-    Controller_AdMob* ads = Controller_AdMob::TryInstance();
-    const bool loaded = ads && ads->isLoaded_Interstial;
-    engine::Log::info(std::string("Interstitial at start: count ") + std::to_string(interstitial_count) +
-                      (due ? (loaded ? ", due and loaded" : ", due but none loaded") : ", not due"));
-    if (due && loaded) {
-        engine::Log::info("SHOW INTERSTITIAL");
-        ads->ShowInterstitial("Start");
-    } else {
-        StartBGM();
-    }
-    if (due)
-        SaveData::Analytics().logEvent("Scene_Start_Interstitial", {{"Type", std::string("AD")},
-                                                                    {"SDK", std::string("AdMob")},
-                                                                    {"isLoaded", loaded},
-                                                                    {"interstitial_count", interstitial_count}});
 }
 
 void Scene_Game::update() {
@@ -412,12 +383,7 @@ void Scene_Game::Close_Result() {
         if (Manager_Lesson* l = Manager_Lesson::Instance()) l->ShowPopupFor004();
     if (level <= 0) {
         isLesson004 = false;
-        if (!notice) {
-            if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->ShowInterstitial("FinishLsn");
-            SaveData::Analytics().logEvent("Lesson_Result_Interstitial", {{"UI", std::string("UI_Result")},
-                                                                          {"Type", std::string("AD")},
-                                                                          {"SDK", std::string("AdMob")}});
-        }
+        if (!notice) m_interstitials.AfterResult();
     } else {
         const Manager_Mission* missions = Manager_Mission::Instance();
         if (missions && !missions->CheckDoneMission("0015")) {
@@ -439,15 +405,7 @@ void Scene_Game::Close_Abort() {
         isLesson004 = false;
         if (Manager_Lesson* lessons = Manager_Lesson::Instance()) lessons->ShowPopupFor004();
     } else {
-        interstitial_count = SaturatingIncrement(interstitial_count);
-        if (interstitialDue(interstitial_count)) {
-            if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->ShowInterstitial("Abort");
-            SaveData::Analytics().logEvent("Lesson_Abort_Interstitial", {{"Type", std::string("AD")},
-                                                                         {"SDK", std::string("AdMob")},
-                                                                         {"interstitial_count", interstitial_count}});
-        }
-        engine().prefs().setInt(PrefKey::InterstitialCount, interstitial_count);
-        engine().prefs().flush();
+        m_interstitials.AfterAbort(engine().prefs());
     }
     ShowBanner(false);
     DoSave();

@@ -4,7 +4,7 @@
 // model, runs the lesson and course countdowns, saves positions and clocks on a two-second
 // cycle, and freezes and resumes the scene for the pause menu. The rest of the game calls
 // the operations below; their bodies hand the work to helpers that act on the scene's fields
-// (LessonClock, CourseRun, RepeatRewards, SaveCycle, PauseFlow).
+// (LessonClock, CourseRun, RepeatRewards, SaveCycle, PauseFlow, SceneInterstitials).
 #include <string>
 #include <vector>
 
@@ -15,6 +15,7 @@
 #include "game/scenes/LessonClock.h"
 #include "game/scenes/PauseFlow.h"
 #include "game/scenes/SaveCycle.h"
+#include "game/scenes/SceneInterstitials.h"
 #include "kit/save/save_types.h"
 
 namespace engine {
@@ -119,7 +120,6 @@ public:
 private:
     friend class PauseFlow;
 
-    void ApplyStartInterstitial();
     void SetLessonHud(bool buttons, bool lessonTimer);
     void HidePlayerControls();
     void ShowBanner(bool shown);
@@ -141,6 +141,7 @@ private:
     LessonClock m_lessonClock{LessonTime, LessonStartTime};
     SaveCycle m_saveCycle{timeOut, isLessonTime, timeElapsed, tim_settings};
     PauseFlow m_pause{*this};
+    SceneInterstitials m_interstitials{interstitial_count};
     CourseRun m_courseRun{{isCourse, curCourseName, CourseTime, isTmpCourseLessonDone}, ply_settings, tim_settings};
 };
 
