@@ -93,12 +93,17 @@ struct AnyContact : btCollisionWorld::ContactResultCallback {
 };
 
 // Pairs in which the solver moves neither body (scenery against scenery, a kinematic body
-// against scenery) give contacts nobody uses: they are not worked out at all.
-struct MovedPairsDispatcher : btCollisionDispatcher {
-    using btCollisionDispatcher::btCollisionDispatcher;
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject()) return false;
-        return btCollisionDispatcher::needsCollision(a, b);
+// against scenery) give contacts nobody uses: they are not kept at all, so the steps neither
+// pass over them nor work their contacts out. (A body switched between dynamic and kinematic
+// re-enters the world, so its pairs are judged again.)
+struct MovedPairsFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+            (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
+            return false;
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
     }
 };
 
@@ -106,7 +111,8 @@ struct MovedPairsDispatcher : btCollisionDispatcher {
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
-    MovedPairsDispatcher dispatcher{&config};
+    btCollisionDispatcher dispatcher{&config};
+    MovedPairsFilter pairFilter;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -340,6 +346,7 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::PhysicsWorld(glm::vec3 gravity) : m_impl(std::make_unique<Impl>()) {
     m_impl->world.setGravity(toBt(gravity));
+    m_impl->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&m_impl->pairFilter);
     // Sleeping and static bodies keep their boxes; every move outside the step updates its own.
     m_impl->world.setForceUpdateAllAabbs(false);
 }
@@ -709,7 +716,7 @@ std::uint64_t PhysicsWorld::stepCount() const {
 }
 
 std::size_t PhysicsWorld::contactPairCount() const {
-    return static_cast<std::size_t>(m_impl->dispatcher.getNumManifolds());
+    return static_cast<std::size_t>(m_impl->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
 }
 
 Pose PhysicsWorld::interpolatedPose(BodyId id, float alpha) const {

@@ -65,7 +65,7 @@ public:
     // Advances by exactly dtS (<= 0 does nothing), then computes trigger transitions.
     void step(float dtS);
     std::uint64_t stepCount() const;
-    // Body pairs whose contacts the steps keep working out: what the collision stage costs.
+    // Body pairs near enough for the steps to work their contacts out: what collision costs.
     std::size_t contactPairCount() const;
 
     // Poses before and after the last step, blended by the stepper's alpha (0 = previous).
