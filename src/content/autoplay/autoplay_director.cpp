@@ -123,8 +123,7 @@ bool AutoplayDirector::extendLesson(engine::Engine& engine) {
     if (++m_extendFrames == 1) {
         engine::Log::info("autoplay: the lesson ran out of time; taking more time on the result screen");
         Scene_Game* game = Scene_Game::Instance();
-        const kit::SaveSettings mny = SaveData::Settings(SaveFile::Mny);
-        const auto balance = [&] { return SaveData::Store().tryLoad<std::int32_t>("medal", mny).value_or(0); };
+        const auto balance = [] { return SaveData::Load(SaveKeys::medal).value_or(0); };
         for (int gifts = 0; m_debug && game && balance() < Controller_UI_Result_Lesson::kExtendPrice && gifts < 10;
              ++gifts) {
             engine::Log::info("autoplay: debug gift of 5000 medals");
@@ -160,9 +159,7 @@ bool AutoplayDirector::book(engine::Engine& engine) {
         return true;
     }
     const int price = reception->PriceOf(m_carClass);
-    kit::SaveStore& store = SaveData::Store();
-    const kit::SaveSettings mny = SaveData::Settings(SaveFile::Mny);
-    auto balance = [&] { return store.tryLoad<std::int32_t>("medal", mny).value_or(0); };
+    auto balance = [] { return SaveData::Load(SaveKeys::medal).value_or(0); };
     for (int gifts = 0; balance() < price && gifts < 10; ++gifts) {
         if (!m_debug) {
             failRest("not enough medals to book the " + std::string(kClassNames[m_carClass]) + " class (" +

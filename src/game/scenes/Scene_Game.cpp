@@ -36,17 +36,6 @@
 
 namespace Velmora {
 
-namespace {
-
-template <class T>
-T loadOrCreate(kit::SaveStore& store, const char* key, const kit::SaveSettings& settings, const T& fallback) {
-    if (std::optional<T> v = store.tryLoad<T>(key, settings)) return *v;
-    store.save(key, fallback, settings);
-    return fallback;
-}
-
-} // namespace
-
 Scene_Game::Scene_Game()
     : RewardMedalList{
           {"013", "8000", "スーパークランクを通過", "Pass the super crank course", "中国語"},
@@ -74,7 +63,7 @@ int Scene_Game::FindDoneLessonNum(const std::string& ID) const {
 bool Scene_Game::IsDriving() const {
     if (const Manager_Driving* driving = Manager_Driving::TryInstance()) return driving->isDriving;
     // Before the driving manager exists (scene creation), the saved flag is its state.
-    return SaveData::Store().tryLoad<bool>("isDriving").value_or(false);
+    return SaveData::Load(SaveKeys::isDriving).value_or(false);
 }
 
 void Scene_Game::awake() {
@@ -82,39 +71,20 @@ void Scene_Game::awake() {
     SaveData::Analytics().logLevelStart("Scene_Game");
     setActive(UI_FirstBlinder, true);
 
-    ply_settings = SaveData::Settings(SaveFile::Ply);
-    mny_settings = SaveData::Settings(SaveFile::Mny);
-    tim_settings = SaveData::Settings(SaveFile::Tim);
-    loc_settings = SaveData::Settings(SaveFile::Loc);
+    interstitial_count = SaveData::Load(SaveKeys::InterstitialCount).value_or(0);
+    ControlDriveMode = SaveData::LoadOrCreate(SaveKeys::ControlDriveMode, interstitial_count == 0 ? 1 : 0);
+    TipsDisplay = SaveData::LoadOrCreate(SaveKeys::TipsDisplay);
 
-    engine::PreferenceStore& prefs = engine().prefs();
-    interstitial_count = prefs.getInt(PrefKey::InterstitialCount);
-    if (prefs.hasKey(PrefKey::ControlDriveMode)) {
-        ControlDriveMode = prefs.getInt(PrefKey::ControlDriveMode);
-    } else {
-        ControlDriveMode = interstitial_count == 0 ? 1 : 0;
-        prefs.setInt(PrefKey::ControlDriveMode, ControlDriveMode);
-        prefs.flush();
-    }
-    if (prefs.hasKey(PrefKey::TipsDisplay)) {
-        TipsDisplay = prefs.getInt(PrefKey::TipsDisplay);
-    } else {
-        TipsDisplay = 1;
-        prefs.setInt(PrefKey::TipsDisplay, 1);
-        prefs.flush();
-    }
-
-    kit::SaveStore& store = SaveData::Store();
-    const int medal = loadOrCreate<std::int32_t>(store, "medal", mny_settings, 5000);
+    const int medal = SaveData::LoadOrCreate(SaveKeys::medal);
     DispMedalTxt(medal);
     engine::Log::info("medal:" + std::to_string(medal));
 
     const float step = engine().time().deltaTime();
-    isLesson = loadOrCreate<bool>(store, "isLesson", ply_settings, false);
-    LessonTime = loadOrCreate<float>(store, "LessonTime", tim_settings, step);
-    isCourse = loadOrCreate<bool>(store, "isCourse", ply_settings, false);
-    curCourseName = loadOrCreate<std::string>(store, "curCourseName", ply_settings, std::string());
-    CourseTime = loadOrCreate<float>(store, "CourseTime", tim_settings, step);
+    isLesson = SaveData::LoadOrCreate(SaveKeys::isLesson);
+    LessonTime = SaveData::LoadOrCreate(SaveKeys::LessonTime, step);
+    isCourse = SaveData::LoadOrCreate(SaveKeys::isCourse);
+    curCourseName = SaveData::LoadOrCreate(SaveKeys::curCourseName);
+    CourseTime = SaveData::LoadOrCreate(SaveKeys::CourseTime, step);
     engine::Log::info("isLesson:" + std::string(isLesson ? "True" : "False") + " LessonTime:" + FormatClock(LessonTime));
 
     engine().time().setTimeScale(1.0f);
@@ -168,9 +138,7 @@ void Scene_Game::start() {
     }
     interstitial_count = SaturatingIncrement(interstitial_count);
     ApplyStartInterstitial();
-    engine::PreferenceStore& prefs = engine().prefs();
-    prefs.setInt(PrefKey::InterstitialCount, interstitial_count);
-    prefs.flush();
+    SaveData::Save(SaveKeys::InterstitialCount, interstitial_count);
 
     setActive(FPS_CNT, false);
     if (isCourse) Set_Course();
@@ -236,10 +204,9 @@ void Scene_Game::RunSaveCycle(float dt) {
         if (Controller_Player* player = Controller_Player::Instance()) player->DoSave();
     } else {
         timeElapsed = 0.0f;
-        kit::SaveStore& store = SaveData::Store();
         if (isLesson) {
-            store.save("LessonTime", LessonTime, tim_settings);
-            if (isCourse) store.save("CourseTime", CourseTime, tim_settings);
+            SaveData::Save(SaveKeys::LessonTime, LessonTime);
+            if (isCourse) SaveData::Save(SaveKeys::CourseTime, CourseTime);
         }
     }
     isLessonTime = !isLessonTime;
@@ -248,7 +215,7 @@ void Scene_Game::RunSaveCycle(float dt) {
 void Scene_Game::DoSave() {
     if (Controller_Player* player = Controller_Player::Instance()) player->DoSave();
     if (Manager_Driving* driving = Manager_Driving::Instance()) driving->DoSave();
-    SaveData::Store().save("LessonTime", LessonTime, tim_settings);
+    SaveData::Save(SaveKeys::LessonTime, LessonTime);
 }
 
 void Scene_Game::DispMedalTxt(int MEDAL) {
@@ -289,8 +256,7 @@ void Scene_Game::SetPause() {
 void Scene_Game::SetControlDriveMode(int mode) {
     Manager_Sounds::PlayEffect(SoundEffect::Tap);
     ControlDriveMode = mode;
-    engine().prefs().setInt(PrefKey::ControlDriveMode, mode);
-    engine().prefs().flush();
+    SaveData::Save(SaveKeys::ControlDriveMode, mode);
     if (IsDriving())
         if (Manager_Driving* driving = Manager_Driving::Instance()) driving->SwitchDriveController();
 }
@@ -412,7 +378,7 @@ void Scene_Game::RunLessonFor(float SetTime, engine::GameObject* closingScreen) 
     LessonTime = SetTime;
     LessonStartTime = engine().time().deltaTime();
     isLesson = true;
-    SaveData::Store().save("isLesson", true, ply_settings);
+    SaveData::Save(SaveKeys::isLesson, true);
     SetLessonHud(true, true);
     ShowPlayerControls();
     setActive(closingScreen, false);
@@ -495,7 +461,7 @@ void Scene_Game::EndLesson(const char* event) {
     engine().time().setTimeScale(1.0f);
     SaveData::Analytics().logEvent(event, {{"curCourseName", curCourseName}});
     isLesson = false;
-    SaveData::Store().save("isLesson", false, ply_settings);
+    SaveData::Save(SaveKeys::isLesson, false);
     if (Manager_Driving* driving = Manager_Driving::Instance()) driving->ResetAllLessonCarPos();
     engine().audio().setMasterVolume(1.0f);
     if (Controller_Player* player = Controller_Player::Instance()) player->ResetPos();
@@ -561,8 +527,7 @@ void Scene_Game::Close_Abort() {
                                                                          {"SDK", std::string("AdMob")},
                                                                          {"interstitial_count", interstitial_count}});
         }
-        engine().prefs().setInt(PrefKey::InterstitialCount, interstitial_count);
-        engine().prefs().flush();
+        SaveData::Save(SaveKeys::InterstitialCount, interstitial_count);
     }
     ShowBanner(false);
     DoSave();
@@ -590,9 +555,8 @@ void Scene_Game::Start_Course(const std::string& CourseName, bool isLessonDone) 
     const auto [seconds, icon] = CourseClock(CourseName, isLessonDone);
     CourseTime = seconds;
     isCourse = true;
-    kit::SaveStore& store = SaveData::Store();
-    store.save("isCourse", true, ply_settings);
-    store.save("curCourseName", curCourseName, ply_settings);
+    SaveData::Save(SaveKeys::isCourse, true);
+    SaveData::Save(SaveKeys::curCourseName, curCourseName);
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) {
         hud->DisplayCourseTimer(true, isLessonDone, true);
         hud->SetCourseIcon(icon);
@@ -604,10 +568,9 @@ void Scene_Game::End_Course() {
         hud->DisplayCourseTimer(false, isTmpCourseLessonDone, true);
     isCourse = false;
     curCourseName.clear();
-    kit::SaveStore& store = SaveData::Store();
-    store.save("isCourse", false, ply_settings);
-    store.save("curCourseName", curCourseName, ply_settings);
-    store.save("CourseTime", 0.0f, tim_settings);
+    SaveData::Save(SaveKeys::isCourse, false);
+    SaveData::Save(SaveKeys::curCourseName, curCourseName);
+    SaveData::Save(SaveKeys::CourseTime, 0.0f);
 }
 
 void Scene_Game::DoExit_Course(bool isTimeOut) {

@@ -132,7 +132,6 @@ private:
     bool isLesson004 = false;
     bool isMissionDone_0000 = false;
     int interstitial_count = 0;
-    kit::SaveSettings ply_settings, mny_settings, tim_settings, loc_settings;
     float timeOut = 2.0f;
     bool isLessonTime = false;
     float timeElapsed = 0.0f;

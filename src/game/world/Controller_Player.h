@@ -52,7 +52,6 @@ private:
     void Place(glm::vec3 position, float yawDeg);
     void FeedRig();
 
-    kit::SaveSettings loc_settings;
     bool m_wasDriving = false; // at the end of the previous frame
 };
 
