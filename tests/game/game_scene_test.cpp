@@ -171,13 +171,6 @@ TEST_F(GameSceneTest, PreferencesOutsideTheirRangeFollowTheRules) {
     EXPECT_FALSE(Controller_UI_ToolTip::Instance()->ToolTip_txt->text.empty());
 }
 
-TEST(GameClockTest, MinutesAndSecondsTruncated) {
-    const std::pair<float, const char*> cases[] = {
-        {1799.5f, "29:59"}, {760.0f, "12:40"}, {59.99f, "00:59"}, {0.0f, "00:00"}, {3600.0f, "00:00"}, {3725.0f, "02:05"},
-    };
-    for (const auto& [s, text] : cases) EXPECT_EQ(Scene_Game::FormatClock(s), text) << s;
-}
-
 TEST(InterstitialPacingTest, DueByIntervalAndMinimum) {
     struct Case {
         int interval, minimum;

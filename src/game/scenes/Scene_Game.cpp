@@ -1,7 +1,5 @@
 #include "game/scenes/Scene_Game.h"
 
-#include <cmath>
-#include <cstdio>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
@@ -22,16 +20,9 @@
 #include "game/world/Manager_Mission.h"
 #include "game/driving/Controller_UI_Reception.h"
 #include "game/driving/Controller_UI_Result_Lesson.h"
-#include "game/lessons/Controller_Lesson_Crank.h"
-#include "game/lessons/Controller_Lesson_Curves.h"
-#include "game/lessons/Controller_Lesson_CstCanyon.h"
-#include "game/lessons/Controller_Lesson_Mountain.h"
-#include "game/lessons/Controller_Lesson_Spring.h"
-#include "game/lessons/Controller_Lesson_Waves.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/ui/Controller_UI_Pause.h"
 #include "game/ui/Controller_UI_Player.h"
-#include "game/ui/Controller_UI_PopupCenter.h"
 #include "game/ui/Controller_UI_PopupUnder.h"
 
 namespace Velmora {
@@ -44,14 +35,6 @@ Scene_Game::Scene_Game()
           {"019", "20000", "連続キャニオンを通過", "Pass the consecutive canyon", "中国語"},
           {"020", "15000", "ダブルループを通過", "Pass the double loop", "中国語"},
       } {}
-
-std::string Scene_Game::FormatClock(float seconds) {
-    const int minutes = static_cast<int>(std::fmod(seconds / 60.0f, 60.0f));
-    const int secs = static_cast<int>(std::fmod(seconds, 60.0f));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, secs);
-    return buf;
-}
 
 int Scene_Game::FindDoneLessonNum(const std::string& ID) const {
     int found = -1;
@@ -85,7 +68,7 @@ void Scene_Game::awake() {
     isCourse = SaveData::LoadOrCreate(SaveKeys::isCourse);
     curCourseName = SaveData::LoadOrCreate(SaveKeys::curCourseName);
     CourseTime = SaveData::LoadOrCreate(SaveKeys::CourseTime, step);
-    engine::Log::info("isLesson:" + std::string(isLesson ? "True" : "False") + " LessonTime:" + FormatClock(LessonTime));
+    engine::Log::info("isLesson:" + std::string(isLesson ? "True" : "False") + " LessonTime:" + m_lessonClock.Text());
 
     engine().time().setTimeScale(1.0f);
     for (engine::GameObject* hidden : {UI_Pause, UI_Reception, UI_ResultLesson, UI_Talk}) setActive(hidden, false);
@@ -175,48 +158,15 @@ void Scene_Game::update() {
     if (const Manager_Game* gm = Manager_Game::Instance(); gm && gm->isPause) return;
     const float dt = engine().time().deltaTime();
     if (isLesson) {
-        RunLessonCountdown(dt);
-        if (isCourse) RunCourseCountdown(dt);
+        const bool timeUp = m_lessonClock.Tick(dt);
+        if (LessonTime_Txt) LessonTime_Txt->setText(m_lessonClock.Text());
+        if (timeUp) Finish_CarLesson();
+        if (isCourse) m_courseRun.Tick(dt, CourseTime_Txt);
     }
-    RunSaveCycle(dt);
+    m_saveCycle.Run(dt, {isLesson, LessonTime, isCourse, CourseTime});
 }
 
-void Scene_Game::RunLessonCountdown(float dt) {
-    LessonTime -= dt - LessonStartTime;
-    if (LessonTime_Txt) LessonTime_Txt->setText(FormatClock(LessonTime));
-    if (LessonTime <= 0.0f) Finish_CarLesson();
-}
-
-void Scene_Game::RunCourseCountdown(float dt) {
-    CourseTime -= dt;
-    if (CourseTime_Txt) CourseTime_Txt->setText(FormatClock(CourseTime));
-    if (CourseTime <= 0.0f) {
-        isCourse = false;
-        DoExit_Course(true);
-    }
-}
-
-void Scene_Game::RunSaveCycle(float dt) {
-    timeElapsed += dt;
-    if (timeElapsed < timeOut) return;
-    if (!isLessonTime) {
-        if (Manager_Driving* driving = Manager_Driving::Instance()) driving->DoSave();
-        if (Controller_Player* player = Controller_Player::Instance()) player->DoSave();
-    } else {
-        timeElapsed = 0.0f;
-        if (isLesson) {
-            SaveData::Save(SaveKeys::LessonTime, LessonTime);
-            if (isCourse) SaveData::Save(SaveKeys::CourseTime, CourseTime);
-        }
-    }
-    isLessonTime = !isLessonTime;
-}
-
-void Scene_Game::DoSave() {
-    if (Controller_Player* player = Controller_Player::Instance()) player->DoSave();
-    if (Manager_Driving* driving = Manager_Driving::Instance()) driving->DoSave();
-    SaveData::Save(SaveKeys::LessonTime, LessonTime);
-}
+void Scene_Game::DoSave() { m_saveCycle.SaveAll(LessonTime); }
 
 void Scene_Game::DispMedalTxt(int MEDAL) {
     if (medal_txt) medal_txt->setText(std::to_string(MEDAL));
@@ -375,8 +325,7 @@ void Scene_Game::SetReception(bool STATUS) {
 void Scene_Game::RunLessonFor(float SetTime, engine::GameObject* closingScreen) {
     engine().time().setTimeScale(1.0f);
     engine().audio().setMasterVolume(1.0f);
-    LessonTime = SetTime;
-    LessonStartTime = engine().time().deltaTime();
+    m_lessonClock.Run(SetTime, engine().time().deltaTime());
     isLesson = true;
     SaveData::Save(SaveKeys::isLesson, true);
     SetLessonHud(true, true);
@@ -535,92 +484,15 @@ void Scene_Game::Close_Abort() {
 
 // ---- course runs and rewards ---------------------------------------------------------
 
-std::pair<float, int> Scene_Game::CourseClock(const std::string& CourseName, bool isLessonDone) {
-    struct Row {
-        const char* id;
-        float firstS, againS;
-        int icon;
-    };
-    static const Row kRows[] = {
-        {"013", 130, 115, 0}, {"014", 70, 55, 1}, {"015", 30, 17, 2}, {"018", 140, 120, 3}, {"017", 140, 120, 5},
-    };
-    for (const Row& r : kRows)
-        if (CourseName == r.id) return {isLessonDone ? r.againS : r.firstS, r.icon};
-    return {120.0f, 0};
-}
-
 void Scene_Game::Start_Course(const std::string& CourseName, bool isLessonDone) {
-    curCourseName = CourseName;
-    isTmpCourseLessonDone = isLessonDone;
-    const auto [seconds, icon] = CourseClock(CourseName, isLessonDone);
-    CourseTime = seconds;
-    isCourse = true;
-    SaveData::Save(SaveKeys::isCourse, true);
-    SaveData::Save(SaveKeys::curCourseName, curCourseName);
-    if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) {
-        hud->DisplayCourseTimer(true, isLessonDone, true);
-        hud->SetCourseIcon(icon);
-    }
+    m_courseRun.Start(CourseName, isLessonDone);
 }
 
-void Scene_Game::End_Course() {
-    if (Controller_UI_Player* hud = Controller_UI_Player::Instance())
-        hud->DisplayCourseTimer(false, isTmpCourseLessonDone, true);
-    isCourse = false;
-    curCourseName.clear();
-    SaveData::Save(SaveKeys::isCourse, false);
-    SaveData::Save(SaveKeys::curCourseName, curCourseName);
-    SaveData::Save(SaveKeys::CourseTime, 0.0f);
-}
+void Scene_Game::End_Course() { m_courseRun.End(); }
 
-void Scene_Game::DoExit_Course(bool isTimeOut) {
-    if (isTimeOut)
-        if (Controller_UI_PopupCenter* center = Controller_UI_PopupCenter::Instance())
-            center->Show("TimeOut", isTmpCourseLessonDone);
-    if (Controller_UI_Player* hud = Controller_UI_Player::Instance())
-        hud->DisplayCourseTimer(false, isTmpCourseLessonDone, true);
-    // The course's checker takes its exit and ends the run; a course without a checker in
-    // this scene has its run ended here, so nothing is left half open.
-    const std::string course = curCourseName;
-    RoadCourseChecker* checker = nullptr;
-    if (course == "013") checker = Controller_Lesson_Crank_Checker::Instance();
-    else if (course == "014") checker = Controller_Lesson_Curves_Checker::Instance();
-    GateCourseChecker* heights = nullptr;
-    if (course == "015") heights = Controller_Lesson_Waves_Checker::TryInstance();
-    else if (course == "018") heights = Controller_Lesson_Mountain_Checker::TryInstance();
-    else if (course == "017") heights = Controller_Lesson_Spring_Checker::TryInstance();
-    if (checker) checker->DoExit(false);
-    else if (heights) heights->DoExit();
-    else if (!course.empty()) End_Course();
-    SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(course) + "_Exit",
-                                   {{"isTmpCourseLessonDone", isTmpCourseLessonDone}});
-}
+void Scene_Game::DoExit_Course(bool isTimeOut) { m_courseRun.Exit(isTimeOut); }
 
-void Scene_Game::Set_Course() {
-    static const std::pair<const char*, int> kIcons[] = {{"013", 0}, {"014", 1}, {"015", 2}, {"018", 3}, {"017", 5},
-                                                          {"019", 6}};
-    int icon = 0;
-    for (const auto& [id, n] : kIcons)
-        if (curCourseName == id) icon = n;
-    RoadCourseStarter* starter = nullptr;
-    if (curCourseName == "013") starter = Controller_Lesson_Crank_Starter::Instance();
-    else if (curCourseName == "014") starter = Controller_Lesson_Curves_Starter::Instance();
-    GateCourseStarter* heights = nullptr;
-    if (curCourseName == "015") heights = Controller_Lesson_Waves_Starter::TryInstance();
-    else if (curCourseName == "018") heights = Controller_Lesson_Mountain_Starter::TryInstance();
-    else if (curCourseName == "017") heights = Controller_Lesson_Spring_Starter::TryInstance();
-    else if (curCourseName == "019") heights = Controller_Lesson_CstCanyon_Starter::TryInstance();
-    if (starter) starter->Resume();
-    if (heights) heights->Resume();
-    const Manager_Lesson* lessons = Manager_Lesson::Instance();
-    isTmpCourseLessonDone = lessons && lessons->CheckDoneLesson(curCourseName);
-    SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(curCourseName) + "_Resume",
-                                   {{"isTmpCourseLessonDone", isTmpCourseLessonDone}});
-    if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) {
-        hud->DisplayCourseTimer(true, isTmpCourseLessonDone, true);
-        hud->SetCourseIcon(icon);
-    }
-}
+void Scene_Game::Set_Course() { m_courseRun.Resume(); }
 
 void Scene_Game::DoRewardMedal(const std::string& ID) {
     const int row = FindDoneLessonNum(ID);

@@ -8,6 +8,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/singleton.h"
+#include "game/scenes/CourseRun.h"
+#include "game/scenes/LessonClock.h"
+#include "game/scenes/SaveCycle.h"
 #include "kit/save/save_types.h"
 
 namespace engine {
@@ -89,16 +92,12 @@ public:
     void DoRewardMedal(const std::string& ID);
     void ShowGetLicense();
     void SetDoneMission0015();
-    // Seconds and course icon of a run, by course and whether its lesson is already done.
-    static std::pair<float, int> CourseClock(const std::string& CourseName, bool isLessonDone);
 
     // The player picks a driving control: stored at once, applied at once while driving.
     void SetControlDriveMode(int mode);
     // Debug gift: 5000 medals more, when a balance exists.
     void Add_Medals();
 
-    // "mm:ss" of a countdown: whole minutes and seconds, truncated toward zero.
-    static std::string FormatClock(float seconds);
     // The controls the table of driving and walking states asks for.
     void ShowControls(bool isDriving);
     // Back to play: the control set of the player's state, walking or driving in the chosen
@@ -114,9 +113,6 @@ public:
     void update() override;
 
 private:
-    void RunLessonCountdown(float dt);
-    void RunCourseCountdown(float dt);
-    void RunSaveCycle(float dt);
     void ApplyStartInterstitial();
     // Frozen: time scale 0, master volume 0.5, the game manager's isPause set; and back.
     void Freeze(bool frozen);
@@ -135,6 +131,10 @@ private:
     float timeOut = 2.0f;
     bool isLessonTime = false;
     float timeElapsed = 0.0f;
+
+    LessonClock m_lessonClock{LessonTime, LessonStartTime};
+    SaveCycle m_saveCycle{timeOut, isLessonTime, timeElapsed};
+    CourseRun m_courseRun{{isCourse, curCourseName, CourseTime, isTmpCourseLessonDone}};
 };
 
 } // namespace Velmora
