@@ -161,7 +161,7 @@ void Controller_UI_Pause::UpdateList() {
 
 void Controller_UI_Pause::SwitchList(int NUM) {
     if (NUM == ListNum) return;
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     ListNum = NUM;
     // A new list starts at its top.
     if (ScrollView) ScrollView->scrollTo(0);
@@ -169,7 +169,7 @@ void Controller_UI_Pause::SwitchList(int NUM) {
 }
 
 void Controller_UI_Pause::Show_Howto() {
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     isSettingsOn = isCreditOn = false;
     isHowtoOn = !isHowtoOn;
     ShowPages();
@@ -188,7 +188,7 @@ void Controller_UI_Pause::FillSettingsLabels() {
 
 void Controller_UI_Pause::Show_Settings() {
     FillSettingsLabels();
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     isHowtoOn = isCreditOn = false;
     isSettingsOn = !isSettingsOn;
     ShowPages();
@@ -198,7 +198,7 @@ void Controller_UI_Pause::Show_Settings() {
 }
 
 void Controller_UI_Pause::Show_Credit() {
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     isHowtoOn = isSettingsOn = false;
     isCreditOn = !isCreditOn;
     ShowPages();
@@ -219,7 +219,7 @@ void Controller_UI_Pause::On_Setting_DriveContrllerMode(int NUM) {
 }
 
 void Controller_UI_Pause::On_Setting_TipsDisplay() {
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     Scene_Game* game = Scene_Game::Instance();
     if (!game) return;
     game->TipsDisplay = game->TipsDisplay == 0 ? 1 : 0;
@@ -230,7 +230,7 @@ void Controller_UI_Pause::On_Setting_TipsDisplay() {
 }
 
 void Controller_UI_Pause::On_Setting_Quality() {
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     const int old = SaveData::Load(SaveKeys::QualityLv).value_or(0);
     if (Img_QualityLv) Img_QualityLv->setSprite(old == 3 ? sCheckBox_0 : sCheckBox_1);
     const int level = old == 3 ? 2 : 3;
@@ -240,7 +240,7 @@ void Controller_UI_Pause::On_Setting_Quality() {
 }
 
 void Controller_UI_Pause::setDebugMode() {
-    Manager_Sounds::PlayEffect(4);
+    Manager_Sounds::PlayEffect(SoundEffect::Locked);
     isDebugOn = !isDebugOn;
     if (Manager_Game* gm = Manager_Game::Instance()) gm->isDebug = isDebugOn;
     if (Scene_Game* game = Scene_Game::Instance()) game->setFPS_CNT(isDebugOn);
