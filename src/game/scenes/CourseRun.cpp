@@ -2,12 +2,8 @@
 
 #include "engine/ui/ui_text.h"
 #include "game/core/SaveData.h"
-#include "game/lessons/Controller_Lesson_Crank.h"
-#include "game/lessons/Controller_Lesson_Curves.h"
-#include "game/lessons/Controller_Lesson_CstCanyon.h"
-#include "game/lessons/Controller_Lesson_Mountain.h"
-#include "game/lessons/Controller_Lesson_Spring.h"
-#include "game/lessons/Controller_Lesson_Waves.h"
+#include "game/lessons/CourseParts.h"
+#include "game/lessons/CourseProtocol.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/LessonClock.h"
 #include "game/ui/Controller_UI_Player.h"
@@ -74,15 +70,7 @@ void CourseRun::Exit(bool isTimeOut) {
     // The course's checker takes its exit and ends the run; a course without a checker in
     // this scene has its run ended here, so nothing is left half open.
     const std::string course = m_run.curCourseName;
-    RoadCourseChecker* checker = nullptr;
-    if (course == "013") checker = Controller_Lesson_Crank_Checker::Instance();
-    else if (course == "014") checker = Controller_Lesson_Curves_Checker::Instance();
-    GateCourseChecker* heights = nullptr;
-    if (course == "015") heights = Controller_Lesson_Waves_Checker::TryInstance();
-    else if (course == "018") heights = Controller_Lesson_Mountain_Checker::TryInstance();
-    else if (course == "017") heights = Controller_Lesson_Spring_Checker::TryInstance();
-    if (checker) checker->DoExit(false);
-    else if (heights) heights->DoExit();
+    if (CourseChecker* checker = CheckerEndedByScene(course)) checker->ExitRun();
     else if (!course.empty()) End();
     SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(course) + "_Exit",
                                    {{"isTmpCourseLessonDone", m_run.isTmpCourseLessonDone}});
@@ -90,16 +78,7 @@ void CourseRun::Exit(bool isTimeOut) {
 
 void CourseRun::Resume() {
     const std::string& course = m_run.curCourseName;
-    RoadCourseStarter* starter = nullptr;
-    if (course == "013") starter = Controller_Lesson_Crank_Starter::Instance();
-    else if (course == "014") starter = Controller_Lesson_Curves_Starter::Instance();
-    GateCourseStarter* heights = nullptr;
-    if (course == "015") heights = Controller_Lesson_Waves_Starter::TryInstance();
-    else if (course == "018") heights = Controller_Lesson_Mountain_Starter::TryInstance();
-    else if (course == "017") heights = Controller_Lesson_Spring_Starter::TryInstance();
-    else if (course == "019") heights = Controller_Lesson_CstCanyon_Starter::TryInstance();
-    if (starter) starter->Resume();
-    if (heights) heights->Resume();
+    if (CourseStarter* starter = StarterResumedByScene(course)) starter->Resume();
     const Manager_Lesson* lessons = Manager_Lesson::Instance();
     m_run.isTmpCourseLessonDone = lessons && lessons->CheckDoneLesson(course);
     SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(course) + "_Resume",

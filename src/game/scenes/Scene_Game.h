@@ -8,8 +8,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/singleton.h"
+#include "game/audio_ads/SceneMusic.h"
 #include "game/scenes/CourseRun.h"
 #include "game/scenes/LessonClock.h"
+#include "game/scenes/PauseFlow.h"
 #include "game/scenes/SaveCycle.h"
 #include "kit/save/save_types.h"
 
@@ -20,7 +22,7 @@ class UiText;
 
 namespace Velmora {
 
-class Scene_Game : public engine::Component, public engine::SceneSingleton<Scene_Game> {
+class Scene_Game : public engine::Component, public engine::SceneSingleton<Scene_Game>, public SceneMusic {
 public:
     Scene_Game();
 
@@ -70,8 +72,8 @@ public:
     void setFPS_CNT(bool STATUS);
     void Reset_PlayerPos();
     void Set_Talk_UI(bool STATUS);
-    void StartBGM();
-    void StopBGM();
+    void StartBGM() override;
+    void StopBGM() override;
     void Delete_ES3();
     void ShuffleIntArray(std::vector<int>& deck);
     int FindDoneLessonNum(const std::string& ID) const;
@@ -113,14 +115,15 @@ public:
     void update() override;
 
 private:
+    friend class PauseFlow;
+
     void ApplyStartInterstitial();
-    // Frozen: time scale 0, master volume 0.5, the game manager's isPause set; and back.
-    void Freeze(bool frozen);
     void SetLessonHud(bool buttons, bool lessonTimer);
     void HidePlayerControls();
     void ShowBanner(bool shown);
     // The shared steps of starting and extending, and of closing a lesson by result or abort.
     void RunLessonFor(float SetTime, engine::GameObject* closingScreen);
+    void StopLessonBehindResultScreen(bool timeUp);
     void EndLesson(const char* event);
     void LeaveResultScreen();
 
@@ -134,6 +137,7 @@ private:
 
     LessonClock m_lessonClock{LessonTime, LessonStartTime};
     SaveCycle m_saveCycle{timeOut, isLessonTime, timeElapsed};
+    PauseFlow m_pause{*this};
     CourseRun m_courseRun{{isCourse, curCourseName, CourseTime, isTmpCourseLessonDone}};
 };
 

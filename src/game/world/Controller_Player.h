@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/singleton.h"
+#include "kit/controls/touch_controls.h"
 #include "kit/save/save_types.h"
 
 namespace engine {
@@ -53,6 +54,7 @@ private:
     void FeedRig();
 
     bool m_wasDriving = false; // at the end of the previous frame
+    kit::ControlName m_move{"Move"}, m_run{"Run"}, m_jump{"Jump"}, m_ride{"Fire1"};
 };
 
 } // namespace Velmora
