@@ -38,8 +38,8 @@ TEST_F(SceneInterstitialsTest, StartsAndAbortsArePacedByTheCountTheyLeaveInThePr
         bootAds(c.loaded);
         int count = c.countBefore;
         SceneInterstitials moments(count);
-        if (c.moment == Moment::Start) EXPECT_EQ(moments.AtStart(engine().prefs()), c.shown);
-        else moments.AfterAbort(engine().prefs());
+        if (c.moment == Moment::Start) EXPECT_EQ(moments.AtStart(), c.shown);
+        else moments.AfterAbort();
         EXPECT_EQ(count, c.countBefore + 1);
         EXPECT_EQ(engine().prefs().getInt("InterstitialCount"), c.countBefore + 1);
         EXPECT_EQ(ads->count("showInterstitial"), c.shown ? 1 : 0);

@@ -51,31 +51,31 @@ void Controller_UI_Showroom::Refresh() {
 }
 
 void Controller_UI_Showroom::Next() {
-    Manager_Sounds::PlayEffect(9);
+    Manager_Sounds::PlayEffect(SoundEffect::Toggle);
     if (Selection) Selection->NextVehicle();
     Refresh();
 }
 
 void Controller_UI_Showroom::Previous() {
-    Manager_Sounds::PlayEffect(9);
+    Manager_Sounds::PlayEffect(SoundEffect::Toggle);
     if (Selection) Selection->PreviousVehicle();
     Refresh();
 }
 
 void Controller_UI_Showroom::Drive() {
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     if (Selection) Selection->SelectVehicle();
     Refresh();
 }
 
 void Controller_UI_Showroom::PutBack() {
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     if (Selection) Selection->DeSelectVehicle();
     Refresh();
 }
 
 void Controller_UI_Showroom::Exit() {
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     const Manager_Game* gm = Manager_Game::Instance();
     engine().loadScene(gm ? gm->showroomReturnScene : "Scene_Start");
 }

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "engine/core/preferences.h"
 #include "game/audio_ads/Controller_AdMob.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/Saturating.h"
@@ -16,12 +15,7 @@ bool SceneInterstitials::IsDue(int count) {
     return Controller_AdMob::IsInterstitialDue(count, gm ? gm->interstitial_interval : 1, gm ? gm->interstitial_min : 2);
 }
 
-void SceneInterstitials::Store(engine::PreferenceStore& prefs) const {
-    prefs.setInt(PrefKey::InterstitialCount, m_count);
-    prefs.flush();
-}
-
-bool SceneInterstitials::AtStart(engine::PreferenceStore& prefs) {
+bool SceneInterstitials::AtStart() {
     m_count = SaturatingIncrement(m_count);
     const bool due = IsDue(m_count);
     Controller_AdMob* ads = Controller_AdMob::TryInstance();
@@ -37,7 +31,7 @@ bool SceneInterstitials::AtStart(engine::PreferenceStore& prefs) {
                                                                     {"SDK", std::string("AdMob")},
                                                                     {"isLoaded", loaded},
                                                                     {"interstitial_count", m_count}});
-    Store(prefs);
+    SaveData::Save(SaveKeys::InterstitialCount, m_count);
     return due && loaded;
 }
 
@@ -48,7 +42,7 @@ void SceneInterstitials::AfterResult() {
                                                                   {"SDK", std::string("AdMob")}});
 }
 
-void SceneInterstitials::AfterAbort(engine::PreferenceStore& prefs) {
+void SceneInterstitials::AfterAbort() {
     m_count = SaturatingIncrement(m_count);
     if (IsDue(m_count)) {
         if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->ShowInterstitial("Abort");
@@ -56,7 +50,7 @@ void SceneInterstitials::AfterAbort(engine::PreferenceStore& prefs) {
                                                                      {"SDK", std::string("AdMob")},
                                                                      {"interstitial_count", m_count}});
     }
-    Store(prefs);
+    SaveData::Save(SaveKeys::InterstitialCount, m_count);
 }
 
 } // namespace Velmora

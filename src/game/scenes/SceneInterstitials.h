@@ -2,10 +2,6 @@
 // The game scene's full-screen ad moments. Its start and an abort count one paced moment each
 // in the scene's running count (kept in the preference "InterstitialCount") and show an ad
 // when the pacing says so; closing a result after the time ran out shows one every time.
-namespace engine {
-class PreferenceStore;
-}
-
 namespace Velmora {
 
 class SceneInterstitials {
@@ -13,16 +9,14 @@ public:
     explicit SceneInterstitials(int& count) : m_count(count) {}
 
     // True when an ad is now on screen: the scene's cover and music wait for its end.
-    bool AtStart(engine::PreferenceStore& prefs);
+    bool AtStart();
     void AfterResult();
-    void AfterAbort(engine::PreferenceStore& prefs);
+    void AfterAbort();
 
     // The paced rule with the game manager's pacing numbers, for a count already counted.
     static bool IsDue(int count);
 
 private:
-    void Store(engine::PreferenceStore& prefs) const;
-
     int& m_count;
 };
 

@@ -24,17 +24,6 @@
 
 namespace Velmora {
 
-namespace {
-
-template <class T>
-T loadOrCreate(kit::SaveStore& store, const char* key, const kit::SaveSettings& settings, const T& fallback) {
-    if (std::optional<T> v = store.tryLoad<T>(key, settings)) return *v;
-    store.save(key, fallback, settings);
-    return fallback;
-}
-
-} // namespace
-
 Scene_Game::Scene_Game() : RewardMedalList(RepeatRewards::List()) {}
 
 int Scene_Game::FindDoneLessonNum(const std::string& ID) const { return RepeatRewards::Find(RewardMedalList, ID); }
@@ -42,7 +31,7 @@ int Scene_Game::FindDoneLessonNum(const std::string& ID) const { return RepeatRe
 bool Scene_Game::IsDriving() const {
     if (const Manager_Driving* driving = Manager_Driving::TryInstance()) return driving->isDriving;
     // Before the driving manager exists (scene creation), the saved flag is its state.
-    return SaveData::Store().tryLoad<bool>("isDriving").value_or(false);
+    return SaveData::Load(SaveKeys::isDriving).value_or(false);
 }
 
 void Scene_Game::awake() {
@@ -51,39 +40,20 @@ void Scene_Game::awake() {
     SaveData::Analytics().logLevelStart("Scene_Game");
     setActive(UI_FirstBlinder, true);
 
-    ply_settings = SaveData::Settings(SaveFile::Ply);
-    mny_settings = SaveData::Settings(SaveFile::Mny);
-    tim_settings = SaveData::Settings(SaveFile::Tim);
-    loc_settings = SaveData::Settings(SaveFile::Loc);
+    interstitial_count = SaveData::Load(SaveKeys::InterstitialCount).value_or(0);
+    ControlDriveMode = SaveData::LoadOrCreate(SaveKeys::ControlDriveMode, interstitial_count == 0 ? 1 : 0);
+    TipsDisplay = SaveData::LoadOrCreate(SaveKeys::TipsDisplay);
 
-    engine::PreferenceStore& prefs = engine().prefs();
-    interstitial_count = prefs.getInt(PrefKey::InterstitialCount);
-    if (prefs.hasKey(PrefKey::ControlDriveMode)) {
-        ControlDriveMode = prefs.getInt(PrefKey::ControlDriveMode);
-    } else {
-        ControlDriveMode = interstitial_count == 0 ? 1 : 0;
-        prefs.setInt(PrefKey::ControlDriveMode, ControlDriveMode);
-        prefs.flush();
-    }
-    if (prefs.hasKey(PrefKey::TipsDisplay)) {
-        TipsDisplay = prefs.getInt(PrefKey::TipsDisplay);
-    } else {
-        TipsDisplay = 1;
-        prefs.setInt(PrefKey::TipsDisplay, 1);
-        prefs.flush();
-    }
-
-    kit::SaveStore& store = SaveData::Store();
-    const int medal = loadOrCreate<std::int32_t>(store, "medal", mny_settings, 5000);
+    const int medal = SaveData::LoadOrCreate(SaveKeys::medal);
     DispMedalTxt(medal);
     engine::Log::info("medal:" + std::to_string(medal));
 
     const float step = engine().time().deltaTime();
-    isLesson = loadOrCreate<bool>(store, "isLesson", ply_settings, false);
-    LessonTime = loadOrCreate<float>(store, "LessonTime", tim_settings, step);
-    isCourse = loadOrCreate<bool>(store, "isCourse", ply_settings, false);
-    curCourseName = loadOrCreate<std::string>(store, "curCourseName", ply_settings, std::string());
-    CourseTime = loadOrCreate<float>(store, "CourseTime", tim_settings, step);
+    isLesson = SaveData::LoadOrCreate(SaveKeys::isLesson);
+    LessonTime = SaveData::LoadOrCreate(SaveKeys::LessonTime, step);
+    isCourse = SaveData::LoadOrCreate(SaveKeys::isCourse);
+    curCourseName = SaveData::LoadOrCreate(SaveKeys::curCourseName);
+    CourseTime = SaveData::LoadOrCreate(SaveKeys::CourseTime, step);
     engine::Log::info("isLesson:" + std::string(isLesson ? "True" : "False") + " LessonTime:" + m_lessonClock.Text());
 
     engine().time().setTimeScale(1.0f);
@@ -135,7 +105,7 @@ void Scene_Game::start() {
         gm->isGame = false;
         gm->isPause = false;
     }
-    if (!m_interstitials.AtStart(engine().prefs())) StartBGM();
+    if (!m_interstitials.AtStart()) StartBGM();
 
     setActive(FPS_CNT, false);
     if (isCourse) Set_Course();
@@ -169,8 +139,7 @@ void Scene_Game::SetPause() { m_pause.Toggle(); }
 void Scene_Game::SetControlDriveMode(int mode) {
     Manager_Sounds::PlayEffect(SoundEffect::Tap);
     ControlDriveMode = mode;
-    engine().prefs().setInt(PrefKey::ControlDriveMode, mode);
-    engine().prefs().flush();
+    SaveData::Save(SaveKeys::ControlDriveMode, mode);
     if (IsDriving())
         if (Manager_Driving* driving = Manager_Driving::Instance()) driving->SwitchDriveController();
 }
@@ -279,7 +248,7 @@ void Scene_Game::RunLessonFor(float SetTime, engine::GameObject* closingScreen) 
     m_pause.Freeze(false);
     m_lessonClock.Run(SetTime, engine().time().deltaTime());
     isLesson = true;
-    SaveData::Store().save("isLesson", true, ply_settings);
+    SaveData::Save(SaveKeys::isLesson, true);
     SetLessonHud(true, true);
     ShowPlayerControls();
     setActive(closingScreen, false);
@@ -356,7 +325,7 @@ void Scene_Game::EndLesson(const char* event) {
     m_pause.Freeze(false);
     SaveData::Analytics().logEvent(event, {{"curCourseName", curCourseName}});
     isLesson = false;
-    SaveData::Store().save("isLesson", false, ply_settings);
+    SaveData::Save(SaveKeys::isLesson, false);
     if (Manager_Driving* driving = Manager_Driving::Instance()) driving->ResetAllLessonCarPos();
     if (Controller_Player* player = Controller_Player::Instance()) player->ResetPos();
 }
@@ -405,7 +374,7 @@ void Scene_Game::Close_Abort() {
         isLesson004 = false;
         if (Manager_Lesson* lessons = Manager_Lesson::Instance()) lessons->ShowPopupFor004();
     } else {
-        m_interstitials.AfterAbort(engine().prefs());
+        m_interstitials.AfterAbort();
     }
     ShowBanner(false);
     DoSave();

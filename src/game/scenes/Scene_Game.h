@@ -133,16 +133,15 @@ private:
     bool isLesson004 = false;
     bool isMissionDone_0000 = false;
     int interstitial_count = 0;
-    kit::SaveSettings ply_settings, mny_settings, tim_settings, loc_settings;
     float timeOut = 2.0f;
     bool isLessonTime = false;
     float timeElapsed = 0.0f;
 
     LessonClock m_lessonClock{LessonTime, LessonStartTime};
-    SaveCycle m_saveCycle{timeOut, isLessonTime, timeElapsed, tim_settings};
+    SaveCycle m_saveCycle{timeOut, isLessonTime, timeElapsed};
     PauseFlow m_pause{*this};
     SceneInterstitials m_interstitials{interstitial_count};
-    CourseRun m_courseRun{{isCourse, curCourseName, CourseTime, isTmpCourseLessonDone}, ply_settings, tim_settings};
+    CourseRun m_courseRun{{isCourse, curCourseName, CourseTime, isTmpCourseLessonDone}};
 };
 
 } // namespace Velmora
