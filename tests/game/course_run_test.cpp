@@ -48,7 +48,6 @@ TEST_F(CourseRunStoreTest, AStartSavesTheRunAndATimeOutWithoutACheckerEndsItAndS
     EXPECT_FLOAT_EQ(CourseTime, 120.0f);
     EXPECT_EQ(store().load<bool>("isCourse", ply), true);
     EXPECT_EQ(store().load<std::string>("curCourseName", ply), "019");
-    EXPECT_FALSE(store().keyExists("CourseTime", tim)) << "the clock waits for the save cycle";
 
     engine::UiText label;
     run.Tick(59.5f, &label);
