@@ -40,7 +40,7 @@ TEST_F(CourseRunStoreTest, AStartSavesTheRunAndATimeOutWithoutACheckerEndsItAndS
     boot();
     const kit::SaveSettings ply = SaveData::Settings(SaveFile::Ply);
     const kit::SaveSettings tim = SaveData::Settings(SaveFile::Tim);
-    CourseRun run({isCourse, curCourseName, CourseTime, isTmpCourseLessonDone}, ply, tim);
+    CourseRun run({isCourse, curCourseName, CourseTime, isTmpCourseLessonDone});
 
     run.Start("019", true);
     EXPECT_TRUE(isCourse);

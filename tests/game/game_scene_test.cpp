@@ -202,6 +202,19 @@ TEST_F(GameSceneTest, TheThirdStartShowsALoadedInterstitialAndTheCoverWaitsForIt
     EXPECT_EQ(events->count("Ctr_AdMob_CL_Interstitial_Start"), 1);
 }
 
+TEST_F(GameSceneTest, AFullScreenAdOverPlaySilencesTheMusicUntilItCloses) {
+    boot();
+    enterGame(2);
+    Manager_Sounds& sounds = *Manager_Sounds::Instance();
+    ASSERT_EQ(sounds.CurrentBGM(), "bgm0");
+    Controller_AdMob::Instance()->ShowInterstitial("FinishLsn");
+    frames(1);
+    EXPECT_EQ(sounds.CurrentBGM(), "") << "the ad's open stops the game scene's music";
+    ads->simulateClose();
+    frames(2);
+    EXPECT_EQ(sounds.CurrentBGM(), "bgm0");
+}
+
 TEST_F(GameSceneTest, ADueAdThatIsNotLoadedStartsTheMusicAtOnce) {
     boot();
     ads->failNextLoad("no fill");

@@ -2,14 +2,18 @@
 // Controller of the game scene, the hub of play: loads the play state (medals, lesson and
 // course run with their clocks), shows the driving or walking controls, picks the player
 // model, runs the lesson and course countdowns, saves positions and clocks on a two-second
-// cycle, and freezes and resumes the scene for the pause menu.
+// cycle, and freezes and resumes the scene for the pause menu. The rest of the game calls
+// the operations below; their bodies hand the work to helpers that act on the scene's fields
+// (LessonClock, CourseRun, RepeatRewards, SaveCycle, PauseFlow).
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/singleton.h"
+#include "game/audio_ads/SceneMusic.h"
 #include "game/scenes/CourseRun.h"
 #include "game/scenes/LessonClock.h"
+#include "game/scenes/PauseFlow.h"
 #include "game/scenes/SaveCycle.h"
 #include "kit/save/save_types.h"
 
@@ -20,7 +24,7 @@ class UiText;
 
 namespace Velmora {
 
-class Scene_Game : public engine::Component, public engine::SceneSingleton<Scene_Game> {
+class Scene_Game : public engine::Component, public engine::SceneSingleton<Scene_Game>, public SceneMusic {
 public:
     Scene_Game();
 
@@ -70,8 +74,8 @@ public:
     void setFPS_CNT(bool STATUS);
     void Reset_PlayerPos();
     void Set_Talk_UI(bool STATUS);
-    void StartBGM();
-    void StopBGM();
+    void StartBGM() override;
+    void StopBGM() override;
     void Delete_ES3();
     void ShuffleIntArray(std::vector<int>& deck);
     int FindDoneLessonNum(const std::string& ID) const;
@@ -113,14 +117,15 @@ public:
     void update() override;
 
 private:
+    friend class PauseFlow;
+
     void ApplyStartInterstitial();
-    // Frozen: time scale 0, master volume 0.5, the game manager's isPause set; and back.
-    void Freeze(bool frozen);
     void SetLessonHud(bool buttons, bool lessonTimer);
     void HidePlayerControls();
     void ShowBanner(bool shown);
     // The shared steps of starting and extending, and of closing a lesson by result or abort.
     void RunLessonFor(float SetTime, engine::GameObject* closingScreen);
+    void StopLessonBehindResultScreen(bool timeUp);
     void EndLesson(const char* event);
     void LeaveResultScreen();
 
@@ -128,14 +133,14 @@ private:
     bool isLesson004 = false;
     bool isMissionDone_0000 = false;
     int interstitial_count = 0;
-    kit::SaveSettings ply_settings, mny_settings, tim_settings, loc_settings;
     float timeOut = 2.0f;
     bool isLessonTime = false;
     float timeElapsed = 0.0f;
 
     LessonClock m_lessonClock{LessonTime, LessonStartTime};
-    SaveCycle m_saveCycle{timeOut, isLessonTime, timeElapsed, tim_settings};
-    CourseRun m_courseRun{{isCourse, curCourseName, CourseTime, isTmpCourseLessonDone}, ply_settings, tim_settings};
+    SaveCycle m_saveCycle{timeOut, isLessonTime, timeElapsed};
+    PauseFlow m_pause{*this};
+    CourseRun m_courseRun{{isCourse, curCourseName, CourseTime, isTmpCourseLessonDone}};
 };
 
 } // namespace Velmora
