@@ -111,6 +111,15 @@ protected:
         frames(1);
     }
 
+    // A fresh install in the game scene with a lesson booked (for tables of cases in one test).
+    Scene_Game& freshLesson() {
+        wipe();
+        boot();
+        Scene_Game& game = enterGameScene();
+        bookLesson(game);
+        return game;
+    }
+
     // A body tagged as the driven car, for the course triggers' handlers: made at
     // `standInCarAt` in the active scene on first use (a new scene gets a new one).
     engine::Collider& standInCar() {
