@@ -134,6 +134,44 @@ TEST_F(SaveKeysTest, AFirstReadCreatesTheRowsDefaultAndKeepsAStoredValue) {
     EXPECT_EQ(store().tryLoad<bool>("isLesson", SaveData::Settings(SaveFile::Ply)), false);
 }
 
+// A fresh install's first run holds every row that has a fixed default, at that default: the
+// components take what they create from the table.
+TEST_F(SaveKeysTest, AFreshInstallsFirstRunCreatesEveryFixedDefaultOfTheTable) {
+    boot();
+    enterGameScene();
+    std::vector<std::string> missing;
+    int checked = 0;
+    SaveKeys::ForEachRow([&](const auto& row) {
+        using Row = std::decay_t<decltype(row)>;
+        if (!row.fallback) return;
+        if constexpr (std::is_same_v<Row, PrefKey>) {
+            ++checked;
+            if (!SaveData::Exists(row)) missing.push_back(row.name);
+            else EXPECT_EQ(SaveData::Load(row), row.fallback) << row.name;
+        } else if constexpr (IsFamily<Row>::value) {
+            // Every car of the school has its key, at the default.
+            int cars = 0;
+            const json doc = documentOf(row.file);
+            for (auto it = doc.begin(); it != doc.end(); ++it) {
+                const std::string& key = it.key();
+                if (key.size() <= std::string(row.suffix).size() || !key.ends_with(row.suffix)) continue;
+                ++cars;
+                const std::string car = key.substr(0, key.size() - std::string(row.suffix).size());
+                EXPECT_EQ(SaveData::Load(row.For(car)), row.fallback) << key;
+            }
+            ++checked;
+            EXPECT_GE(cars, 7) << row.Pattern();
+        } else {
+            ++checked;
+            if (!SaveData::Exists(row)) missing.push_back(row.name);
+            else EXPECT_EQ(SaveData::Load(row), row.fallback) << row.name;
+        }
+    });
+    EXPECT_GE(checked, 10); // 13 rows have a fixed default today
+    // The language switch creates its preference when the pause menu first shows it.
+    EXPECT_EQ(missing, std::vector<std::string>{"Settings_Debug_Language"});
+}
+
 TEST(SaveKeysTableTest, NoTwoRowsClaimOneKey) {
     struct Family {
         std::string file, prefix, suffix, pattern;
