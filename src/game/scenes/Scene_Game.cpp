@@ -120,9 +120,7 @@ void Scene_Game::update() {
     if (const Manager_Game* gm = Manager_Game::Instance(); gm && gm->isPause) return;
     const float dt = engine().time().deltaTime();
     if (isLesson) {
-        const bool timeUp = m_lessonClock.Tick(dt);
-        if (LessonTime_Txt) LessonTime_Txt->setText(m_lessonClock.Text());
-        if (timeUp) Finish_CarLesson();
+        if (m_lessonClock.Tick(dt, LessonTime_Txt)) Finish_CarLesson();
         if (isCourse) m_courseRun.Tick(dt, CourseTime_Txt);
     }
     m_saveCycle.Run(dt, {isLesson, LessonTime, isCourse, CourseTime});
