@@ -13,6 +13,7 @@
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/core/SaveData.h"
 #include "game/scenes/Scene_Game.h"
 #include "kit/analytics/analytics.h"
 #include "kit/ads/fake_ads.h"
@@ -42,6 +43,7 @@ protected:
         engine::EngineConfig config;
         config.preferencesFile = m_dir / "prefs.json";
         m_engine = std::make_unique<engine::Engine>(config);
+        answerControlChoice();
         m_engine->app().setDataDir(m_dir);
         m_engine->app().setSystemLanguage(language);
         m_engine->app().setVersion(appVersion);
@@ -59,6 +61,13 @@ protected:
         ads = static_cast<kit::FakeAds*>(&kit::Ads::install(*m_engine, std::make_unique<kit::FakeAds>()));
         content::registerScenes(*m_engine);
         return *m_engine;
+    }
+
+    // Deletes every save file and preference, as the title's reset does, keeping the first
+    // start's control question answered like boot() does.
+    void deleteAllData() {
+        SaveData::DeleteAll();
+        answerControlChoice();
     }
 
     void stop() {
@@ -103,6 +112,8 @@ protected:
     const std::filesystem::path& dir() const { return m_dir; }
 
     kit::BuildSettings build;
+    // Boot as a fresh install that is still to be asked for its driving controls.
+    bool askControlChoice = false;
     std::string appVersion = "1.1.5";
     engine::LocalDateTime now{2026, 12, 22, 9, 30, 0};
     std::vector<std::string> openedUrls;
@@ -110,6 +121,12 @@ protected:
     kit::FakeAds* ads = nullptr; // scripted: loads succeed unless told otherwise
 
 private:
+    // The first start's control question counts as answered, unless a test is about it.
+    void answerControlChoice() {
+        if (!askControlChoice && !m_engine->prefs().hasKey(PrefKey::ControlDriveModeChosen))
+            m_engine->prefs().setInt(PrefKey::ControlDriveModeChosen, 1);
+    }
+
     std::filesystem::path m_dir;
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<engine::NullAudioBackend> m_audio;

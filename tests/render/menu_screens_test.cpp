@@ -19,7 +19,8 @@ std::string shotPath(const std::string& lang, const std::string& page) {
 // Taps in window pixels of the 1280x720 window; each page is waited for, then shot.
 std::string script(const std::string& lang) {
     std::ostringstream s;
-    s << "0 wait Btn_Start_Continue\n30 tap 1026 460\n31 wait Btn_Pause\n40 tap 97 97\n41 wait Page_Pause\n"
+    s << "0 wait Btn_Start_Continue\n30 tap 1026 460\n31 wait Btn_Pause\n32 wait UI_ControlChoice\n34 shot "
+      << shotPath(lang, "choice") << "\n36 tap 1056 327\n40 tap 97 97\n41 wait Page_Pause\n"
       << "50 shot " << shotPath(lang, "main") << "\n"
       << "52 tap 327 257\n53 wait Page_Howto\n60 shot " << shotPath(lang, "howto") << "\n62 tap 1087 59\n"
       << "64 tap 327 315\n65 wait Page_Settings\n72 shot " << shotPath(lang, "settings") << "\n74 tap 1087 59\n"

@@ -23,6 +23,8 @@ inline constexpr const char* QualityLv = "QualityLv";
 inline constexpr const char* Settings_Debug_Language = "Settings_Debug_Language";
 inline constexpr const char* InterstitialCount = "InterstitialCount";
 inline constexpr const char* ControlDriveMode = "ControlDriveMode";
+// Whether the first start's control question is answered (0 waiting, 1 answered).
+inline constexpr const char* ControlDriveModeChosen = "ControlDriveModeChosen";
 inline constexpr const char* TipsDisplay = "TipsDisplay";
 inline constexpr const char* isSound = "isSound";
 inline constexpr const char* SelectedRCCVehicle = "SelectedRCCVehicle";

@@ -29,6 +29,7 @@
 #include "game/lessons/Controller_Lesson_Spring.h"
 #include "game/lessons/Controller_Lesson_Waves.h"
 #include "game/lessons/Manager_Lesson.h"
+#include "game/driving/Controller_UI_ControlChoice.h"
 #include "game/ui/Controller_UI_Pause.h"
 #include "game/ui/Controller_UI_Player.h"
 #include "game/ui/Controller_UI_PopupCenter.h"
@@ -94,6 +95,7 @@ void Scene_Game::awake() {
     } else {
         ControlDriveMode = interstitial_count == 0 ? 1 : 0;
         prefs.setInt(PrefKey::ControlDriveMode, ControlDriveMode);
+        Controller_UI_ControlChoice::NoteFreshInstall(prefs);
         prefs.flush();
     }
     if (prefs.hasKey(PrefKey::TipsDisplay)) {
@@ -118,7 +120,8 @@ void Scene_Game::awake() {
     engine::Log::info("isLesson:" + std::string(isLesson ? "True" : "False") + " LessonTime:" + FormatClock(LessonTime));
 
     engine().time().setTimeScale(1.0f);
-    for (engine::GameObject* hidden : {UI_Pause, UI_Reception, UI_ResultLesson, UI_Talk}) setActive(hidden, false);
+    for (engine::GameObject* hidden : {UI_Pause, UI_Reception, UI_ResultLesson, UI_Talk, UI_ControlChoice})
+        setActive(hidden, false);
     for (engine::GameObject* shown : {UI_PopupUnder, UI_PopupCenter, UI_PopupAlert, UI_ToolTip}) setActive(shown, true);
     ShowPlayerControls();
 
@@ -141,6 +144,7 @@ void Scene_Game::ShowControls(bool isDriving) {
         setActive(UI_CF2_WheelHandle, false);
         setActive(UI_RCC_Buttons, false);
         setActive(UI_RCC_JoyStick, false);
+        setActive(UI_RCC_Plain, false);
         return;
     }
     const DriveModeInfo& mode = DriveModeOf(ControlDriveMode);
@@ -148,6 +152,8 @@ void Scene_Game::ShowControls(bool isDriving) {
     setActive(UI_CF2_WheelHandle, mode.wheel);
     setActive(UI_RCC_Buttons, mode.steerButtons);
     setActive(UI_RCC_JoyStick, mode.driveStick);
+    setActive(UI_RCC_Plain, mode.plainButtons);
+    setActive(UI_RCC_Pedals, !mode.plainButtons);
 }
 
 void Scene_Game::ShowPlayerControls() {
@@ -293,6 +299,18 @@ void Scene_Game::SetControlDriveMode(int mode) {
     engine().prefs().flush();
     if (IsDriving())
         if (Manager_Driving* driving = Manager_Driving::Instance()) driving->SwitchDriveController();
+}
+
+void Scene_Game::SetControlChoice(bool STATUS) {
+    if (STATUS) {
+        HidePlayerControls();
+        setActive(UI_ControlChoice, true);
+        Freeze(true);
+        return;
+    }
+    Freeze(false);
+    ShowPlayerControls();
+    setActive(UI_ControlChoice, false);
 }
 
 void Scene_Game::Add_Medals() {
