@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -87,6 +88,18 @@ protected:
             m_engine->input().beginFrame();
             m_engine->tick(1.0f / 60.0f);
         }
+    }
+
+    // One frame whose input `feed` sets after the frame began (pointer edges last one frame).
+    void frameWith(const std::function<void(engine::Input&)>& feed) {
+        m_engine->input().beginFrame();
+        feed(m_engine->input());
+        m_engine->tick(1.0f / 60.0f);
+    }
+    // A tap at window pixels: down on one frame, up on the next.
+    void tapAt(glm::vec2 px) {
+        frameWith([px](engine::Input& in) { in.pointerDown(0, px); });
+        frameWith([px](engine::Input& in) { in.pointerUp(0, px); });
     }
 
     // The boot scene (managers, ads), two frames for the ad to load, then the game scene.
