@@ -75,6 +75,12 @@ class CheckIncludes(unittest.TestCase):
         problems = self.run_on({"src/game/README.md": GAME_README + "| `core` | `scenes` | |\n"})
         self.assertTrue(any("core -> scenes names no game folder" in p for p in problems), problems)
 
+    def test_an_allowed_edge_that_no_include_uses_is_reported(self):
+        readme = GAME_README.replace("| `core` | | |", "| `core` | `driving` | |")
+        problems = self.run_on({"src/game/README.md": readme})
+        self.assertEqual(len(problems), 1, problems)
+        self.assertIn("edge core -> driving is allowed but no include uses it", problems[0])
+
     def test_the_command_exits_1_on_a_wrong_include(self):
         with tempfile.TemporaryDirectory() as tmp:
             root = pathlib.Path(tmp)

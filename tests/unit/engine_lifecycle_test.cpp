@@ -109,6 +109,36 @@ TEST_F(EngineTest, InactiveObjectsGetNoCallsAndAwakeWhenFirstActivated) {
     EXPECT_EQ(countOf("h:update"), 1);
 }
 
+// activeInHierarchy is remembered between changes; every way the answer can change must reach it.
+TEST_F(EngineTest, ActiveInHierarchyFollowsSwitchesAndReparenting) {
+    engine.registerScene("A", [](Scene&) {});
+    ASSERT_TRUE(engine.loadSceneNow("A"));
+    Scene& s = *engine.activeScene();
+    GameObject& root = s.createObject("root");
+    GameObject& mid = s.createObject("mid", &root);
+    GameObject& leaf = s.createObject("leaf", &mid);
+    GameObject& other = s.createObject("other");
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    root.setActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    EXPECT_FALSE(mid.activeInHierarchy());
+    leaf.setParent(&other); // out from under the switched-off root
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    other.transform().setParent(&mid.transform()); // by the transform, under it again
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    EXPECT_FALSE(other.activeInHierarchy());
+    root.setActive(true);
+    mid.setActive(false);
+    EXPECT_TRUE(root.activeInHierarchy());
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    other.setParent(nullptr);
+    EXPECT_TRUE(other.activeInHierarchy());
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    other.setActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    EXPECT_TRUE(root.activeInHierarchy());
+}
+
 class SelfDestroyer : public engine::Component {
 public:
     int updates = 0;

@@ -2,6 +2,8 @@
 // that see unflushed writes, clean failures for wrong types and bad paths, delete ordering,
 // and encrypted bytes that hide keys and values.
 #include "engine/core/log.h"
+#include "engine/core/engine.h"
+#include "kit/save/save_hand_over.h"
 #include "kit/save/save_store.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -112,6 +115,57 @@ TEST_F(SaveStoreTest, ReadsSeeTheLatestWriteBeforeFlush) {
     EXPECT_TRUE(store->keyExists("lap"));
     store->flush();
     EXPECT_EQ(open()->load<std::int32_t>("lap"), 199);
+}
+
+// A frame's saves wait for the frame to end: the writer is woken by the hand-over the engine
+// runs after the frame, not by the save in the middle of it.
+TEST_F(SaveStoreTest, WithAFrameHandOverSavesLandAfterTheFrameWithoutAFlush) {
+    kit::SaveStoreOptions o = options();
+    o.wakeWriterOnHandOver = true;
+    kit::SaveStore store(dataDir(), o);
+    engine::Engine engine;
+    kit::SaveHandOver::install(engine, store);
+    const fs::path file = dataDir() / "SaveData.es3";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the new writer has gone to sleep
+    ASSERT_TRUE(store.save("medal", 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(fs::exists(file)) << "the save woke the writer itself";
+    engine.tick(1.0f / 60.0f);
+    for (int i = 0; i < 500 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(file)) << "the frame's end did not hand the save over";
+    EXPECT_TRUE(store.pendingFiles().empty() || store.flush());
+    EXPECT_EQ(open()->load<std::int32_t>("medal"), 5000);
+}
+
+// The writer encodes a snapshot it shares with the store; saves made while it writes must go
+// into a copy. Every landed file holds a pair saved together in one piece (b trails a by at
+// most the one save between them), and the last pair lands in the end.
+TEST_F(SaveStoreTest, SavesDuringAWriteNeverChangeTheSnapshotBeingWritten) {
+    engine::ScopedLogCapture log;
+    kit::SaveStoreOptions o = options();
+    o.logLandedWrites = true;
+    auto store = std::make_unique<kit::SaveStore>(dataDir(), o);
+    const std::string pad(2000, 'p'); // writes take a while, so many saves meet a write
+    constexpr int kSaves = 3000;
+    for (int i = 1; i <= kSaves; ++i) {
+        const std::string n = std::to_string(i);
+        ASSERT_TRUE(store->save("a", n + pad));
+        ASSERT_TRUE(store->save("b", n + pad));
+    }
+    ASSERT_TRUE(store->flush());
+    store.reset();
+    int landed = 0;
+    for (const std::string& line : log.sink.lines()) {
+        const std::string prefix = "SaveStore: saved SaveData.es3 ";
+        if (line.rfind(prefix, 0) != 0) continue;
+        const nlohmann::json doc = nlohmann::json::parse(line.substr(prefix.size()));
+        const int a = std::stoi(doc["a"]["value"].get<std::string>());
+        const int b = doc.contains("b") ? std::stoi(doc["b"]["value"].get<std::string>()) : 0;
+        EXPECT_TRUE(b == a || b == a - 1) << "a " << a << ", b " << b;
+        ++landed;
+    }
+    EXPECT_GE(landed, 1);
+    EXPECT_EQ(open()->load<std::string>("b"), std::to_string(kSaves) + pad);
 }
 
 TEST_F(SaveStoreTest, MissingFileHasNoKeysAndIsNotCreated) {

@@ -11,6 +11,7 @@
 //   6. components' update, then due timed waits, then systems' postUpdate (tweens)
 //   7. components' lateUpdate, then systems' lateStep (cameras)
 //   8. deferred effects: destroyed objects leave, a requested scene load happens
+//   9. systems' endFrame: hand-overs to other threads (saves to the writer)
 // Nothing is destroyed or loaded in the middle of a walk over the objects.
 #include <filesystem>
 #include <functional>
@@ -136,6 +137,10 @@ public:
     void componentAdded(Component& c);
     // Objects or components came or went: the per-hook lists are made again before the next use.
     void objectsChanged() { ++m_objectsVersion; }
+    // An object was switched on or off, reparented or destroyed: every object's cached
+    // activeInHierarchy is stale.
+    void hierarchyChanged() { ++m_activationCount; }
+    std::uint64_t activationCount() const { return m_activationCount; }
 
 private:
     void startPending();
@@ -162,6 +167,7 @@ private:
     std::vector<GameObject*> m_hooked[3];
     std::uint64_t m_hookedVersion[3] = {~0ull, ~0ull, ~0ull};
     std::uint64_t m_objectsVersion = 0;
+    std::uint64_t m_activationCount = 1;
     mutable std::vector<Drawable> m_drawables;
     mutable std::uint64_t m_drawablesVersion = ~0ull;
     Time m_time;

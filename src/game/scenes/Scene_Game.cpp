@@ -1,9 +1,6 @@
 #include "game/scenes/Scene_Game.h"
 
-#include <cmath>
-#include <cstdio>
 
-#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -22,17 +19,9 @@
 #include "game/world/Manager_Mission.h"
 #include "game/driving/Controller_UI_Reception.h"
 #include "game/driving/Controller_UI_Result_Lesson.h"
-#include "game/lessons/Controller_Lesson_Crank.h"
-#include "game/lessons/Controller_Lesson_Curves.h"
-#include "game/lessons/Controller_Lesson_CstCanyon.h"
-#include "game/lessons/Controller_Lesson_Mountain.h"
-#include "game/lessons/Controller_Lesson_Spring.h"
-#include "game/lessons/Controller_Lesson_Waves.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/driving/Controller_UI_ControlChoice.h"
-#include "game/ui/Controller_UI_Pause.h"
 #include "game/ui/Controller_UI_Player.h"
-#include "game/ui/Controller_UI_PopupCenter.h"
 #include "game/ui/Controller_UI_PopupUnder.h"
 
 namespace Velmora {
@@ -46,6 +35,12 @@ T loadOrCreate(kit::SaveStore& store, const char* key, const kit::SaveSettings& 
     return fallback;
 }
 
+// The paced interstitial rule, with the game manager's pacing numbers.
+bool interstitialDue(int count) {
+    const Manager_Game* gm = Manager_Game::Instance();
+    return Controller_AdMob::IsInterstitialDue(count, gm ? gm->interstitial_interval : 1, gm ? gm->interstitial_min : 2);
+}
+
 } // namespace
 
 Scene_Game::Scene_Game()
@@ -56,14 +51,6 @@ Scene_Game::Scene_Game()
           {"019", "20000", "連続キャニオンを通過", "Pass the consecutive canyon", "中国語"},
           {"020", "15000", "ダブルループを通過", "Pass the double loop", "中国語"},
       } {}
-
-std::string Scene_Game::FormatClock(float seconds) {
-    const int minutes = static_cast<int>(std::fmod(seconds / 60.0f, 60.0f));
-    const int secs = static_cast<int>(std::fmod(seconds, 60.0f));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, secs);
-    return buf;
-}
 
 int Scene_Game::FindDoneLessonNum(const std::string& ID) const {
     int found = -1;
@@ -80,6 +67,7 @@ bool Scene_Game::IsDriving() const {
 
 void Scene_Game::awake() {
     SetInstance(this);
+    if (Controller_AdMob* ads = Controller_AdMob::TryInstance()) ads->SetSceneMusic(refAs<Scene_Game>());
     SaveData::Analytics().logLevelStart("Scene_Game");
     setActive(UI_FirstBlinder, true);
 
@@ -117,7 +105,7 @@ void Scene_Game::awake() {
     isCourse = loadOrCreate<bool>(store, "isCourse", ply_settings, false);
     curCourseName = loadOrCreate<std::string>(store, "curCourseName", ply_settings, std::string());
     CourseTime = loadOrCreate<float>(store, "CourseTime", tim_settings, step);
-    engine::Log::info("isLesson:" + std::string(isLesson ? "True" : "False") + " LessonTime:" + FormatClock(LessonTime));
+    engine::Log::info("isLesson:" + std::string(isLesson ? "True" : "False") + " LessonTime:" + m_lessonClock.Text());
 
     engine().time().setTimeScale(1.0f);
     for (engine::GameObject* hidden : {UI_Pause, UI_Reception, UI_ResultLesson, UI_Talk, UI_ControlChoice})
@@ -188,10 +176,7 @@ void Scene_Game::start() {
 }
 
 void Scene_Game::ApplyStartInterstitial() {
-    const Manager_Game* gm = Manager_Game::Instance();
-    const int interval = gm ? gm->interstitial_interval : 1;
-    const int minimum = gm ? gm->interstitial_min : 2;
-    const bool due = Controller_AdMob::IsInterstitialDue(interstitial_count, interval, minimum);
+    const bool due = interstitialDue(interstitial_count);
     Controller_AdMob* ads = Controller_AdMob::TryInstance();
     const bool loaded = ads && ads->isLoaded_Interstial;
     engine::Log::info(std::string("Interstitial at start: count ") + std::to_string(interstitial_count) +
@@ -213,84 +198,21 @@ void Scene_Game::update() {
     if (const Manager_Game* gm = Manager_Game::Instance(); gm && gm->isPause) return;
     const float dt = engine().time().deltaTime();
     if (isLesson) {
-        RunLessonCountdown(dt);
-        if (isCourse) RunCourseCountdown(dt);
+        const bool timeUp = m_lessonClock.Tick(dt);
+        if (LessonTime_Txt) LessonTime_Txt->setText(m_lessonClock.Text());
+        if (timeUp) Finish_CarLesson();
+        if (isCourse) m_courseRun.Tick(dt, CourseTime_Txt);
     }
-    RunSaveCycle(dt);
+    m_saveCycle.Run(dt, {isLesson, LessonTime, isCourse, CourseTime});
 }
 
-void Scene_Game::RunLessonCountdown(float dt) {
-    LessonTime -= dt - LessonStartTime;
-    if (LessonTime_Txt) LessonTime_Txt->setText(FormatClock(LessonTime));
-    if (LessonTime <= 0.0f) Finish_CarLesson();
-}
-
-void Scene_Game::RunCourseCountdown(float dt) {
-    CourseTime -= dt;
-    if (CourseTime_Txt) CourseTime_Txt->setText(FormatClock(CourseTime));
-    if (CourseTime <= 0.0f) {
-        isCourse = false;
-        DoExit_Course(true);
-    }
-}
-
-void Scene_Game::RunSaveCycle(float dt) {
-    timeElapsed += dt;
-    if (timeElapsed < timeOut) return;
-    if (!isLessonTime) {
-        if (Manager_Driving* driving = Manager_Driving::Instance()) driving->DoSave();
-        if (Controller_Player* player = Controller_Player::Instance()) player->DoSave();
-    } else {
-        timeElapsed = 0.0f;
-        kit::SaveStore& store = SaveData::Store();
-        if (isLesson) {
-            store.save("LessonTime", LessonTime, tim_settings);
-            if (isCourse) store.save("CourseTime", CourseTime, tim_settings);
-        }
-    }
-    isLessonTime = !isLessonTime;
-}
-
-void Scene_Game::DoSave() {
-    if (Controller_Player* player = Controller_Player::Instance()) player->DoSave();
-    if (Manager_Driving* driving = Manager_Driving::Instance()) driving->DoSave();
-    SaveData::Store().save("LessonTime", LessonTime, tim_settings);
-}
+void Scene_Game::DoSave() { m_saveCycle.SaveAll(LessonTime); }
 
 void Scene_Game::DispMedalTxt(int MEDAL) {
     if (medal_txt) medal_txt->setText(std::to_string(MEDAL));
 }
 
-void Scene_Game::SetPause() {
-    Manager_Game* gm = Manager_Game::Instance();
-    if (!gm) return;
-    Controller_AdMob* ads = Controller_AdMob::TryInstance();
-    if (gm->isPause) {
-        engine().time().setTimeScale(1.0f);
-        engine().audio().setMasterVolume(1.0f);
-        gm->isGame = true;
-        ShowPlayerControls();
-        if (ads) ads->HideBanner();
-        if (!isMissionDone_0000)
-            if (Manager_Mission* missions = Manager_Mission::Instance()) missions->SetDoneMission("0000");
-        setActive(UI_Pause, false);
-    } else {
-        engine().time().setTimeScale(0.0f);
-        engine().audio().setMasterVolume(0.5f);
-        gm->isGame = false;
-        if (Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance(); talk && talk->isTalking) talk->End_Talk();
-        HidePlayerControls();
-        setActive(UI_Pause, true);
-        if (Controller_UI_Pause* menu = Controller_UI_Pause::TryInstance()) menu->ShowTop();
-        setActive(Btn_Abort, isLesson);
-        setActive(Btn_Debug_Medals, gm->isDebug);
-        if (ads) ads->ShowBanner();
-        DoSave();
-        SaveData::Analytics().logEvent("Open_Pause", {{"Type", std::string("Button")}, {"isLesson", isLesson}});
-    }
-    if (engine::GameObject* tagged = engine().findWithTag("Player")) Player = tagged;
-    gm->isPause = !gm->isPause;
-}
+void Scene_Game::SetPause() { m_pause.Toggle(); }
 
 void Scene_Game::SetControlDriveMode(int mode) {
     Manager_Sounds::PlayEffect(SoundEffect::Tap);
@@ -305,10 +227,10 @@ void Scene_Game::SetControlChoice(bool STATUS) {
     if (STATUS) {
         HidePlayerControls();
         setActive(UI_ControlChoice, true);
-        Freeze(true);
+        m_pause.Freeze(true);
         return;
     }
-    Freeze(false);
+    m_pause.Freeze(false);
     ShowPlayerControls();
     setActive(UI_ControlChoice, false);
 }
@@ -323,7 +245,7 @@ void Scene_Game::Add_Medals() {
     DispMedalTxt(*balance);
 }
 
-void Scene_Game::MuteSounds(bool STATUS) { engine().audio().setMasterVolume(STATUS ? 0.5f : 1.0f); }
+void Scene_Game::MuteSounds(bool STATUS) { m_pause.Mute(STATUS); }
 
 void Scene_Game::setFPS_CNT(bool STATUS) { setActive(FPS_CNT, STATUS); }
 
@@ -366,14 +288,9 @@ void Scene_Game::Set_Talk_UI(bool STATUS) {
     });
 }
 
-void Scene_Game::StartBGM() {
-    setActive(UI_FirstBlinder, false);
-    Manager_Sounds::PlayMusic(Music::School);
-}
+void Scene_Game::StartBGM() { m_pause.StartMusic(); }
 
-void Scene_Game::StopBGM() {
-    if (Manager_Sounds* s = Manager_Sounds::Instance()) s->StopBGM();
-}
+void Scene_Game::StopBGM() { m_pause.StopMusic(); }
 
 void Scene_Game::Delete_ES3() {
     Manager_Sounds::PlayEffect(SoundEffect::Close);
@@ -387,12 +304,6 @@ void Scene_Game::ShuffleIntArray(std::vector<int>& deck) {
 }
 
 // ---- lesson life cycle -------------------------------------------------------------
-
-void Scene_Game::Freeze(bool frozen) {
-    engine().time().setTimeScale(frozen ? 0.0f : 1.0f);
-    engine().audio().setMasterVolume(frozen ? 0.5f : 1.0f);
-    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = frozen;
-}
 
 void Scene_Game::SetLessonHud(bool buttons, bool lessonTimer) {
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) {
@@ -414,10 +325,10 @@ void Scene_Game::SetReception(bool STATUS) {
         setActive(UI_Reception, true);
         if (Controller_UI_Reception* reception = Controller_UI_Reception::Instance()) reception->ShowScreen();
         if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(false);
-        Freeze(true);
+        m_pause.Freeze(true);
         return;
     }
-    Freeze(false);
+    m_pause.Freeze(false);
     ShowPlayerControls();
     setActive(UI_Reception, false);
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(true);
@@ -425,16 +336,13 @@ void Scene_Game::SetReception(bool STATUS) {
 }
 
 void Scene_Game::RunLessonFor(float SetTime, engine::GameObject* closingScreen) {
-    engine().time().setTimeScale(1.0f);
-    engine().audio().setMasterVolume(1.0f);
-    LessonTime = SetTime;
-    LessonStartTime = engine().time().deltaTime();
+    m_pause.Freeze(false);
+    m_lessonClock.Run(SetTime, engine().time().deltaTime());
     isLesson = true;
     SaveData::Store().save("isLesson", true, ply_settings);
     SetLessonHud(true, true);
     ShowPlayerControls();
     setActive(closingScreen, false);
-    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
     DoSave();
 }
 
@@ -461,61 +369,55 @@ bool licenceIsDue() {
 
 } // namespace
 
-void Scene_Game::Finish_CarLesson() {
-    if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->RequestInterstitial();
-    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = true;
-    engine().audio().setMasterVolume(0.5f);
+// The result screen over the frozen scene, when the time is up or the player asks to abort:
+// the first-lesson milestone, then the result or the abort question, or the licence once
+// every lesson is done and none is held yet.
+void Scene_Game::StopLessonBehindResultScreen(bool timeUp) {
+    m_pause.Freeze(true);
     SetLessonHud(false, false);
     setActive(UI_ResultLesson, true);
-    if (markFirstLesson("SetDoneLesson()")) isLesson004 = true;
-    if (!licenceIsDue()) {
-        Manager_Sounds::PlayEffect(SoundEffect::TimeUp);
-        if (Controller_UI_Result_Lesson* result = Controller_UI_Result_Lesson::Instance()) result->ShowResult();
-    } else {
+    if (markFirstLesson(timeUp ? "SetDoneLesson()" : nullptr)) isLesson004 = true;
+    if (licenceIsDue()) {
         ShowGetLicense();
+    } else {
+        Manager_Sounds::PlayEffect(timeUp ? SoundEffect::TimeUp : SoundEffect::Tap);
+        if (Controller_UI_Result_Lesson* result = Controller_UI_Result_Lesson::Instance()) {
+            if (timeUp) result->ShowResult();
+            else result->ShowAbort();
+        }
     }
     ShowBanner(true);
-    engine().time().setTimeScale(0.0f);
+}
+
+void Scene_Game::Finish_CarLesson() {
+    if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->RequestInterstitial();
+    StopLessonBehindResultScreen(true);
 }
 
 void Scene_Game::Show_Abort() {
-    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = true;
     if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->RequestInterstitial();
     SaveData::Analytics().logEvent("Lesson_Abort_Show", {{"curCourseName", curCourseName}});
-    engine().audio().setMasterVolume(0.5f);
-    SetLessonHud(false, false);
     setActive(UI_Pause, false);
-    setActive(UI_ResultLesson, true);
-    if (markFirstLesson(nullptr)) isLesson004 = true;
-    if (!licenceIsDue()) {
-        Manager_Sounds::PlayEffect(SoundEffect::Tap);
-        if (Controller_UI_Result_Lesson* result = Controller_UI_Result_Lesson::Instance()) result->ShowAbort();
-    } else {
-        ShowGetLicense();
-    }
-    ShowBanner(true);
-    engine().time().setTimeScale(0.0f);
+    StopLessonBehindResultScreen(false);
 }
 
 void Scene_Game::Resume_CarLesson() {
-    engine().time().setTimeScale(1.0f);
+    m_pause.Freeze(false);
     SaveData::Analytics().logEvent("Lesson_Abort_Resume", {{"curCourseName", curCourseName}});
-    engine().audio().setMasterVolume(1.0f);
     SetLessonHud(true, true);
     ShowPlayerControls();
     setActive(UI_ResultLesson, false);
-    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
     DoSave();
     ShowBanner(false);
 }
 
+// Ends the lesson from the result or abort screen: play goes on, the lesson cars and the player go home.
 void Scene_Game::EndLesson(const char* event) {
-    engine().time().setTimeScale(1.0f);
+    m_pause.Freeze(false);
     SaveData::Analytics().logEvent(event, {{"curCourseName", curCourseName}});
     isLesson = false;
     SaveData::Store().save("isLesson", false, ply_settings);
     if (Manager_Driving* driving = Manager_Driving::Instance()) driving->ResetAllLessonCarPos();
-    engine().audio().setMasterVolume(1.0f);
     if (Controller_Player* player = Controller_Player::Instance()) player->ResetPos();
 }
 
@@ -523,7 +425,6 @@ void Scene_Game::LeaveResultScreen() {
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(true);
     setActive(UI_ResultLesson, false);
     ShowPlayerControls();
-    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
 }
 
 void Scene_Game::Close_Result() {
@@ -570,10 +471,7 @@ void Scene_Game::Close_Abort() {
         if (Manager_Lesson* lessons = Manager_Lesson::Instance()) lessons->ShowPopupFor004();
     } else {
         interstitial_count = SaturatingIncrement(interstitial_count);
-        const Manager_Game* gm = Manager_Game::Instance();
-        const int interval = gm ? gm->interstitial_interval : 1;
-        const int minimum = gm ? gm->interstitial_min : 2;
-        if (Controller_AdMob::IsInterstitialDue(interstitial_count, interval, minimum)) {
+        if (interstitialDue(interstitial_count)) {
             if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->ShowInterstitial("Abort");
             SaveData::Analytics().logEvent("Lesson_Abort_Interstitial", {{"Type", std::string("AD")},
                                                                          {"SDK", std::string("AdMob")},
@@ -588,94 +486,15 @@ void Scene_Game::Close_Abort() {
 
 // ---- course runs and rewards ---------------------------------------------------------
 
-std::pair<float, int> Scene_Game::CourseClock(const std::string& CourseName, bool isLessonDone) {
-    struct Row {
-        const char* id;
-        float firstS, againS;
-        int icon;
-    };
-    static const Row kRows[] = {
-        {"013", 130, 115, 0}, {"014", 70, 55, 1}, {"015", 30, 17, 2}, {"018", 140, 120, 3}, {"017", 140, 120, 5},
-    };
-    for (const Row& r : kRows)
-        if (CourseName == r.id) return {isLessonDone ? r.againS : r.firstS, r.icon};
-    return {120.0f, 0};
-}
-
 void Scene_Game::Start_Course(const std::string& CourseName, bool isLessonDone) {
-    curCourseName = CourseName;
-    isTmpCourseLessonDone = isLessonDone;
-    const auto [seconds, icon] = CourseClock(CourseName, isLessonDone);
-    CourseTime = seconds;
-    isCourse = true;
-    kit::SaveStore& store = SaveData::Store();
-    store.save("isCourse", true, ply_settings);
-    store.save("curCourseName", curCourseName, ply_settings);
-    if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) {
-        hud->DisplayCourseTimer(true, isLessonDone, true);
-        hud->SetCourseIcon(icon);
-    }
+    m_courseRun.Start(CourseName, isLessonDone);
 }
 
-void Scene_Game::End_Course() {
-    if (Controller_UI_Player* hud = Controller_UI_Player::Instance())
-        hud->DisplayCourseTimer(false, isTmpCourseLessonDone, true);
-    isCourse = false;
-    curCourseName.clear();
-    kit::SaveStore& store = SaveData::Store();
-    store.save("isCourse", false, ply_settings);
-    store.save("curCourseName", curCourseName, ply_settings);
-    store.save("CourseTime", 0.0f, tim_settings);
-}
+void Scene_Game::End_Course() { m_courseRun.End(); }
 
-void Scene_Game::DoExit_Course(bool isTimeOut) {
-    if (isTimeOut)
-        if (Controller_UI_PopupCenter* center = Controller_UI_PopupCenter::Instance())
-            center->Show("TimeOut", isTmpCourseLessonDone);
-    if (Controller_UI_Player* hud = Controller_UI_Player::Instance())
-        hud->DisplayCourseTimer(false, isTmpCourseLessonDone, true);
-    // The course's checker takes its exit and ends the run; a course without a checker in
-    // this scene has its run ended here, so nothing is left half open.
-    const std::string course = curCourseName;
-    RoadCourseChecker* checker = nullptr;
-    if (course == "013") checker = Controller_Lesson_Crank_Checker::Instance();
-    else if (course == "014") checker = Controller_Lesson_Curves_Checker::Instance();
-    GateCourseChecker* heights = nullptr;
-    if (course == "015") heights = Controller_Lesson_Waves_Checker::TryInstance();
-    else if (course == "018") heights = Controller_Lesson_Mountain_Checker::TryInstance();
-    else if (course == "017") heights = Controller_Lesson_Spring_Checker::TryInstance();
-    if (checker) checker->DoExit(false);
-    else if (heights) heights->DoExit();
-    else if (!course.empty()) End_Course();
-    SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(course) + "_Exit",
-                                   {{"isTmpCourseLessonDone", isTmpCourseLessonDone}});
-}
+void Scene_Game::DoExit_Course(bool isTimeOut) { m_courseRun.Exit(isTimeOut); }
 
-void Scene_Game::Set_Course() {
-    static const std::pair<const char*, int> kIcons[] = {{"013", 0}, {"014", 1}, {"015", 2}, {"018", 3}, {"017", 5},
-                                                          {"019", 6}};
-    int icon = 0;
-    for (const auto& [id, n] : kIcons)
-        if (curCourseName == id) icon = n;
-    RoadCourseStarter* starter = nullptr;
-    if (curCourseName == "013") starter = Controller_Lesson_Crank_Starter::Instance();
-    else if (curCourseName == "014") starter = Controller_Lesson_Curves_Starter::Instance();
-    GateCourseStarter* heights = nullptr;
-    if (curCourseName == "015") heights = Controller_Lesson_Waves_Starter::TryInstance();
-    else if (curCourseName == "018") heights = Controller_Lesson_Mountain_Starter::TryInstance();
-    else if (curCourseName == "017") heights = Controller_Lesson_Spring_Starter::TryInstance();
-    else if (curCourseName == "019") heights = Controller_Lesson_CstCanyon_Starter::TryInstance();
-    if (starter) starter->Resume();
-    if (heights) heights->Resume();
-    const Manager_Lesson* lessons = Manager_Lesson::Instance();
-    isTmpCourseLessonDone = lessons && lessons->CheckDoneLesson(curCourseName);
-    SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(curCourseName) + "_Resume",
-                                   {{"isTmpCourseLessonDone", isTmpCourseLessonDone}});
-    if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) {
-        hud->DisplayCourseTimer(true, isTmpCourseLessonDone, true);
-        hud->SetCourseIcon(icon);
-    }
-}
+void Scene_Game::Set_Course() { m_courseRun.Resume(); }
 
 void Scene_Game::DoRewardMedal(const std::string& ID) {
     const int row = FindDoneLessonNum(ID);

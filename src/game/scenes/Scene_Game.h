@@ -8,6 +8,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/singleton.h"
+#include "game/audio_ads/SceneMusic.h"
+#include "game/scenes/CourseRun.h"
+#include "game/scenes/LessonClock.h"
+#include "game/scenes/PauseFlow.h"
+#include "game/scenes/SaveCycle.h"
 #include "kit/save/save_types.h"
 
 namespace engine {
@@ -17,7 +22,7 @@ class UiText;
 
 namespace Velmora {
 
-class Scene_Game : public engine::Component, public engine::SceneSingleton<Scene_Game> {
+class Scene_Game : public engine::Component, public engine::SceneSingleton<Scene_Game>, public SceneMusic {
 public:
     Scene_Game();
 
@@ -72,8 +77,8 @@ public:
     void setFPS_CNT(bool STATUS);
     void Reset_PlayerPos();
     void Set_Talk_UI(bool STATUS);
-    void StartBGM();
-    void StopBGM();
+    void StartBGM() override;
+    void StopBGM() override;
     void Delete_ES3();
     void ShuffleIntArray(std::vector<int>& deck);
     int FindDoneLessonNum(const std::string& ID) const;
@@ -94,8 +99,6 @@ public:
     void DoRewardMedal(const std::string& ID);
     void ShowGetLicense();
     void SetDoneMission0015();
-    // Seconds and course icon of a run, by course and whether its lesson is already done.
-    static std::pair<float, int> CourseClock(const std::string& CourseName, bool isLessonDone);
 
     // The player picks a driving control: stored at once, applied at once while driving.
     void SetControlDriveMode(int mode);
@@ -104,8 +107,6 @@ public:
     // Debug gift: 5000 medals more, when a balance exists.
     void Add_Medals();
 
-    // "mm:ss" of a countdown: whole minutes and seconds, truncated toward zero.
-    static std::string FormatClock(float seconds);
     // The controls the table of driving and walking states asks for.
     void ShowControls(bool isDriving);
     // Back to play: the control set of the player's state, walking or driving in the chosen
@@ -121,17 +122,15 @@ public:
     void update() override;
 
 private:
-    void RunLessonCountdown(float dt);
-    void RunCourseCountdown(float dt);
-    void RunSaveCycle(float dt);
+    friend class PauseFlow;
+
     void ApplyStartInterstitial();
-    // Frozen: time scale 0, master volume 0.5, the game manager's isPause set; and back.
-    void Freeze(bool frozen);
     void SetLessonHud(bool buttons, bool lessonTimer);
     void HidePlayerControls();
     void ShowBanner(bool shown);
     // The shared steps of starting and extending, and of closing a lesson by result or abort.
     void RunLessonFor(float SetTime, engine::GameObject* closingScreen);
+    void StopLessonBehindResultScreen(bool timeUp);
     void EndLesson(const char* event);
     void LeaveResultScreen();
 
@@ -143,6 +142,11 @@ private:
     float timeOut = 2.0f;
     bool isLessonTime = false;
     float timeElapsed = 0.0f;
+
+    LessonClock m_lessonClock{LessonTime, LessonStartTime};
+    SaveCycle m_saveCycle{timeOut, isLessonTime, timeElapsed, tim_settings};
+    PauseFlow m_pause{*this};
+    CourseRun m_courseRun{{isCourse, curCourseName, CourseTime, isTmpCourseLessonDone}, ply_settings, tim_settings};
 };
 
 } // namespace Velmora

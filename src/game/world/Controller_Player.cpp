@@ -83,10 +83,10 @@ void Controller_Player::FeedRig() {
     // While a talk is open the walking controls are hidden; keys and pad must not walk either.
     const Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance();
     if (!(talk && talk->isTalking)) {
-        c.move = controls->stick("Move");
+        c.move = controls->stick(m_move.in(*controls));
         // Keys walk, Shift runs; a stick (on screen or on a pad) runs when pushed fully.
-        c.run = controls->held("Run") || glm::length(controls->analogStick("Move")) > 0.92f;
-        c.jump = controls->pressed("Jump");
+        c.run = controls->held(m_run.in(*controls)) || glm::length(controls->analogStick(m_move.in(*controls))) > 0.92f;
+        c.jump = controls->pressed(m_jump.in(*controls));
     }
     rig->setControls(c);
     if (c.jump) rig->requestJump();
@@ -118,7 +118,7 @@ void Controller_Player::update() {
         // A talk is finished before the player drives off (its panel would stay behind).
         const Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance();
         const bool talking = talk && talk->isTalking;
-        const bool ridePressed = controls && controls->pressed("Fire1") && !wasDriving && !talking;
+        const bool ridePressed = controls && controls->pressed(m_ride.in(*controls)) && !wasDriving && !talking;
         if (ridePressed && inReach)
             if (Manager_Driving* driving = Manager_Driving::Instance()) driving->GetOnCar(inReach->name());
     }

@@ -2,9 +2,12 @@
 // Typed values under string keys, one key space per file, files under one data folder.
 // Reads are served from an in-memory copy (each file is read at most once per run); writes
 // update that copy at once and reach disk behind the caller, atomically, on a writer thread.
+// The writer takes a shared snapshot of a file's document under the lock and encodes and
+// writes it without the lock, so a caller never waits behind a copy or a disk.
 #include "kit/build_settings.h"
 #include "kit/save/save_types.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -42,6 +45,11 @@ struct SaveStoreOptions {
     std::chrono::milliseconds retryMax{8000};
     // Logs "SaveStore: saved <file> <content>" each time a file has landed on disk (crash trials).
     bool logLandedWrites = false;
+    // A frame loop sets this and calls handOver() once its frame is done: saves made during the
+    // frame then wake the writer once, after the frame's work, instead of in the middle of it.
+    // Off, every save wakes an idle writer itself. A busy writer is never woken: it looks for
+    // more work before it sleeps.
+    bool wakeWriterOnHandOver = false;
 };
 
 enum class SaveFileStatus { Ok, Missing, Damaged, Unreadable, Refused };
@@ -98,6 +106,9 @@ public:
     // A failed write stays queued and is retried with back-off until it lands or the store
     // closes; the file on disk stays the last one that landed.
     bool flush();
+    // Wakes the writer when saves are waiting for it and it is asleep (see wakeWriterOnHandOver).
+    // Cheap when there is nothing to hand over: one atomic exchange, no lock.
+    void handOver();
     // Files whose latest values have not reached disk (failed writes waiting for a retry, or
     // files held in place because they exist but could not be read).
     std::vector<std::string> pendingFiles() const;
@@ -129,7 +140,10 @@ private:
     SaveSettings m_defaultSettings;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_work;     // the writer sleeps on it
+    std::condition_variable m_progress; // flush and delete wait on it for the writer
+    bool m_writerAsleep = false;        // and no wake is on its way
+    std::atomic<bool> m_wakeDue{false}; // a save found the writer asleep; handOver wakes it
     std::map<std::string, std::unique_ptr<FileState>> m_files;
     std::vector<DamagedFile> m_notices;
     std::uint64_t m_flushRequest = 0;

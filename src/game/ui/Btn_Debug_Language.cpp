@@ -1,4 +1,4 @@
-#include "game/core/Btn_Debug_Language.h"
+#include "game/ui/Btn_Debug_Language.h"
 
 #include "engine/core/engine.h"
 #include "game/audio_ads/Manager_Sounds.h"
