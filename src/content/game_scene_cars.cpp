@@ -82,8 +82,8 @@ glm::vec3 placeOr(std::string_view name, glm::vec3 fallback, float* yawOut) {
 }
 
 // Big enough for a thumb that does not look; twice the area of the usual round buttons.
-constexpr glm::vec2 kPlainButtonSize{230.0f, 205.0f};
-constexpr float kPlainFontPx = 38.0f;
+constexpr glm::vec2 kPlainButtonSize{230.0f, 195.0f};
+constexpr float kPlainFontPx = 36.0f;
 
 // The plain mode's set: four big labelled buttons along the bottom edge, steering on the left
 // and the pedals on the right, clear of the speedometer, the get-off button and the hint bar.
@@ -101,11 +101,11 @@ void buildPlainButtons(engine::GameObject& hud, Scene_Game& game) {
     };
     const glm::vec4 steer{0.10f, 0.12f, 0.18f, 0.70f};
     const Key keys[] = {
-        {"Plain_Left", "Left", {0.0f, 1.0f}, {90, -90}, "<size=64>◀</size>\n左", "<size=64>◀</size>\nLEFT", steer},
-        {"Plain_Right", "Right", {0.0f, 1.0f}, {350, -90}, "<size=64>▶</size>\n右", "<size=64>▶</size>\nRIGHT", steer},
-        {"Plain_Brake", "Brake", {1.0f, 1.0f}, {-390, -90}, "ブレーキ\nバック", "BRAKE\nREVERSE",
+        {"Plain_Left", "Left", {0.0f, 1.0f}, {90, -100}, "<size=62>◀</size>\n左", "<size=62>◀</size>\nLEFT", steer},
+        {"Plain_Right", "Right", {0.0f, 1.0f}, {350, -100}, "<size=62>▶</size>\n右", "<size=62>▶</size>\nRIGHT", steer},
+        {"Plain_Brake", "Brake", {1.0f, 1.0f}, {-390, -100}, "ブレーキ\nバック", "BRAKE\nREVERSE",
          {0.72f, 0.16f, 0.14f, 0.78f}},
-        {"Plain_Gas", "Accel", {1.0f, 1.0f}, {-130, -90}, "アクセル", "GO", {0.12f, 0.52f, 0.26f, 0.78f}},
+        {"Plain_Gas", "Accel", {1.0f, 1.0f}, {-130, -100}, "アクセル", "GO", {0.12f, 0.52f, 0.26f, 0.78f}},
     };
     for (const Key& k : keys) {
         kit::TouchButton& b = kit::TouchButton::create(plain, k.control, byLanguage(k.labelJa, k.labelEn), k.anchor,
