@@ -132,19 +132,19 @@ TEST_F(ControlChoiceTest, KeysStickAndPadMoveAlongTheRowAndPick) {
 
         EXPECT_FALSE(shown());
         EXPECT_EQ(game.ControlDriveMode, c.mode);
-        EXPECT_EQ(engine().prefs().getInt(PrefKey::ControlDriveMode), c.mode);
+        EXPECT_EQ(engine().prefs().getInt(SaveKeys::ControlDriveMode.name), c.mode);
     }
 }
 
 TEST_F(ControlChoiceTest, OnlyAStoreWithoutAModeIsAskedAndAnUnansweredQuestionComesBack) {
     // A store from before the question, with a mode already set: nothing to ask.
     boot();
-    engine().prefs().setInt(PrefKey::ControlDriveMode, 3);
-    engine().prefs().setInt(PrefKey::InterstitialCount, 4);
+    engine().prefs().setInt(SaveKeys::ControlDriveMode.name, 3);
+    engine().prefs().setInt(SaveKeys::InterstitialCount.name, 4);
     Scene_Game& kept = enterGameScene(10);
     EXPECT_FALSE(shown());
     EXPECT_EQ(kept.ControlDriveMode, 3);
-    EXPECT_FALSE(engine().prefs().hasKey(PrefKey::ControlDriveModeChosen));
+    EXPECT_FALSE(engine().prefs().hasKey(SaveKeys::ControlDriveModeChosen.name));
 
     // A fresh install that quit while asked is asked again at the next start.
     wipe();
@@ -155,7 +155,7 @@ TEST_F(ControlChoiceTest, OnlyAStoreWithoutAModeIsAskedAndAnUnansweredQuestionCo
     ASSERT_TRUE(shown());
     press(engine::Key::Enter);
     EXPECT_EQ(next.ControlDriveMode, 1);
-    EXPECT_FALSE(Controller_UI_ControlChoice::IsPending(engine().prefs()));
+    EXPECT_FALSE(Controller_UI_ControlChoice::IsPending());
 }
 
 } // namespace

@@ -183,8 +183,8 @@ protected:
 private:
     // The first start's control question counts as answered, unless a test is about it.
     void answerControlChoice() {
-        if (!askControlChoice && !m_engine->prefs().hasKey(PrefKey::ControlDriveModeChosen))
-            m_engine->prefs().setInt(PrefKey::ControlDriveModeChosen, 1);
+        if (!askControlChoice && !m_engine->prefs().hasKey(SaveKeys::ControlDriveModeChosen.name))
+            m_engine->prefs().setInt(SaveKeys::ControlDriveModeChosen.name, 1);
     }
 
     std::filesystem::path m_dir;

@@ -1,12 +1,12 @@
 #include "game/driving/Controller_UI_ControlChoice.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/preferences.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_system.h"
@@ -21,8 +21,8 @@ namespace Velmora {
 
 namespace {
 
-// "ControlDriveModeChosen": 0 while the question waits, 1 once answered. Missing means a
-// store from before the question, whose mode was set another way: nothing to ask.
+// "ControlDriveModeChosen" (SaveKeys): 0 while the question waits, 1 once answered. Missing
+// means a store from before the question, whose mode was set another way: nothing to ask.
 constexpr int kWaiting = 0, kAnswered = 1;
 
 // The stick counts as pushed past this, and as back in the middle below the second.
@@ -30,13 +30,12 @@ constexpr float kStickPush = 0.6f, kStickRest = 0.3f;
 
 } // namespace
 
-void Controller_UI_ControlChoice::NoteFreshInstall(engine::PreferenceStore& prefs) {
-    if (!prefs.hasKey(PrefKey::ControlDriveModeChosen)) prefs.setInt(PrefKey::ControlDriveModeChosen, kWaiting);
+void Controller_UI_ControlChoice::NoteFreshInstall() {
+    if (!SaveData::Exists(SaveKeys::ControlDriveModeChosen)) SaveData::Save(SaveKeys::ControlDriveModeChosen, kWaiting);
 }
 
-bool Controller_UI_ControlChoice::IsPending(const engine::PreferenceStore& prefs) {
-    return prefs.hasKey(PrefKey::ControlDriveModeChosen) &&
-           prefs.getInt(PrefKey::ControlDriveModeChosen) == kWaiting;
+bool Controller_UI_ControlChoice::IsPending() {
+    return SaveData::Load(SaveKeys::ControlDriveModeChosen) == std::optional<int>(kWaiting);
 }
 
 bool Controller_UI_ControlChoice::IsShown() const {
@@ -92,9 +91,8 @@ void Controller_UI_ControlChoice::MoveFocus(int step) {
 void Controller_UI_ControlChoice::Choose(int mode) {
     Scene_Game* game = Scene_Game::Instance();
     if (!IsShown() || !game || !TileOf(mode)) return;
-    engine::PreferenceStore& prefs = engine().prefs();
-    prefs.setInt(PrefKey::ControlDriveModeChosen, kAnswered);
-    game->SetControlDriveMode(mode); // stores the mode and writes the store to disk
+    SaveData::Save(SaveKeys::ControlDriveModeChosen, kAnswered);
+    game->SetControlDriveMode(mode);
     SaveData::Analytics().logEvent("FirstStart_ControlDriveMode",
                                    {{"Type", std::string("Button")}, {"ControlDriveMode", mode}});
     engine::Log::info("Control choice: mode " + std::to_string(mode));
@@ -108,7 +106,7 @@ void Controller_UI_ControlChoice::update() {
         const Manager_Game* gm = Manager_Game::Instance();
         // Asked once the school is on screen, never over an ad or another screen.
         const bool covered = game && game->UI_FirstBlinder && game->UI_FirstBlinder->activeInHierarchy();
-        if (game && gm && !covered && !gm->isPause && !gm->isOnAdBoard && IsPending(engine().prefs())) Open();
+        if (game && gm && !covered && !gm->isPause && !gm->isOnAdBoard && IsPending()) Open();
         return;
     }
     if (!IsShown()) return;

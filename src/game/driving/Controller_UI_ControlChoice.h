@@ -13,7 +13,6 @@
 
 namespace engine {
 class GameObject;
-class PreferenceStore;
 class UiButton;
 class UiImage;
 class UiText;
@@ -39,9 +38,9 @@ public:
 
     // A fresh install (no control mode stored yet) is asked; a store that already holds a
     // mode, from before the question existed, is not. Called where the default mode is set.
-    static void NoteFreshInstall(engine::PreferenceStore& prefs);
+    static void NoteFreshInstall();
     // The question waits for an answer (also after a run that ended while it was shown).
-    static bool IsPending(const engine::PreferenceStore& prefs);
+    static bool IsPending();
 
     bool IsShown() const;
     // The tile a key press would pick now (the current mode until the player moves).
