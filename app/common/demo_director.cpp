@@ -104,7 +104,7 @@ bool DemoDirector::closeAnyAd(engine::Engine& engine) {
 bool DemoDirector::answerControlChoice(engine::Engine& engine) {
     const Controller_UI_ControlChoice* choice = Controller_UI_ControlChoice::TryInstance();
     if (!choice || !choice->IsShown()) return false;
-    const engine::GameObject* tile = choice->TileOf(choice->FocusedMode());
+    const engine::GameObject* tile = choice->OfferedTile();
     if (tile && m_taps.tap(engine, tile->name()))
         say("the first start asks which driving controls to use; tapping the one it offers (" + tile->name() + ")");
     return true;

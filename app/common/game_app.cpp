@@ -249,7 +249,7 @@ void GameApp::answerControlChoice() {
     if (!m_autostarted || m_autoplay || m_choiceAnswered) return;
     const Controller_UI_ControlChoice* choice = Controller_UI_ControlChoice::TryInstance();
     if (!choice || !choice->IsShown()) return;
-    const engine::GameObject* tile = choice->TileOf(choice->FocusedMode());
+    const engine::GameObject* tile = choice->OfferedTile();
     if (tile && m_taps.tap(*m_engine, tile->name())) {
         engine::Log::info("Autostart: tapping " + tile->name());
         m_choiceAnswered = true;

@@ -66,6 +66,7 @@ TEST_F(ControlChoiceTest, AFreshInstallIsAskedOverAFrozenSchoolAndNeverAgainOnce
     // A tap on the shade beside the card answers nothing.
     tapAt({5, 5});
     EXPECT_TRUE(shown());
+    EXPECT_EQ(choice().OfferedTile(), choice().TileOf(1)) << "what a player in a hurry takes, focus or not";
 
     const int taps = plays("se13");
     tapAt(middleOf(*choice().TileOf(4)));

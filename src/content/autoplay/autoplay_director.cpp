@@ -98,7 +98,7 @@ void AutoplayDirector::step(engine::Engine& engine) {
         // A first start asks for the driving controls: the one it offers, with a tap.
         if (const Controller_UI_ControlChoice* choice = Controller_UI_ControlChoice::TryInstance();
             choice && choice->IsShown()) {
-            if (m_frames >= 30 && m_tap.tap(choice->TileOf(choice->FocusedMode())))
+            if (m_frames >= 30 && m_tap.tap(choice->OfferedTile()))
                 engine::Log::info("autoplay: taking the driving controls the first start offers");
             break;
         }

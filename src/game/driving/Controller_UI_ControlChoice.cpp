@@ -56,6 +56,12 @@ engine::GameObject* Controller_UI_ControlChoice::TileOf(int mode) const {
     return &Tiles[static_cast<std::size_t>(mode)].button->gameObject();
 }
 
+engine::GameObject* Controller_UI_ControlChoice::OfferedTile() const {
+    if (engine::GameObject* focused = TileOf(FocusedMode())) return focused;
+    const Scene_Game* game = Scene_Game::TryInstance();
+    return TileOf(DriveModeOf(game ? game->ControlDriveMode : 1).stored());
+}
+
 void Controller_UI_ControlChoice::FillTexts() {
     const bool ja = Manager_Game::IsJapanese();
     if (Title_Txt) Title_Txt->setText(ja ? "運転の操作を選んでください" : "Choose your driving controls");

@@ -46,6 +46,9 @@ public:
     // The tile a key press would pick now (the current mode until the player moves).
     int FocusedMode() const;
     engine::GameObject* TileOf(int mode) const;
+    // The tile a player who just wants to drive would take: the one the keys are on, else the
+    // current mode's.
+    engine::GameObject* OfferedTile() const;
     // The player's answer: stored as the control mode, the question marked answered, closed.
     void Choose(int mode);
 
