@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <unistd.h>
@@ -48,6 +49,7 @@ protected:
         engine::EngineConfig config;
         config.preferencesFile = m_dir / "prefs.json";
         m_engine = std::make_unique<engine::Engine>(config);
+        answerControlChoice();
         m_engine->app().setDataDir(m_dir);
         m_engine->app().setSystemLanguage(language);
         m_engine->app().setVersion(appVersion);
@@ -65,6 +67,13 @@ protected:
         ads = static_cast<kit::FakeAds*>(&kit::Ads::install(*m_engine, std::make_unique<kit::FakeAds>()));
         content::registerScenes(*m_engine);
         return *m_engine;
+    }
+
+    // Deletes every save file and preference, as the title's reset does, keeping the first
+    // start's control question answered like boot() does.
+    void deleteAllData() {
+        SaveData::DeleteAll();
+        answerControlChoice();
     }
 
     void stop() {
@@ -92,6 +101,18 @@ protected:
         feed(*m_engine);
         m_engine->tick(1.0f / 60.0f);
         after(*m_engine);
+    }
+
+    // One frame whose input `feed` sets after the frame began (pointer edges last one frame).
+    void frameWith(const std::function<void(engine::Input&)>& feed) {
+        m_engine->input().beginFrame();
+        feed(m_engine->input());
+        m_engine->tick(1.0f / 60.0f);
+    }
+    // A tap at window pixels: down on one frame, up on the next.
+    void tapAt(glm::vec2 px) {
+        frameWith([px](engine::Input& in) { in.pointerDown(0, px); });
+        frameWith([px](engine::Input& in) { in.pointerUp(0, px); });
     }
 
     // The boot scene (managers, ads), two frames for the ad to load, then the game scene.
@@ -159,6 +180,8 @@ protected:
     const std::filesystem::path& dir() const { return m_dir; }
 
     kit::BuildSettings build;
+    // Boot as a fresh install that is still to be asked for its driving controls.
+    bool askControlChoice = false;
     std::string appVersion = "1.1.5";
     engine::LocalDateTime now{2026, 12, 22, 9, 30, 0};
     glm::vec3 standInCarAt{0, -500, 0}; // below every course, in no trigger
@@ -167,6 +190,12 @@ protected:
     kit::FakeAds* ads = nullptr; // scripted: loads succeed unless told otherwise
 
 private:
+    // The first start's control question counts as answered, unless a test is about it.
+    void answerControlChoice() {
+        if (!askControlChoice && !m_engine->prefs().hasKey(SaveKeys::ControlDriveModeChosen.name))
+            m_engine->prefs().setInt(SaveKeys::ControlDriveModeChosen.name, 1);
+    }
+
     std::filesystem::path m_dir;
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<engine::NullAudioBackend> m_audio;
