@@ -4,7 +4,7 @@
 Layers depend one way: app -> content -> game -> kit -> engine, and backend -> engine.
 Only backend sees SDL, OpenGL, FreeType, HarfBuzz and libpng; only engine/physics sees
 Bullet; only kit/save sees OpenSSL. Inside src/game, one folder may include another only
-along an edge listed in src/game/README.md.
+along an edge listed in src/game/README.md, and every edge listed there is in use.
 
 Prints one line per broken rule and exits 1 if there is any; exits 0 on a clean tree.
 """
@@ -79,6 +79,7 @@ def check(root):
     for folder in sorted(game_folders - set(game_edges or {})):
         problems.append(f"src/game/README.md: folder '{folder}' has no row in '{EDGES_HEADING}'")
 
+    used_edges = set()
     files = []
     for top in ("src", "app"):
         base = root / top
@@ -104,6 +105,7 @@ def check(root):
                 elif layer == "game" and top == "game" and len(rel.parts) > 3:
                     here, there = rel.parts[2], target.split("/")[1] if target.count("/") >= 2 else None
                     if there and there != here:
+                        used_edges.add((here, there))
                         if there not in game_edges.get(here, set()):
                             problems.append(f"{where}: game/{here} may not include game/{there} "
                                             f"(allowed edges: src/game/README.md)")
@@ -119,6 +121,8 @@ def check(root):
         for there in sorted(theirs):
             if there not in game_folders:
                 problems.append(f"src/game/README.md: edge {here} -> {there} names no game folder")
+            elif here in game_folders and (here, there) not in used_edges:
+                problems.append(f"src/game/README.md: edge {here} -> {there} is allowed but no include uses it")
     return problems
 
 

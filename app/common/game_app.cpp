@@ -231,7 +231,8 @@ void GameApp::autostartStep() {
         m_autoplay->step(*m_engine);
         if (m_autoplay->finished()) m_engine->requestQuit();
     }
-    if (!m_options.autostart || m_autostarted) return;
+    // An autoplay taps Start itself, as a player does.
+    if (!m_options.autostart || m_autostarted || m_autoplay) return;
     if (m_engine->activeSceneName() != "Scene_Start") {
         m_titleFrames = 0;
         return;

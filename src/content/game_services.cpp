@@ -10,6 +10,9 @@ GameServices::GameServices(engine::Engine& engine, const std::filesystem::path& 
     : m_build(std::move(build)) {
     storeOptions.defaultFile = SaveFile::Default;
     storeOptions.defaultPassword = m_build.savePassword;
+    // The game saves from its frames (positions every two seconds): the writer looks for them
+    // by itself, so waking it never costs a frame.
+    storeOptions.writerPoll = std::chrono::milliseconds(100);
     m_store = std::make_unique<kit::SaveStore>(dataDir, storeOptions);
     engine.setService<kit::BuildSettings>(&m_build);
     engine.setService<kit::SaveStore>(m_store.get());

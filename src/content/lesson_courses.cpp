@@ -56,29 +56,52 @@ engine::GameObject* required(engine::GameObject* parent, const std::string& name
     return go;
 }
 
+// The parts every course has under "Course_<key>": start area, checker and gates.
+struct CourseObjects {
+    engine::GameObject* area = nullptr;
+    engine::GameObject* starter = nullptr;
+    engine::GameObject* checker = nullptr;
+    engine::GameObject* gates = nullptr;
+    bool complete() const { return starter && checker && gates; }
+};
+
+CourseObjects findCourse(engine::Scene& scene, const std::string& key) {
+    CourseObjects c;
+    c.area = scene.find("Course_" + key);
+    c.starter = required(c.area, key + "_Starter");
+    c.checker = required(c.area, key + "_Checker");
+    c.gates = required(c.area, key + "_Gates");
+    return c;
+}
+
+template <class Checker> Checker& addChecker(const CourseObjects& c, Scene_Game& game) {
+    auto& checker = c.checker->addComponent<Checker>();
+    checker.UI_PopupCenter = game.UI_PopupCenter;
+    return checker;
+}
+
+template <class Starter> void addStarter(engine::GameObject& go, const CourseObjects& c, const std::string& key) {
+    auto& starter = go.addComponent<Starter>();
+    starter.Checker = c.checker;
+    starter.Entrance = c.area->findChild(key + "_Entrance");
+}
+
 template <class Starter, class Checker, class Gates, class Road>
 void wireRoadCourse(engine::Scene& scene, Scene_Game& game, const std::string& key, engine::MeshId fireball) {
-    engine::GameObject* area = scene.find("Course_" + key);
-    engine::GameObject* starterGo = required(area, key + "_Starter");
-    engine::GameObject* checkerGo = required(area, key + "_Checker");
-    engine::GameObject* gates = required(area, key + "_Gates");
-    engine::GameObject* roadGo = required(area, key + "_Road");
-    if (!starterGo || !checkerGo || !gates || !roadGo) return;
+    const CourseObjects c = findCourse(scene, key);
+    engine::GameObject* roadGo = required(c.area, key + "_Road");
+    if (!c.complete() || !roadGo) return;
 
-    auto& checker = checkerGo->addComponent<Checker>();
-    checker.UI_PopupCenter = game.UI_PopupCenter;
-    checker.Sign_Mines = area->findChild(key + "_Sign_Mines");
-    checker.Start_Point_Tr = area->findChild(key + "_StartPoint");
+    auto& checker = addChecker<Checker>(c, game);
+    checker.Sign_Mines = c.area->findChild(key + "_Sign_Mines");
+    checker.Start_Point_Tr = c.area->findChild(key + "_StartPoint");
     engine::Engine& engine = scene.engine();
     checker.ExplodePrefab = [&engine, fireball](glm::vec3 p) { explodeAt(engine, fireball, p); };
+    addStarter<Starter>(*c.starter, c, key);
 
-    auto& starter = starterGo->addComponent<Starter>();
-    starter.Checker = checkerGo;
-    starter.Entrance = area->findChild(key + "_Entrance");
-
-    for (engine::Transform* t : gates->transform().children()) t->gameObject().addComponent<Gates>();
+    for (engine::Transform* t : c.gates->transform().children()) t->gameObject().addComponent<Gates>();
     auto& road = roadGo->addComponent<Road>();
-    road.Checker = checkerGo;
+    road.Checker = c.checker;
     for (engine::Transform* t : roadGo->transform().children())
         t->gameObject().addComponent<RoadTriggerPiece>().Road = &road;
 }
@@ -86,25 +109,17 @@ void wireRoadCourse(engine::Scene& scene, Scene_Game& game, const std::string& k
 // A height or gate course: the starter on its start volume, the checker, its gates by number.
 template <class Starter, class Checker, class Gates>
 Checker* wireGateCourse(engine::Scene& scene, Scene_Game& game, const std::string& key) {
-    engine::GameObject* area = scene.find("Course_" + key);
-    engine::GameObject* starterGo = required(area, key + "_Starter");
-    engine::GameObject* checkerGo = required(area, key + "_Checker");
-    engine::GameObject* gates = required(area, key + "_Gates");
-    if (!starterGo || !checkerGo || !gates) return nullptr;
-    auto& checker = checkerGo->addComponent<Checker>();
-    checker.UI_PopupCenter = game.UI_PopupCenter;
+    const CourseObjects c = findCourse(scene, key);
+    if (!c.complete()) return nullptr;
+    auto& checker = addChecker<Checker>(c, game);
     // A second start area (the debug start) gets its starter first, so the scene's starter
     // instance is the one at the normal start.
-    for (const std::string& name : {key + "_Starter_Debug", key + "_Starter"}) {
-        engine::GameObject* go = area->findChild(name);
-        if (!go) continue;
-        auto& starter = go->addComponent<Starter>();
-        starter.Checker = checkerGo;
-        starter.Entrance = area->findChild(key + "_Entrance");
-    }
-    for (engine::Transform* t : gates->transform().children()) {
+    if (engine::GameObject* debugStart = c.area->findChild(key + "_Starter_Debug"))
+        addStarter<Starter>(*debugStart, c, key);
+    addStarter<Starter>(*c.starter, c, key);
+    for (engine::Transform* t : c.gates->transform().children()) {
         t->gameObject().addComponent<Gates>();
-        const int num = GateCourseGate::NumberOf(t->gameObject().name(), Gates::kSingleDigitNumber);
+        const int num = CourseGate::NumberOf(t->gameObject().name(), Gates::kSingleDigitNumber);
         if (num < 0) continue;
         const auto n = static_cast<std::size_t>(num);
         if (checker.Gates.size() <= n) checker.Gates.resize(n + 1, nullptr);

@@ -7,6 +7,8 @@
 #include "content/autoplay/autoplay_routine.h"
 #include "content/autoplay/drive_routine.h"
 #include "engine/core/game_object.h"
+#include "game/audio_ads/Manager_Sounds.h"
+#include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/lessons/Controller_Lesson_Crank.h"
@@ -26,15 +28,12 @@ using content::autoplay::RoutineStatus;
 
 class AutoplayCoursesTest : public testing::GameFixture {
 protected:
-    // Frames with the director stepping after each, as the app runs it.
+    // Frames with the director fed before each tick and stepping after it, as the app runs it.
     bool play(AutoplayDirector& director, int maxFrames) {
-        for (int i = 0; i < maxFrames && !director.finished(); ++i) {
-            frames(1);
-            director.step(engine());
-        }
+        for (int i = 0; i < maxFrames && !director.finished(); ++i)
+            frame([&](engine::Engine& e) { director.beforeTick(e); }, [&](engine::Engine& e) { director.step(e); });
         return director.finished();
     }
-    int medal() { return store().load<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)).value_or(-1); }
 };
 
 TEST_F(AutoplayCoursesTest, TheAutopilotClearsTheCrankAndItsChallengeAndARunOffTheRoadIsThrownBack) {
@@ -111,6 +110,22 @@ TEST_F(AutoplayCoursesTest, CrankAndCurvesCanBeClearedOnTheKeyboard) {
         EXPECT_EQ(status, RoutineStatus::Cleared) << drive->note();
         EXPECT_TRUE(Manager_Lesson::Instance()->CheckDoneLesson(id));
     }
+}
+
+// The sports class costs more than a fresh install holds: in debug mode the director opens
+// the pause screen, taps "+5000" and goes back to the school before it walks to the desk.
+TEST_F(AutoplayCoursesTest, InDebugModeTheSportsClassIsPaidWithTheGiftTappedOnThePauseScreen) {
+    boot();
+    Scene_Game& game = enterGameScene(0);
+    Manager_Game::Instance()->isDebug = true; // as --debug starts the game
+    AutoplayDirector director("009", true);
+    for (int i = 0; i < 60 * 120 && !game.isLesson && !director.finished(); ++i)
+        frame([&](engine::Engine& e) { director.beforeTick(e); }, [&](engine::Engine& e) { director.step(e); });
+    ASSERT_TRUE(game.isLesson);
+    EXPECT_EQ(director.failures(), 0);
+    EXPECT_EQ(Manager_Driving::Instance()->LessonCarNum, 2);
+    EXPECT_EQ(events->count("Open_Pause"), 1);
+    EXPECT_EQ(plays("se" + std::to_string(static_cast<int>(SoundEffect::MedalGift))), 1) << "one gift was enough";
 }
 
 TEST_F(AutoplayCoursesTest, WithoutEnoughMedalsAndWithoutDebugNothingIsBookedAndEveryItemFails) {

@@ -10,10 +10,10 @@
 #include "engine/ui/ui_image.h"
 #include "game/audio_ads/Btn_Sound.h"
 #include "game/audio_ads/Manager_Sounds.h"
-#include "game/core/Btn_Debug_Language.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
 #include "game/scenes/Scene_Init.h"
+#include "game/ui/Btn_Debug_Language.h"
 
 namespace Velmora {
 namespace {

@@ -23,56 +23,18 @@ namespace {
 
 class CourseLessonsTest : public testing::GameFixture {
 protected:
-    Scene_Game& enterGame() {
-        m_car = nullptr;
-        return enterGameScene();
-    }
-    // A new install on a wiped data folder (for tables of cases in one test).
-    void freshInstall() {
-        stop();
-        std::filesystem::remove_all(dir());
-        std::filesystem::create_directories(dir());
-        boot();
-    }
-    // Booked from the frozen reception screen, as the desk does.
-    void book(Scene_Game& game) {
-        game.SetReception(true);
-        frames(1);
-        game.Start_CarLesson(1800.0f);
-        frames(1);
-    }
-    // A body tagged as the driven car, for the trigger handlers.
-    engine::Collider& car() {
-        if (!m_car) {
-            engine::GameObject& go = engine().activeScene()->createObject("StandInCar");
-            go.setTag("RCC_Player");
-            go.transform().setPosition({0, -500, 0});
-            m_car = &go.addComponent<engine::Collider>();
-        }
-        return *m_car;
-    }
-    engine::GameObject* gate(const std::string& course, const std::string& name) {
-        return engine().activeScene()->find("Course_" + course)->findChild(course + "_Gates")->findChild(name);
-    }
-    template <class Gates> void enter(const std::string& course, const std::string& name) {
-        gate(course, name)->getComponent<Gates>()->onTriggerEnter(car());
-    }
-    int medal() { return store().load<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)).value_or(-1); }
     std::string doneMark(const std::string& id) {
         const Manager_Lesson* l = Manager_Lesson::Instance();
         return l->LessonList[static_cast<std::size_t>(l->FindLessonNum(id))][2];
     }
-
-private:
-    engine::Collider* m_car = nullptr;
 };
 
 using CrankGates = Controller_Lesson_Crank_Gates;
 
 TEST_F(CourseLessonsTest, CrankFirstClearPaysTheLessonAndTurnsTheEntranceBlueThenChallengesPayTheRepeatReward) {
     boot();
-    Scene_Game& game = enterGame();
-    book(game);
+    Scene_Game& game = enterGameScene();
+    bookLesson(game);
     auto* starter = Controller_Lesson_Crank_Starter::Instance();
     auto* checker = Controller_Lesson_Crank_Checker::Instance();
     ASSERT_TRUE(starter && checker);
@@ -81,27 +43,27 @@ TEST_F(CourseLessonsTest, CrankFirstClearPaysTheLessonAndTurnsTheEntranceBlueThe
     ASSERT_NE(sign, nullptr);
     EXPECT_FALSE(sign->activeSelf());
 
-    starter->onTriggerExit(car());
+    starter->onTriggerExit(standInCar());
     EXPECT_TRUE(checker->gameObject().activeSelf());
     EXPECT_TRUE(checker->IsReady());
     EXPECT_EQ(plays("se14"), 1);
     EXPECT_FALSE(sign->activeSelf()) << "the crank's sign goes up with the start";
 
-    enter<CrankGates>("Crank", "Gate0");
-    enter<CrankGates>("Crank", "Gate0"); // a second pass of the start gate starts nothing
+    enterGate<CrankGates>("Crank", "Gate0");
+    enterGate<CrankGates>("Crank", "Gate0"); // a second pass of the start gate starts nothing
     EXPECT_EQ(events->count("Lesson_Crank_Start"), 1);
     EXPECT_TRUE(game.isCourse);
     EXPECT_FLOAT_EQ(game.CourseTime, 130.0f);
     EXPECT_TRUE(sign->activeSelf());
 
     // Back into the start area and out again mid-run: the run goes on, no new Ready.
-    starter->onTriggerExit(car());
+    starter->onTriggerExit(standInCar());
     EXPECT_TRUE(checker->IsChecking());
     EXPECT_EQ(plays("se14"), 1);
-    enter<CrankGates>("Crank", "Gate2");
+    enterGate<CrankGates>("Crank", "Gate2");
     EXPECT_EQ(events->count("Lesson_Crank_Gate_2"), 1);
     const int before = medal();
-    enter<CrankGates>("Crank", "Gate_Goal"); // no other gate is needed
+    enterGate<CrankGates>("Crank", "Gate_Goal"); // no other gate is needed
     EXPECT_EQ(medal(), before + 6000);
     EXPECT_TRUE(Manager_Lesson::Instance()->CheckDoneLesson("013"));
     EXPECT_FALSE(game.isCourse);
@@ -113,11 +75,11 @@ TEST_F(CourseLessonsTest, CrankFirstClearPaysTheLessonAndTurnsTheEntranceBlueThe
     const std::string mark = doneMark("013");
 
     // Again, as a challenge: the shorter clock and the repeat reward; the lesson is untouched.
-    starter->onTriggerExit(car());
+    starter->onTriggerExit(standInCar());
     EXPECT_TRUE(checker->IsLessonDone());
-    enter<CrankGates>("Crank", "Gate0");
+    enterGate<CrankGates>("Crank", "Gate0");
     EXPECT_FLOAT_EQ(game.CourseTime, 115.0f);
-    enter<CrankGates>("Crank", "Gate_Goal");
+    enterGate<CrankGates>("Crank", "Gate_Goal");
     EXPECT_EQ(medal(), before + 6000 + 8000);
     EXPECT_EQ(doneMark("013"), mark);
     EXPECT_EQ(events->count("Lesson_Reward"), 1);
@@ -126,14 +88,14 @@ TEST_F(CourseLessonsTest, CrankFirstClearPaysTheLessonAndTurnsTheEntranceBlueThe
 
 TEST_F(CourseLessonsTest, WithoutABookedLessonTheStartAreaShowsTheCheckerButNothingStarts) {
     boot();
-    Scene_Game& game = enterGame();
+    Scene_Game& game = enterGameScene();
     auto* checker = Controller_Lesson_Crank_Checker::Instance();
-    Controller_Lesson_Crank_Starter::Instance()->onTriggerExit(car());
+    Controller_Lesson_Crank_Starter::Instance()->onTriggerExit(standInCar());
     EXPECT_TRUE(checker->gameObject().activeSelf());
     EXPECT_FALSE(checker->IsReady());
     EXPECT_EQ(plays("se14"), 0);
-    enter<CrankGates>("Crank", "Gate0");
-    enter<CrankGates>("Crank", "Gate_Goal");
+    enterGate<CrankGates>("Crank", "Gate0");
+    enterGate<CrankGates>("Crank", "Gate_Goal");
     EXPECT_FALSE(game.isCourse);
     EXPECT_FALSE(Manager_Lesson::Instance()->CheckDoneLesson("013"));
     EXPECT_EQ(events->count("Lesson_Crank_Start"), 0);
@@ -141,40 +103,40 @@ TEST_F(CourseLessonsTest, WithoutABookedLessonTheStartAreaShowsTheCheckerButNoth
 
 TEST_F(CourseLessonsTest, LeavingTheRoadWhileReadyDropsTheCheckerSilentlyAndTheStartAreaReadiesItAgain) {
     boot();
-    Scene_Game& game = enterGame();
-    book(game);
+    Scene_Game& game = enterGameScene();
+    bookLesson(game);
     auto* checker = Controller_Lesson_Curves_Checker::Instance();
     auto* road = engine().activeScene()->find("Curves_Road")->getComponent<Controller_Lesson_Curves_Road>();
     ASSERT_NE(road, nullptr);
-    Controller_Lesson_Curves_Starter::Instance()->onTriggerExit(car());
+    Controller_Lesson_Curves_Starter::Instance()->onTriggerExit(standInCar());
     EXPECT_TRUE(engine().activeScene()->find("Curves_Sign_Mines")->activeSelf())
         << "the curves' sign goes up when the checker is ready";
     // Two overlapping pieces: leaving one of them is still on the road.
-    road->PieceEntered(car());
-    road->PieceEntered(car());
-    road->PieceLeft(car());
+    road->PieceEntered(standInCar());
+    road->PieceEntered(standInCar());
+    road->PieceLeft(standInCar());
     EXPECT_TRUE(checker->IsReady());
-    road->PieceLeft(car());
+    road->PieceLeft(standInCar());
     EXPECT_FALSE(checker->IsReady());
     EXPECT_FALSE(checker->gameObject().activeSelf());
     EXPECT_EQ(events->count("Lesson_Curves_CourseOut"), 0);
 
-    Controller_Lesson_Curves_Starter::Instance()->onTriggerExit(car());
+    Controller_Lesson_Curves_Starter::Instance()->onTriggerExit(standInCar());
     EXPECT_TRUE(checker->IsReady());
     EXPECT_EQ(plays("se14"), 2);
 }
 
 TEST_F(CourseLessonsTest, ACarLeftByThePlayerMidRunIsNoCourseOutAndTheClockEndsTheRun) {
     boot();
-    Scene_Game& game = enterGame();
-    book(game);
+    Scene_Game& game = enterGameScene();
+    bookLesson(game);
     auto* checker = Controller_Lesson_Crank_Checker::Instance();
     auto* road = engine().activeScene()->find("Crank_Road")->getComponent<Controller_Lesson_Crank_Road>();
-    Controller_Lesson_Crank_Starter::Instance()->onTriggerExit(car());
-    road->PieceEntered(car());
-    enter<CrankGates>("Crank", "Gate0");
-    car().gameObject().setTag("RCC_Ride"); // the player got out; the parked car rolls off the road
-    road->PieceLeft(car());
+    Controller_Lesson_Crank_Starter::Instance()->onTriggerExit(standInCar());
+    road->PieceEntered(standInCar());
+    enterGate<CrankGates>("Crank", "Gate0");
+    standInCar().gameObject().setTag("RCC_Ride"); // the player got out; the parked car rolls off the road
+    road->PieceLeft(standInCar());
     EXPECT_TRUE(checker->IsChecking());
     EXPECT_EQ(events->count("Lesson_Crank_CourseOut"), 0);
     game.CourseTime = 0.01f;
@@ -195,12 +157,13 @@ TEST_F(CourseLessonsTest, TimeOutPositionResetAndTheLessonsEndEachEndARunThrough
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        freshInstall();
-        Scene_Game& game = enterGame();
-        book(game);
+        wipe();
+        boot();
+        Scene_Game& game = enterGameScene();
+        bookLesson(game);
         auto* checker = Controller_Lesson_Crank_Checker::Instance();
-        Controller_Lesson_Crank_Starter::Instance()->onTriggerExit(car());
-        enter<CrankGates>("Crank", "Gate0");
+        Controller_Lesson_Crank_Starter::Instance()->onTriggerExit(standInCar());
+        enterGate<CrankGates>("Crank", "Gate0");
         ASSERT_TRUE(game.isCourse);
         c.end(game);
         frames(3);
@@ -213,7 +176,7 @@ TEST_F(CourseLessonsTest, TimeOutPositionResetAndTheLessonsEndEachEndARunThrough
         EXPECT_EQ(store().load<std::string>("curCourseName", SaveData::Settings(SaveFile::Ply)), "");
         EXPECT_EQ(events->count("Lesson_Crank_CourseOut"), 0) << "no jump-back";
         // The goal no longer pays anything.
-        enter<CrankGates>("Crank", "Gate_Goal");
+        enterGate<CrankGates>("Crank", "Gate_Goal");
         EXPECT_FALSE(Manager_Lesson::Instance()->CheckDoneLesson("013"));
     }
 }
@@ -221,14 +184,14 @@ TEST_F(CourseLessonsTest, TimeOutPositionResetAndTheLessonsEndEachEndARunThrough
 TEST_F(CourseLessonsTest, ARestartDuringACurvesRunResumesItAndTheGoalClearsIt) {
     boot();
     {
-        Scene_Game& game = enterGame();
-        book(game);
-        Controller_Lesson_Curves_Starter::Instance()->onTriggerExit(car());
-        enter<Controller_Lesson_Curves_Gates>("Curves", "Gate0");
+        Scene_Game& game = enterGameScene();
+        bookLesson(game);
+        Controller_Lesson_Curves_Starter::Instance()->onTriggerExit(standInCar());
+        enterGate<Controller_Lesson_Curves_Gates>("Curves", "Gate0");
         frames(30 * 60); // the save cycle keeps the clock
     }
     boot();
-    Scene_Game& game = enterGame();
+    Scene_Game& game = enterGameScene();
     auto* checker = Controller_Lesson_Curves_Checker::Instance();
     EXPECT_TRUE(game.isCourse);
     EXPECT_NEAR(game.CourseTime, 40.0f, 2.5f);
@@ -237,7 +200,7 @@ TEST_F(CourseLessonsTest, ARestartDuringACurvesRunResumesItAndTheGoalClearsIt) {
     EXPECT_TRUE(engine().activeScene()->find("Curves_Sign_Mines")->activeSelf());
     EXPECT_EQ(events->count("Lesson_Curves_Resume"), 1);
     const int before = medal();
-    enter<Controller_Lesson_Curves_Gates>("Curves", "Gate_Goal");
+    enterGate<Controller_Lesson_Curves_Gates>("Curves", "Gate_Goal");
     EXPECT_TRUE(Manager_Lesson::Instance()->CheckDoneLesson("014"));
     EXPECT_EQ(medal(), before + 6000);
     EXPECT_FALSE(game.isCourse);
@@ -260,7 +223,7 @@ TEST(JumpBackTest, DurationHeightAndTumbleByDistance) {
 
 TEST_F(CourseLessonsTest, SpeedLessonsPassStrictlyAboveTheirLimitOnePerFrameInOrder) {
     boot();
-    enterGame();
+    enterGameScene();
     auto* speed = engine().activeScene()->find("SpeedChecker")->getComponent<Controller_Lesson_SpeedChecker>();
     ASSERT_NE(speed, nullptr);
     auto* lessons = Manager_Lesson::Instance();
@@ -284,15 +247,15 @@ TEST_F(CourseLessonsTest, SpeedLessonsPassStrictlyAboveTheirLimitOnePerFrameInOr
 
 TEST_F(CourseLessonsTest, TheCrossroadsPassesOnlyInACar) {
     boot();
-    enterGame();
+    enterGameScene();
     engine::GameObject* cross = engine().activeScene()->find("Crossroads_Trigger");
     auto* pass = cross->getComponent<Controller_Lesson_PassChecker>();
     ASSERT_NE(pass, nullptr);
     Controller_Player::Instance()->isDriving = false;
-    pass->onTriggerExit(car());
+    pass->onTriggerExit(standInCar());
     EXPECT_FALSE(Manager_Lesson::Instance()->CheckDoneLesson("010"));
     Controller_Player::Instance()->isDriving = true;
-    pass->onTriggerExit(car());
+    pass->onTriggerExit(standInCar());
     EXPECT_TRUE(Manager_Lesson::Instance()->CheckDoneLesson("010"));
     frames(1);
     EXPECT_EQ(engine().activeScene()->find("Crossroads_Trigger"), nullptr);
@@ -314,14 +277,15 @@ TEST_F(CourseLessonsTest, TheOverpassNeedsItsFiveGatesInOrderFromEitherEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.gates) + (c.lesson ? " in a lesson" : " no lesson"));
-        freshInstall();
-        Scene_Game& game = enterGame();
-        if (c.lesson) book(game);
+        wipe();
+        boot();
+        Scene_Game& game = enterGameScene();
+        if (c.lesson) bookLesson(game);
         auto* checker = Controller_Lesson_OverPass_Checker::Instance();
         ASSERT_NE(checker, nullptr);
         engine::GameObject* gates = engine().activeScene()->find("OverPass_Gates");
         for (int g : c.gates)
-            gates->findChild("Gate" + std::to_string(g))->getComponent<Controller_Lesson_OverPass_Gates>()->onTriggerEnter(car());
+            gates->findChild("Gate" + std::to_string(g))->getComponent<Controller_Lesson_OverPass_Gates>()->onTriggerEnter(standInCar());
         EXPECT_EQ(Manager_Lesson::Instance()->CheckDoneLesson("011"), c.done);
         if (c.done) continue;
         EXPECT_EQ(checker->IsChecking(), c.crossingAfter);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <memory>
 #include <unistd.h>
 
@@ -12,7 +13,12 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "game/core/SaveData.h"
+#include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/Scene_Game.h"
 #include "kit/analytics/analytics.h"
 #include "kit/ads/fake_ads.h"
@@ -79,6 +85,14 @@ protected:
             m_engine->tick(1.0f / 60.0f);
         }
     }
+    // One frame as the app runs it: input begins, `feed` adds what arrives before the tick
+    // (a script's taps), the tick, then `after` looks at the result.
+    template <class Feed, class After> void frame(Feed&& feed, After&& after) {
+        m_engine->input().beginFrame();
+        feed(*m_engine);
+        m_engine->tick(1.0f / 60.0f);
+        after(*m_engine);
+    }
 
     // The boot scene (managers, ads), two frames for the ad to load, then the game scene.
     Scene_Game& enterGameScene(int framesAfter = 2) {
@@ -88,6 +102,39 @@ protected:
         frames(framesAfter);
         return *Scene_Game::Instance();
     }
+
+    // Booked from the frozen reception screen, as the desk does, and a frame for it to close.
+    void bookLesson(Scene_Game& game, float seconds = 1800.0f) {
+        game.SetReception(true);
+        frames(1);
+        game.Start_CarLesson(seconds);
+        frames(1);
+    }
+
+    // A body tagged as the driven car, for the course triggers' handlers: made at
+    // `standInCarAt` in the active scene on first use (a new scene gets a new one).
+    engine::Collider& standInCar() {
+        engine::Scene& scene = *m_engine->activeScene();
+        engine::GameObject* go = scene.find("StandInCar");
+        if (!go) {
+            go = &scene.createObject("StandInCar");
+            go->setTag("RCC_Player");
+            go->transform().setPosition(standInCarAt);
+            go->addComponent<engine::Collider>();
+        }
+        return *go->getComponent<engine::Collider>();
+    }
+    // "Course_<course>/<course>_Gates/<name>"
+    engine::GameObject* courseGate(const std::string& course, const std::string& name) {
+        return m_engine->activeScene()->find("Course_" + course)->findChild(course + "_Gates")->findChild(name);
+    }
+    // The stand-in car drives into a course's gate.
+    template <class Gates> void enterGate(const std::string& course, const std::string& name) {
+        courseGate(course, name)->getComponent<Gates>()->onTriggerEnter(standInCar());
+    }
+
+    int medal() { return store().load<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)).value_or(-1); }
+    bool lessonDone(const std::string& id) { return Manager_Lesson::Instance()->CheckDoneLesson(id); }
 
     // How often the sound clip (an effect "se<N>" or a music track) was started so far.
     int plays(const std::string& clip) const {
@@ -105,6 +152,7 @@ protected:
     kit::BuildSettings build;
     std::string appVersion = "1.1.5";
     engine::LocalDateTime now{2026, 12, 22, 9, 30, 0};
+    glm::vec3 standInCarAt{0, -500, 0}; // below every course, in no trigger
     std::vector<std::string> openedUrls;
     kit::MemoryAnalyticsSink* events = nullptr;
     kit::FakeAds* ads = nullptr; // scripted: loads succeed unless told otherwise

@@ -171,13 +171,6 @@ TEST_F(GameSceneTest, PreferencesOutsideTheirRangeFollowTheRules) {
     EXPECT_FALSE(Controller_UI_ToolTip::Instance()->ToolTip_txt->text.empty());
 }
 
-TEST(GameClockTest, MinutesAndSecondsTruncated) {
-    const std::pair<float, const char*> cases[] = {
-        {1799.5f, "29:59"}, {760.0f, "12:40"}, {59.99f, "00:59"}, {0.0f, "00:00"}, {3600.0f, "00:00"}, {3725.0f, "02:05"},
-    };
-    for (const auto& [s, text] : cases) EXPECT_EQ(Scene_Game::FormatClock(s), text) << s;
-}
-
 TEST(InterstitialPacingTest, DueByIntervalAndMinimum) {
     struct Case {
         int interval, minimum;
@@ -207,6 +200,19 @@ TEST_F(GameSceneTest, TheThirdStartShowsALoadedInterstitialAndTheCoverWaitsForIt
     EXPECT_FALSE(game.UI_FirstBlinder->activeSelf());
     EXPECT_EQ(Manager_Sounds::Instance()->CurrentBGM(), "bgm0");
     EXPECT_EQ(events->count("Ctr_AdMob_CL_Interstitial_Start"), 1);
+}
+
+TEST_F(GameSceneTest, AFullScreenAdOverPlaySilencesTheMusicUntilItCloses) {
+    boot();
+    enterGame(2);
+    Manager_Sounds& sounds = *Manager_Sounds::Instance();
+    ASSERT_EQ(sounds.CurrentBGM(), "bgm0");
+    Controller_AdMob::Instance()->ShowInterstitial("FinishLsn");
+    frames(1);
+    EXPECT_EQ(sounds.CurrentBGM(), "") << "the ad's open stops the game scene's music";
+    ads->simulateClose();
+    frames(2);
+    EXPECT_EQ(sounds.CurrentBGM(), "bgm0");
 }
 
 TEST_F(GameSceneTest, ADueAdThatIsNotLoadedStartsTheMusicAtOnce) {

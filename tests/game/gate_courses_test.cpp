@@ -26,51 +26,22 @@ namespace {
 
 class GateCoursesTest : public testing::GameFixture {
 protected:
-    Scene_Game& enterGame() {
-        m_car = nullptr;
-        return enterGameScene();
-    }
-    void book(Scene_Game& game) {
-        game.SetReception(true);
-        frames(1);
-        game.Start_CarLesson(1800.0f);
-        frames(1);
-    }
-    // A body tagged as the driven car; the height watch reads where it stands.
-    engine::Collider& car() {
-        if (!m_car) {
-            engine::GameObject& go = engine().activeScene()->createObject("StandInCar");
-            go.setTag("RCC_Player");
-            go.transform().setPosition({0, 60, 0});
-            m_car = &go.addComponent<engine::Collider>();
-        }
-        return *m_car;
-    }
+    // Above every course's height limit.
+    GateCoursesTest() { standInCarAt = {0, 60, 0}; }
     engine::Collider& place(float y) {
-        car().gameObject().transform().setPosition({0, y, 0});
-        return car();
-    }
-    engine::GameObject* gate(const std::string& course, const std::string& name) {
-        return engine().activeScene()->find("Course_" + course)->findChild(course + "_Gates")->findChild(name);
-    }
-    template <class Gates> void enter(const std::string& course, const std::string& name) {
-        gate(course, name)->getComponent<Gates>()->onTriggerEnter(car());
+        standInCar().gameObject().transform().setPosition({0, y, 0});
+        return standInCar();
     }
     // Drive off the start area and through gate 0.
     template <class Starter, class Gates> void startRun(const std::string& course, const char* gate0 = "Gate0") {
-        Starter::Instance()->onTriggerExit(car());
-        enter<Gates>(course, gate0);
+        Starter::Instance()->onTriggerExit(standInCar());
+        enterGate<Gates>(course, gate0);
     }
     void driving() { Manager_Driving::Instance()->isDriving = true; }
     void standAt(float y) {
         place(y);
         frames(1);
     }
-    int medal() { return store().load<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)).value_or(-1); }
-    bool done(const std::string& id) { return Manager_Lesson::Instance()->CheckDoneLesson(id); }
-
-private:
-    engine::Collider* m_car = nullptr;
 };
 
 using WavesGates = Controller_Lesson_Waves_Gates;
@@ -83,8 +54,8 @@ using CstGates = Controller_Lesson_CstCanyon_Gates;
 
 TEST_F(GateCoursesTest, WavesNeedsEveryGateInAnyOrderThenLeavesTheSceneForGood) {
     boot();
-    Scene_Game& game = enterGame();
-    book(game);
+    Scene_Game& game = enterGameScene();
+    bookLesson(game);
     auto* checker = Controller_Lesson_Waves_Checker::Instance();
     ASSERT_NE(checker, nullptr);
     EXPECT_FALSE(checker->gameObject().activeSelf());
@@ -92,14 +63,14 @@ TEST_F(GateCoursesTest, WavesNeedsEveryGateInAnyOrderThenLeavesTheSceneForGood) 
     ASSERT_TRUE(checker->IsChecking());
     EXPECT_FLOAT_EQ(game.CourseTime, 30.0f);
     EXPECT_EQ(checker->Gates.size(), 4u) << "gates 0 to 3, the goal apart";
-    enter<WavesGates>("Waves", "Gate3");
-    enter<WavesGates>("Waves", "Gate1");
-    enter<WavesGates>("Waves", "Gate_Goal"); // gate 2 missed: the run goes on
+    enterGate<WavesGates>("Waves", "Gate3");
+    enterGate<WavesGates>("Waves", "Gate1");
+    enterGate<WavesGates>("Waves", "Gate_Goal"); // gate 2 missed: the run goes on
     EXPECT_TRUE(checker->IsChecking());
-    EXPECT_FALSE(done("015"));
-    enter<WavesGates>("Waves", "Gate2");
-    enter<WavesGates>("Waves", "Gate_Goal");
-    EXPECT_TRUE(done("015"));
+    EXPECT_FALSE(lessonDone("015"));
+    enterGate<WavesGates>("Waves", "Gate2");
+    enterGate<WavesGates>("Waves", "Gate_Goal");
+    EXPECT_TRUE(lessonDone("015"));
     EXPECT_FALSE(game.isCourse);
     EXPECT_EQ(events->count("Lesson_Waves_Finish"), 1);
     EXPECT_EQ(events->count("Lesson_Waves_Gate_2"), 1);
@@ -107,7 +78,7 @@ TEST_F(GateCoursesTest, WavesNeedsEveryGateInAnyOrderThenLeavesTheSceneForGood) 
     EXPECT_EQ(Controller_Lesson_Waves_Checker::TryInstance(), nullptr);
     EXPECT_EQ(Controller_Lesson_Waves_Starter::TryInstance(), nullptr);
 
-    enterGame();
+    enterGameScene();
     frames(2);
     EXPECT_EQ(engine().activeScene()->find("Waves_Starter"), nullptr) << "gone at scene start";
     EXPECT_EQ(engine().activeScene()->find("Waves_Checker"), nullptr);
@@ -129,8 +100,8 @@ TEST_F(GateCoursesTest, HeightsAtTheLimitEndTheRunAsEachCourseCounts) {
         {"Canyon", "Gate4", 51.5f, false},   {"Canyon", "Gate4", 51.0f, true},
     };
     boot();
-    Scene_Game& game = enterGame();
-    book(game);
+    Scene_Game& game = enterGameScene();
+    bookLesson(game);
     driving();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.course) + " " + (c.gatePassed ? c.gatePassed : "-") + " " + std::to_string(c.y));
@@ -145,7 +116,7 @@ TEST_F(GateCoursesTest, HeightsAtTheLimitEndTheRunAsEachCourseCounts) {
             checker = Controller_Lesson_Waves_Checker::Instance();
         } else {
             startRun<Controller_Lesson_Canyon_Starter, CanyonGates>(course);
-            if (c.gatePassed) enter<CanyonGates>(course, c.gatePassed);
+            if (c.gatePassed) enterGate<CanyonGates>(course, c.gatePassed);
             checker = Controller_Lesson_Canyon_Checker::Instance();
         }
         ASSERT_TRUE(checker->IsChecking());
@@ -164,8 +135,8 @@ TEST_F(GateCoursesTest, HeightsAtTheLimitEndTheRunAsEachCourseCounts) {
 
 TEST_F(GateCoursesTest, AReadyMountainDropsItsReadyStateQuietlyBackOnTheGround) {
     boot();
-    Scene_Game& game = enterGame();
-    book(game);
+    Scene_Game& game = enterGameScene();
+    bookLesson(game);
     driving();
     auto* checker = Controller_Lesson_Mountain_Checker::Instance();
     Controller_Lesson_Mountain_Starter::Instance()->onTriggerExit(place(54.5f));
@@ -176,19 +147,19 @@ TEST_F(GateCoursesTest, AReadyMountainDropsItsReadyStateQuietlyBackOnTheGround) 
     EXPECT_FALSE(checker->IsReady());
     EXPECT_FALSE(checker->gameObject().activeSelf());
     EXPECT_EQ(events->count("Lesson_Mountain_CourseOut"), 0);
-    enter<MountainGates>("Mountain", "Gate0");
+    enterGate<MountainGates>("Mountain", "Gate0");
     EXPECT_FALSE(game.isCourse) << "no run without the ready state";
 }
 
 TEST_F(GateCoursesTest, CanyonStartGateCrossedWithoutALessonStaysPassedAndStartsNothingLater) {
     boot();
-    Scene_Game& game = enterGame();
+    Scene_Game& game = enterGameScene();
     auto* checker = Controller_Lesson_Canyon_Checker::Instance();
-    Controller_Lesson_Canyon_Starter::Instance()->onTriggerExit(car());
-    enter<CanyonGates>("Canyon", "Gate0");
+    Controller_Lesson_Canyon_Starter::Instance()->onTriggerExit(standInCar());
+    enterGate<CanyonGates>("Canyon", "Gate0");
     EXPECT_FALSE(checker->IsChecking());
-    EXPECT_TRUE(gate("Canyon", "Gate0")->getComponent<CanyonGates>()->isPassed);
-    book(game);
+    EXPECT_TRUE(courseGate("Canyon", "Gate0")->getComponent<CanyonGates>()->isPassed);
+    bookLesson(game);
     startRun<Controller_Lesson_Canyon_Starter, CanyonGates>("Canyon");
     EXPECT_TRUE(checker->IsReady());
     EXPECT_FALSE(checker->IsChecking()) << "the start gate is still marked passed";
@@ -196,27 +167,27 @@ TEST_F(GateCoursesTest, CanyonStartGateCrossedWithoutALessonStaysPassedAndStarts
 
 TEST_F(GateCoursesTest, OuterCircuitEndsSilentlyOnAGateOutOfOrderAndClearsOnlyInOrder) {
     boot();
-    Scene_Game& game = enterGame();
-    book(game);
+    Scene_Game& game = enterGameScene();
+    bookLesson(game);
     auto* checker = Controller_Lesson_GoAround_Checker::Instance();
     startRun<Controller_Lesson_GoAround_Starter, GoAroundGates>("GoAround");
     ASSERT_TRUE(checker->IsChecking());
     EXPECT_FALSE(game.isCourse) << "no timed run";
-    enter<GoAroundGates>("GoAround", "Gate1");
+    enterGate<GoAroundGates>("GoAround", "Gate1");
     const int tapsBefore = plays("se0");
-    enter<GoAroundGates>("GoAround", "Gate3");
+    enterGate<GoAroundGates>("GoAround", "Gate3");
     EXPECT_FALSE(checker->IsChecking());
     EXPECT_FALSE(checker->gameObject().activeSelf());
-    EXPECT_FALSE(gate("GoAround", "Gate1")->getComponent<GoAroundGates>()->isPassed) << "gates cleared";
+    EXPECT_FALSE(courseGate("GoAround", "Gate1")->getComponent<GoAroundGates>()->isPassed) << "gates cleared";
     EXPECT_EQ(events->count("Lesson_default_CourseOut"), 1);
     EXPECT_EQ(events->count("Lesson_GoAround_Gate_3"), 1) << "the gate event still goes out";
     EXPECT_EQ(plays("se0"), tapsBefore);
-    enter<GoAroundGates>("GoAround", "Gate0");
+    enterGate<GoAroundGates>("GoAround", "Gate0");
     EXPECT_FALSE(checker->IsChecking()) << "a new run needs the start area first";
 
     startRun<Controller_Lesson_GoAround_Starter, GoAroundGates>("GoAround");
-    for (const char* g : {"Gate1", "Gate2", "Gate3", "Gate_Goal"}) enter<GoAroundGates>("GoAround", g);
-    EXPECT_TRUE(done("012"));
+    for (const char* g : {"Gate1", "Gate2", "Gate3", "Gate_Goal"}) enterGate<GoAroundGates>("GoAround", g);
+    EXPECT_TRUE(lessonDone("012"));
     EXPECT_EQ(events->count("Lesson_default_Finish"), 1);
     frames(1);
     EXPECT_EQ(Controller_Lesson_GoAround_Checker::TryInstance(), nullptr);
@@ -224,22 +195,22 @@ TEST_F(GateCoursesTest, OuterCircuitEndsSilentlyOnAGateOutOfOrderAndClearsOnlyIn
 
 TEST_F(GateCoursesTest, DoubleLoopIsAlwaysAChallengePaysEveryClearAndEndsWhenTheCarLeavesItsVolume) {
     boot();
-    Scene_Game& game = enterGame();
-    book(game);
+    Scene_Game& game = enterGameScene();
+    bookLesson(game);
     auto* checker = Controller_Lesson_DoubleLoop_Checker::Instance();
     const int start = medal();
     for (int run = 0; run < 2; ++run) {
-        Controller_Lesson_DoubleLoop_Starter::Instance()->onTriggerExit(car());
+        Controller_Lesson_DoubleLoop_Starter::Instance()->onTriggerExit(standInCar());
         EXPECT_TRUE(checker->IsLessonDone()) << "challenge wording from the first run";
-        for (const char* g : {"Gate0", "Gate1", "Gate2", "Gate_Goal"}) enter<LoopGates>("DoubleLoop", g);
+        for (const char* g : {"Gate0", "Gate1", "Gate2", "Gate_Goal"}) enterGate<LoopGates>("DoubleLoop", g);
         EXPECT_FALSE(checker->IsChecking());
     }
     EXPECT_EQ(medal(), start + 2 * 15000);
     EXPECT_TRUE(checker->gameObject().activeSelf()) << "stays for the next run";
 
     startRun<Controller_Lesson_DoubleLoop_Starter, LoopGates>("DoubleLoop");
-    enter<LoopGates>("DoubleLoop", "Gate1");
-    checker->onTriggerExit(car());
+    enterGate<LoopGates>("DoubleLoop", "Gate1");
+    checker->onTriggerExit(standInCar());
     EXPECT_FALSE(checker->IsChecking());
     EXPECT_FALSE(checker->gameObject().activeSelf());
     EXPECT_EQ(events->count("Lesson_DoubleLoop_CourseOut"), 1);
@@ -248,15 +219,15 @@ TEST_F(GateCoursesTest, DoubleLoopIsAlwaysAChallengePaysEveryClearAndEndsWhenThe
 
 TEST_F(GateCoursesTest, SpringFirstClearRemovesTheCourseAndItsShortcutThrowsTheCarToTheGoal) {
     boot();
-    Scene_Game& game = enterGame();
-    book(game);
+    Scene_Game& game = enterGameScene();
+    bookLesson(game);
     engine::GameObject* skipper = engine().activeScene()->find("Spring_Skipper");
     ASSERT_NE(skipper, nullptr);
     EXPECT_FALSE(skipper->activeSelf()) << "hidden until the course is passed";
     startRun<Controller_Lesson_Spring_Starter, SpringGates>("Spring");
     EXPECT_FLOAT_EQ(game.CourseTime, 140.0f);
-    enter<SpringGates>("Spring", "Gate_Goal");
-    EXPECT_TRUE(done("017"));
+    enterGate<SpringGates>("Spring", "Gate_Goal");
+    EXPECT_TRUE(lessonDone("017"));
     EXPECT_TRUE(skipper->activeSelf());
     frames(1);
     EXPECT_EQ(Controller_Lesson_Spring_Checker::TryInstance(), nullptr);
@@ -270,19 +241,19 @@ TEST_F(GateCoursesTest, SpringFirstClearRemovesTheCourseAndItsShortcutThrowsTheC
     EXPECT_NE(jump->PlayerCar, nullptr) << "still in the air half way";
     frames(160);
     EXPECT_EQ(jump->PlayerCar, nullptr);
-    EXPECT_LT(glm::distance(car().gameObject().transform().position() * glm::vec3(1, 0, 1),
+    EXPECT_LT(glm::distance(standInCar().gameObject().transform().position() * glm::vec3(1, 0, 1),
                             jump->Goal->transform().position() * glm::vec3(1, 0, 1)),
               0.1f);
 
-    enterGame();
+    enterGameScene();
     frames(2);
     EXPECT_TRUE(engine().activeScene()->find("Spring_Skipper")->activeSelf()) << "shown at every later start";
 }
 
 TEST_F(GateCoursesTest, ConsecutiveCanyonHasNoClockPaysTheRepeatRewardAndRunsFromItsDebugStart) {
     boot();
-    Scene_Game& game = enterGame();
-    book(game);
+    Scene_Game& game = enterGameScene();
+    bookLesson(game);
     auto* checker = Controller_Lesson_CstCanyon_Checker::Instance();
     startRun<Controller_Lesson_CstCanyon_Starter, CstGates>("CstCanyon");
     ASSERT_TRUE(checker->IsChecking());
@@ -290,8 +261,8 @@ TEST_F(GateCoursesTest, ConsecutiveCanyonHasNoClockPaysTheRepeatRewardAndRunsFro
     EXPECT_EQ(game.curCourseName, "019");
     game.DoExit_Course(false);
     EXPECT_TRUE(checker->IsChecking()) << "the scene's course exit does not end it";
-    enter<CstGates>("CstCanyon", "Gate_Goal");
-    EXPECT_TRUE(done("019"));
+    enterGate<CstGates>("CstCanyon", "Gate_Goal");
+    EXPECT_TRUE(lessonDone("019"));
     auto* entrance = engine().activeScene()->find("CstCanyon_Entrance")->getComponent<engine::MeshRenderer>();
     EXPECT_EQ(entrance->material.color, Controller_Lesson_CstCanyon_Starter::Instance()->mColorBlue);
 
@@ -303,10 +274,10 @@ TEST_F(GateCoursesTest, ConsecutiveCanyonHasNoClockPaysTheRepeatRewardAndRunsFro
     ASSERT_NE(debug, nullptr);
     EXPECT_FALSE(normal->activeSelf());
     EXPECT_TRUE(debug->activeSelf());
-    debug->getComponent<Controller_Lesson_CstCanyon_Starter>()->onTriggerExit(car());
-    enter<CstGates>("CstCanyon", "Gate0_Debug");
+    debug->getComponent<Controller_Lesson_CstCanyon_Starter>()->onTriggerExit(standInCar());
+    enterGate<CstGates>("CstCanyon", "Gate0_Debug");
     ASSERT_TRUE(checker->IsChecking());
-    enter<CstGates>("CstCanyon", "Gate_Goal");
+    enterGate<CstGates>("CstCanyon", "Gate_Goal");
     EXPECT_EQ(medal(), 21000);
     EXPECT_EQ(events->count("Lesson_Reward"), 1);
 }
@@ -314,23 +285,23 @@ TEST_F(GateCoursesTest, ConsecutiveCanyonHasNoClockPaysTheRepeatRewardAndRunsFro
 TEST_F(GateCoursesTest, AWavesRunSurvivesARestartAndItsGatesMustBePassedAgain) {
     boot();
     {
-        Scene_Game& game = enterGame();
-        book(game);
+        Scene_Game& game = enterGameScene();
+        bookLesson(game);
         startRun<Controller_Lesson_Waves_Starter, WavesGates>("Waves");
-        enter<WavesGates>("Waves", "Gate1");
+        enterGate<WavesGates>("Waves", "Gate1");
         frames(10 * 60); // the save cycle keeps the clock
         ASSERT_TRUE(game.isCourse);
     }
     boot();
-    Scene_Game& again = enterGame();
+    Scene_Game& again = enterGameScene();
     EXPECT_TRUE(again.isCourse);
     EXPECT_NEAR(again.CourseTime, 20.0f, 2.5f);
     auto* checker = Controller_Lesson_Waves_Checker::Instance();
     ASSERT_NE(checker, nullptr);
     EXPECT_TRUE(checker->IsChecking());
     EXPECT_TRUE(checker->gameObject().activeSelf());
-    EXPECT_TRUE(gate("Waves", "Gate0")->getComponent<WavesGates>()->isPassed);
-    EXPECT_FALSE(gate("Waves", "Gate1")->getComponent<WavesGates>()->isPassed);
+    EXPECT_TRUE(courseGate("Waves", "Gate0")->getComponent<WavesGates>()->isPassed);
+    EXPECT_FALSE(courseGate("Waves", "Gate1")->getComponent<WavesGates>()->isPassed);
     EXPECT_EQ(events->count("Lesson_Waves_Resume"), 1);
 }
 
@@ -344,14 +315,14 @@ namespace {
 // clear keeps it, a faster one improves it; each course has its own key in the ply file.
 TEST_F(GateCoursesTest, EachCourseKeepsItsBestClearTimeInItsOwnKey) {
     boot();
-    Scene_Game& game = enterGame();
-    book(game);
+    Scene_Game& game = enterGameScene();
+    bookLesson(game);
     EXPECT_FALSE(CourseBests::Load("020").has_value()) << "no best yet";
     auto lap = [&](int framesOnTheWay) {
-        Controller_Lesson_DoubleLoop_Starter::Instance()->onTriggerExit(car());
-        enter<LoopGates>("DoubleLoop", "Gate0");
+        Controller_Lesson_DoubleLoop_Starter::Instance()->onTriggerExit(standInCar());
+        enterGate<LoopGates>("DoubleLoop", "Gate0");
         frames(framesOnTheWay);
-        for (const char* g : {"Gate1", "Gate2", "Gate_Goal"}) enter<LoopGates>("DoubleLoop", g);
+        for (const char* g : {"Gate1", "Gate2", "Gate_Goal"}) enterGate<LoopGates>("DoubleLoop", g);
     };
     lap(600);
     ASSERT_TRUE(CourseBests::Load("020").has_value());

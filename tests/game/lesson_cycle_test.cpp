@@ -111,22 +111,6 @@ TEST_F(LessonCycleTest, AbortPacingCountsAndShowsOnTheThirdMoment) {
     }
 }
 
-TEST(CourseClockTest, SecondsAndIconsByCourse) {
-    struct Case {
-        const char* course;
-        bool done;
-        float seconds;
-        int icon;
-    };
-    const Case cases[] = {{"013", false, 130, 0}, {"013", true, 115, 0}, {"014", false, 70, 1}, {"015", true, 17, 2},
-                          {"018", false, 140, 3}, {"017", true, 120, 5}, {"019", false, 120, 0}};
-    for (const Case& c : cases) {
-        const auto [s, icon] = Scene_Game::CourseClock(c.course, c.done);
-        EXPECT_FLOAT_EQ(s, c.seconds) << c.course;
-        EXPECT_EQ(icon, c.icon) << c.course;
-    }
-}
-
 TEST_F(LessonCycleTest, ACourseClockRunningOutEndsTheRunAndSavesItsEnd) {
     boot();
     Scene_Game& game = enterGame();

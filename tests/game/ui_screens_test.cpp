@@ -57,9 +57,6 @@ class UiScreens : public GameFixture {
     }
     void language(const std::string& l) { engine().app().setSystemLanguage(l); }
     void seconds(float s) { frames(static_cast<int>(s * 60.0f + 0.5f)); }
-    int medal() {
-        return store().load<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)).value_or(-1);
-    }
 
     static float alphaOf(engine::Component* c) {
         return c->gameObject().getComponent<engine::UiRect>()->alpha;

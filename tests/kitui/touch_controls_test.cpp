@@ -383,6 +383,41 @@ TEST_F(TouchControlsTest, TouchAndKeysOnOneStickStayWithinUnitLength) {
     EXPECT_NEAR(v.x, v.y, 1e-4f);
 }
 
+// A handle taken before its control exists finds it once made; a control renamed after it was
+// made answers to the new name only; renaming the object leaves the control's name alone; a
+// destroyed button stops answering and leaves no press behind for the next one of its name.
+TEST_F(TouchControlsTest, HandlesAndRenamesFollowTheControlsOfANameAsTheyComeAndGo) {
+    const kit::ControlHandle fire = controls.handle("Fire1");
+    EXPECT_FALSE(controls.held(kit::ControlHandle{}));
+    EXPECT_FALSE(controls.held(fire));
+    kit::TouchButton& button = kit::TouchButton::create(*canvas, "Fire1", "Y", {0.5f, 0.5f}, {0.0f, 0.0f});
+    in().pointerDown(0, centre);
+    tick();
+    EXPECT_TRUE(controls.held(fire));
+    EXPECT_TRUE(controls.held("Fire1"));
+
+    button.setControlName("Fire3");
+    tick();
+    EXPECT_FALSE(controls.held(fire));
+    EXPECT_TRUE(controls.held("Fire3"));
+    button.gameObject().setName("Renamed");
+    EXPECT_TRUE(controls.hasControl("Fire3"));
+    EXPECT_FALSE(controls.hasControl("Renamed"));
+
+    engine.destroy(button.gameObject());
+    tick();
+    EXPECT_FALSE(controls.held("Fire3"));
+    EXPECT_FALSE(controls.hasControl("Fire3"));
+    in().pointerUp(0, centre);
+    tick();
+    kit::TouchButton::create(*canvas, "Fire3", "A", {0.5f, 0.5f}, {0.0f, 0.0f});
+    auto& seen = record("Fire3");
+    in().pointerDown(1, centre);
+    tick();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].pressed);
+}
+
 TEST_F(TouchControlsTest, AControlMadeWithoutTheSystemSaysSo) {
     engine::ScopedLogCapture log;
     engine::Engine bare(makeConfig());

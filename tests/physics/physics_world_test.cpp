@@ -312,6 +312,96 @@ TEST(PhysicsWorld, RemovingBodiesQueuesLeavesWithTheirUserData) {
     EXPECT_EQ(left[0].other, b);
 }
 
+// Triggers moved, switched off and on, and replaced in a reused slot are found where they are
+// now, not where they were made; events come in trigger order.
+TEST(PhysicsWorld, TriggersAreFoundWhereTheyAreNowThroughMovesSwitchesAndSlotReuse) {
+    PhysicsWorld w;
+    auto kinematicBall = [&](glm::vec3 p) {
+        BodyDef d;
+        d.type = BodyType::Kinematic;
+        d.position = p;
+        d.shape = ShapeDef::sphere(0.5f);
+        return w.createBody(d);
+    };
+    auto trigger = [&](glm::vec3 p, std::uint64_t user) {
+        BodyDef d;
+        d.isTrigger = true;
+        d.type = BodyType::Kinematic;
+        d.position = p;
+        d.shape = ShapeDef::box(glm::vec3(1.0f));
+        d.userData = user;
+        return w.createBody(d);
+    };
+    const BodyId ballA = kinematicBall({0, 0, 0});
+    const BodyId ballB = kinematicBall({10, 0, 0});
+    const BodyId far = trigger({0, 0, 20}, 1);
+    const BodyId near = trigger({10, 0, 0}, 2);
+    w.step(kStep);
+    auto ev = w.takeTriggerEvents();
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0].trigger, near);
+    EXPECT_EQ(ev[0].other, ballB);
+
+    // Moved onto A while switched off: nothing until it is on again, then A is inside.
+    w.setEnabled(far, false);
+    w.setPose(far, {0, 0, 0.5f}, glm::quat(1, 0, 0, 0));
+    w.step(kStep);
+    EXPECT_TRUE(w.takeTriggerEvents().empty());
+    w.setEnabled(far, true);
+    // Both triggers change in one step: the lower slot reports first.
+    w.setPose(near, {30, 0, 0}, glm::quat(1, 0, 0, 0));
+    w.step(kStep);
+    ev = w.takeTriggerEvents();
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_TRUE(ev[0].enter);
+    EXPECT_EQ(ev[0].trigger, far);
+    EXPECT_EQ(ev[0].other, ballA);
+    EXPECT_FALSE(ev[1].enter);
+    EXPECT_EQ(ev[1].trigger, near);
+    EXPECT_EQ(ev[1].other, ballB);
+
+    // A trigger made in the freed slot, away from A, holds nothing of the old one.
+    w.destroyBody(far);
+    EXPECT_EQ(w.takeTriggerEvents().size(), 1u);
+    const BodyId reused = trigger({0, 0, -20}, 3);
+    EXPECT_EQ(reused.index, far.index);
+    w.step(kStep);
+    EXPECT_TRUE(w.takeTriggerEvents().empty());
+    EXPECT_FALSE(w.isInside(reused, ballA));
+    w.teleport(reused, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    w.step(kStep);
+    EXPECT_TRUE(w.isInside(reused, ballA));
+}
+
+// Scenery touching scenery, or a kinematic body standing on it, costs the step nothing, even
+// after being switched off and on or moved; a body the solver moves does.
+TEST(PhysicsWorld, OnlyPairsWithABodyTheSolverMovesAreWorkedOut) {
+    PhysicsWorld w;
+    BodyDef floor;
+    floor.shape = ShapeDef::box({10.0f, 0.5f, 10.0f});
+    floor.position = {0, -0.5f, 0};
+    w.createBody(floor);
+    BodyDef wall;
+    wall.shape = ShapeDef::box({0.2f, 1.0f, 5.0f});
+    wall.shape.localOffset = {0, 1.0f, 0};
+    const BodyId wallId = w.createBody(wall);
+    BodyDef walker;
+    walker.type = BodyType::Kinematic;
+    walker.shape = ShapeDef::capsule(0.3f, 1.8f);
+    walker.position = {2, 0.9f, 0};
+    const BodyId walkerId = w.createBody(walker);
+    for (int i = 0; i < 5; ++i) w.step(kStep);
+    w.setEnabled(wallId, false);
+    w.setEnabled(wallId, true);
+    w.setPose(wallId, {0.1f, 0, 0}, glm::quat(1, 0, 0, 0));
+    w.setPose(walkerId, {2.5f, 0.9f, 0}, glm::quat(1, 0, 0, 0));
+    for (int i = 0; i < 5; ++i) w.step(kStep);
+    EXPECT_EQ(w.contactPairCount(), 0u);
+    addBall(w, {-3, 0.5f, 0});
+    w.step(kStep);
+    EXPECT_EQ(w.contactPairCount(), 1u);
+}
+
 TEST(PhysicsWorld, CapsuleSweepStopsAtWallsAndIgnoresWhatItLeaves) {
     PhysicsWorld w;
     addGround(w);

@@ -109,6 +109,36 @@ TEST_F(EngineTest, InactiveObjectsGetNoCallsAndAwakeWhenFirstActivated) {
     EXPECT_EQ(countOf("h:update"), 1);
 }
 
+// activeInHierarchy is remembered between changes; every way the answer can change must reach it.
+TEST_F(EngineTest, ActiveInHierarchyFollowsSwitchesAndReparenting) {
+    engine.registerScene("A", [](Scene&) {});
+    ASSERT_TRUE(engine.loadSceneNow("A"));
+    Scene& s = *engine.activeScene();
+    GameObject& root = s.createObject("root");
+    GameObject& mid = s.createObject("mid", &root);
+    GameObject& leaf = s.createObject("leaf", &mid);
+    GameObject& other = s.createObject("other");
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    root.setActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    EXPECT_FALSE(mid.activeInHierarchy());
+    leaf.setParent(&other); // out from under the switched-off root
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    other.transform().setParent(&mid.transform()); // by the transform, under it again
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    EXPECT_FALSE(other.activeInHierarchy());
+    root.setActive(true);
+    mid.setActive(false);
+    EXPECT_TRUE(root.activeInHierarchy());
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    other.setParent(nullptr);
+    EXPECT_TRUE(other.activeInHierarchy());
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    other.setActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    EXPECT_TRUE(root.activeInHierarchy());
+}
+
 class SelfDestroyer : public engine::Component {
 public:
     int updates = 0;
@@ -298,6 +328,33 @@ TEST_F(EngineTest, TheDrawnFrameFollowsRenderersAddedHiddenAndDestroyed) {
     engine.destroy(b);
     engine.tick(1.0f / 60.0f);
     EXPECT_TRUE(engine.buildRenderFrame().items.empty());
+}
+
+TEST_F(EngineTest, TheDrawnFrameFollowsTheMainCameraAndTheLightAsTheyComeAndGo) {
+    engine.registerScene("A", [](Scene& s) {
+        s.createObject("plain").addComponent<engine::Camera>();
+        GameObject& main = s.createObject("main");
+        main.setTag("MainCamera");
+        main.transform().setPosition({0, 5, 0});
+        main.addComponent<engine::Camera>();
+    });
+    ASSERT_TRUE(engine.loadSceneNow("A"));
+    EXPECT_EQ(&engine.mainCamera()->gameObject(), engine.find("main"));
+    engine.find("main")->getComponent<engine::Camera>()->setEnabled(false);
+    EXPECT_EQ(&engine.mainCamera()->gameObject(), engine.find("plain"));
+    engine.find("plain")->setActive(false);
+    EXPECT_EQ(&engine.mainCamera()->gameObject(), engine.find("main")) << "any camera on an active object";
+    engine.find("plain")->setTag("MainCamera");
+    engine.find("plain")->setActive(true);
+    EXPECT_EQ(&engine.mainCamera()->gameObject(), engine.find("plain"));
+
+    const glm::vec3 defaultColor = engine::RenderLight{}.color;
+    EXPECT_EQ(engine.buildRenderFrame().light.color, defaultColor);
+    GameObject& sun = engine.activeScene()->createObject("sun");
+    sun.addComponent<engine::DirectionalLight>().light.color = glm::vec3(0.25f);
+    EXPECT_EQ(engine.buildRenderFrame().light.color, glm::vec3(0.25f));
+    sun.setActive(false);
+    EXPECT_EQ(engine.buildRenderFrame().light.color, defaultColor);
 }
 
 TEST(TransformTest, ChildrenFollowTheirParentAndReparentingKeepsTheWorldPose) {

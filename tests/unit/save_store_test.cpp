@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -112,6 +113,61 @@ TEST_F(SaveStoreTest, ReadsSeeTheLatestWriteBeforeFlush) {
     EXPECT_TRUE(store->keyExists("lap"));
     store->flush();
     EXPECT_EQ(open()->load<std::int32_t>("lap"), 199);
+}
+
+// A game's store has a writer that looks for saves by itself while they keep coming, and
+// sleeps after a quiet stretch: saves land without a flush in both states.
+TEST_F(SaveStoreTest, APollingWriterLandsSavesByItselfAndWakesAfterAQuietStretch) {
+    kit::SaveStoreOptions o = options();
+    o.writerPoll = std::chrono::milliseconds(20);
+    o.writerPollFor = std::chrono::milliseconds(150);
+    kit::SaveStore store(dataDir(), o);
+    kit::SaveStoreOptions look = options();
+    look.inspectOnly = true;
+    auto landed = [&](std::int32_t medal) {
+        for (int i = 0; i < 500; ++i) {
+            if (kit::SaveStore(dataDir(), look).tryLoad<std::int32_t>("medal") == medal) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    ASSERT_TRUE(store.save("medal", 1));
+    EXPECT_TRUE(landed(1)) << "while polling";
+    std::this_thread::sleep_for(std::chrono::milliseconds(400)); // past the polling stretch: asleep
+    ASSERT_TRUE(store.save("medal", 2));
+    EXPECT_TRUE(landed(2)) << "woken from its sleep";
+    EXPECT_TRUE(store.pendingFiles().empty());
+}
+
+// The writer encodes a snapshot it shares with the store; saves made while it writes must go
+// into a copy. Every landed file holds a pair saved together in one piece (b trails a by at
+// most the one save between them), and the last pair lands in the end.
+TEST_F(SaveStoreTest, SavesDuringAWriteNeverChangeTheSnapshotBeingWritten) {
+    engine::ScopedLogCapture log;
+    kit::SaveStoreOptions o = options();
+    o.logLandedWrites = true;
+    auto store = std::make_unique<kit::SaveStore>(dataDir(), o);
+    const std::string pad(2000, 'p'); // writes take a while, so many saves meet a write
+    constexpr int kSaves = 3000;
+    for (int i = 1; i <= kSaves; ++i) {
+        const std::string n = std::to_string(i);
+        ASSERT_TRUE(store->save("a", n + pad));
+        ASSERT_TRUE(store->save("b", n + pad));
+    }
+    ASSERT_TRUE(store->flush());
+    store.reset();
+    int landed = 0;
+    for (const std::string& line : log.sink.lines()) {
+        const std::string prefix = "SaveStore: saved SaveData.es3 ";
+        if (line.rfind(prefix, 0) != 0) continue;
+        const nlohmann::json doc = nlohmann::json::parse(line.substr(prefix.size()));
+        const int a = std::stoi(doc["a"]["value"].get<std::string>());
+        const int b = doc.contains("b") ? std::stoi(doc["b"]["value"].get<std::string>()) : 0;
+        EXPECT_TRUE(b == a || b == a - 1) << "a " << a << ", b " << b;
+        ++landed;
+    }
+    EXPECT_GE(landed, 1);
+    EXPECT_EQ(open()->load<std::string>("b"), std::to_string(kSaves) + pad);
 }
 
 TEST_F(SaveStoreTest, MissingFileHasNoKeysAndIsNotCreated) {

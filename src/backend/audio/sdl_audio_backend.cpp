@@ -21,7 +21,7 @@ int toMixerVolume(float volume) {
 
 } // namespace
 
-bool SdlAudioBackend::openDevice(int& rateHz) {
+bool SdlAudioBackend::openDevice(DeviceFormat& device) {
     auto fail = [](const std::string& reason) {
         engine::Log::info("No sound device available (" + reason + "): sound is off");
         return false;
@@ -34,8 +34,8 @@ bool SdlAudioBackend::openDevice(int& rateHz) {
         return fail(reason);
     }
     Uint16 format = 0;
-    int channels = 0;
-    Mix_QuerySpec(&rateHz, &format, &channels);
+    Mix_QuerySpec(&device.rateHz, &format, &device.channels);
+    device.format = format;
     Mix_AllocateChannels(kChannels);
     g_deviceOpen = true;
     return true;
@@ -46,41 +46,71 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create(std::string_view appFol
 }
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::createWithCache(const std::filesystem::path& cacheDir) {
-    int rateHz = 0;
-    if (!openDevice(rateHz)) return nullptr;
-    // Synthesised only once the device is ours: without one nobody would hear them.
+    DeviceFormat device;
+    if (!openDevice(device)) return nullptr;
+    // Synthesised only once the device is ours: without one nobody would hear them. Each clip
+    // becomes a chunk as soon as it is ready, so the floats of all clips never meet in memory.
     const ClipCache cache(cacheDir);
-    return withOpenDevice(SoundBank::load(SoundBank::defaultDir(), &cache), rateHz);
+    std::unique_ptr<SdlAudioBackend> b = withOpenDevice(device);
+    const SoundBank report = SoundBank::stream(SoundBank::defaultDir(), &cache, [&b](PcmClip&& clip) { b->addClip(clip); });
+    b->reportReady(report);
+    return b;
 }
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create(const SoundBank& bank) {
-    int rateHz = 0;
-    if (!openDevice(rateHz)) return nullptr;
-    return withOpenDevice(bank, rateHz);
+    DeviceFormat device;
+    if (!openDevice(device)) return nullptr;
+    std::unique_ptr<SdlAudioBackend> b = withOpenDevice(device);
+    for (const PcmClip& clip : bank.clips())
+        b->addClip(clip);
+    b->reportReady(bank);
+    return b;
 }
 
-std::unique_ptr<SdlAudioBackend> SdlAudioBackend::withOpenDevice(const SoundBank& bank, int rateHz) {
+std::unique_ptr<SdlAudioBackend> SdlAudioBackend::withOpenDevice(const DeviceFormat& device) {
     std::unique_ptr<SdlAudioBackend> b(new SdlAudioBackend());
-    b->m_deviceRateHz = rateHz;
-    for (const std::string& e : bank.errors())
-        engine::Log::error("Sound recipe rejected: " + e);
-    for (const PcmClip& clip : bank.clips()) {
+    b->m_device = device;
+    return b;
+}
+
+void SdlAudioBackend::addClip(const PcmClip& clip) {
+    Clip entry{clip.name(), clip.lengthS(), nullptr, {}};
+    if (m_device.rateHz == PcmClip::kSampleRateHz && m_device.format == AUDIO_S16SYS && m_device.channels == 2 &&
+        (clip.channels() == 1 || clip.channels() == 2)) {
+        // Already the device's rate and sample type: only a mono clip needs its second side.
+        std::vector<std::int16_t> pcm = clip.toInt16();
+        if (clip.channels() == 1) {
+            entry.samples.resize(pcm.size() * 2);
+            for (size_t i = 0; i < pcm.size(); ++i)
+                entry.samples[2 * i] = entry.samples[2 * i + 1] = pcm[i];
+        } else {
+            entry.samples = std::move(pcm);
+        }
+        // The chunk borrows the buffer (the mixer frees only what it allocated); the vector's
+        // storage stays where it is when the entry moves.
+        entry.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(entry.samples.data()),
+                                        static_cast<Uint32>(entry.samples.size() * sizeof(std::int16_t)));
+    } else {
         const std::vector<std::uint8_t> wav = clip.toWav();
         // The mixer converts the WAV into its own buffer, so the image can go right after.
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-        if (!chunk) {
-            engine::Log::error("Sound clip " + clip.name() + " not loaded: " + Mix_GetError());
-            continue;
-        }
-        b->m_clips.push_back({clip.name(), clip.lengthS(), chunk});
+        entry.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     }
+    if (!entry.chunk) {
+        engine::Log::error("Sound clip " + clip.name() + " not loaded: " + Mix_GetError());
+        return;
+    }
+    m_clips.push_back(std::move(entry));
+}
+
+void SdlAudioBackend::reportReady(const SoundBank& bank) const {
+    for (const std::string& e : bank.errors())
+        engine::Log::error("Sound recipe rejected: " + e);
     const long ms = std::lround(bank.renderMs());
     const char* driver = SDL_GetCurrentAudioDriver();
     engine::Log::info("Sound on (" + std::string(driver ? driver : "unknown driver") + ", " +
-                      std::to_string(rateHz) + " Hz): " + std::to_string(b->m_clips.size()) +
+                      std::to_string(m_device.rateHz) + " Hz): " + std::to_string(m_clips.size()) +
                       " clips ready in " + std::to_string(ms) + " ms, " + std::to_string(bank.cachedCount()) +
                       " from cache");
-    return b;
 }
 
 SdlAudioBackend::~SdlAudioBackend() {

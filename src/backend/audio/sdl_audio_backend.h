@@ -48,13 +48,21 @@ class SdlAudioBackend : public engine::AudioBackend {
     // The mixer's own volume of the voice's channel (0..128): what is really heard.
     int mixerVolume(engine::VoiceId voice) const;
     // Frequency the device was opened at (the dummy driver may differ from the clips' rate).
-    int deviceRateHz() const { return m_deviceRateHz; }
+    int deviceRateHz() const { return m_device.rateHz; }
 
   private:
     struct Clip {
         std::string name;
         float lengthS = 0.0f;
         Mix_Chunk* chunk = nullptr;
+        // The chunk's samples when they are already in the device's format: the mixer plays
+        // them from here instead of from a converted copy of its own.
+        std::vector<std::int16_t> samples;
+    };
+    struct DeviceFormat {
+        int rateHz = 0;
+        std::uint16_t format = 0;
+        int channels = 0;
     };
     struct Channel {
         engine::VoiceId voice = engine::kNoVoice;
@@ -62,8 +70,10 @@ class SdlAudioBackend : public engine::AudioBackend {
     };
 
     SdlAudioBackend() = default;
-    static bool openDevice(int& rateHz);
-    static std::unique_ptr<SdlAudioBackend> withOpenDevice(const SoundBank& bank, int rateHz);
+    static bool openDevice(DeviceFormat& device);
+    static std::unique_ptr<SdlAudioBackend> withOpenDevice(const DeviceFormat& device);
+    void addClip(const PcmClip& clip);
+    void reportReady(const SoundBank& bank) const;
     bool ownsChannel(engine::VoiceId voice) const;
     void applyVolume(int channel) const;
 
@@ -71,7 +81,7 @@ class SdlAudioBackend : public engine::AudioBackend {
     std::array<Channel, kChannels> m_channels{};
     std::int32_t m_serial = 0;
     float m_master = 1.0f;
-    int m_deviceRateHz = 0;
+    DeviceFormat m_device;
 };
 
 } // namespace backend

@@ -19,6 +19,13 @@ std::filesystem::path SoundBank::defaultDir() {
 }
 
 SoundBank SoundBank::load(const std::filesystem::path& dir, const ClipCache* cache) {
+    std::vector<PcmClip> clips;
+    SoundBank bank = stream(dir, cache, [&clips](PcmClip&& clip) { clips.push_back(std::move(clip)); });
+    bank.m_clips = std::move(clips);
+    return bank;
+}
+
+SoundBank SoundBank::stream(const std::filesystem::path& dir, const ClipCache* cache, const ClipTaker& take) {
     SoundBank bank;
     std::error_code ec;
     std::vector<std::filesystem::path> files;
@@ -51,30 +58,31 @@ SoundBank SoundBank::load(const std::filesystem::path& dir, const ClipCache* cac
     }
 
     const auto t0 = std::chrono::steady_clock::now();
-    // Clips are independent, so they are produced side by side.
     const Synth synth;
-    std::vector<std::future<std::pair<PcmClip, bool>>> work;
-    for (const Job& job : jobs) {
-        auto produce = [&synth, &job, cache] {
-            const std::string& name = job.recipe.music ? job.recipe.music->name : job.recipe.effect->name;
-            if (cache)
-                if (auto hit = cache->load(name, job.key)) return std::make_pair(std::move(*hit), true);
-            PcmClip clip = job.recipe.music ? synth.renderMusic(*job.recipe.music)
-                                            : synth.renderEffect(*job.recipe.effect);
-            // A cache that cannot be written (read-only home, full disk) only costs the next start time.
-            if (cache) cache->store(clip, job.key);
-            return std::make_pair(std::move(clip), false);
-        };
+    auto produce = [&synth, cache](const Job& job) {
+        const std::string& name = job.recipe.music ? job.recipe.music->name : job.recipe.effect->name;
+        if (cache)
+            if (auto hit = cache->load(name, job.key)) return std::make_pair(std::move(*hit), true);
+        PcmClip clip = job.recipe.music ? synth.renderMusic(*job.recipe.music) : synth.renderEffect(*job.recipe.effect);
+        // A cache that cannot be written (read-only home, full disk) only costs the next start time.
+        if (cache) cache->store(clip, job.key);
+        return std::make_pair(std::move(clip), false);
+    };
+    // Effects are short and independent: produced side by side while the songs are made here.
+    std::vector<std::future<std::pair<PcmClip, bool>>> effects(jobs.size());
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (jobs[i].recipe.music) continue;
+        const Job& job = jobs[i];
         try {
-            work.push_back(std::async(std::launch::async, produce));
+            effects[i] = std::async(std::launch::async, produce, std::cref(job));
         } catch (const std::system_error&) {
-            work.push_back(std::async(std::launch::deferred, produce)); // no thread to spare: run on get()
+            effects[i] = std::async(std::launch::deferred, produce, std::cref(job)); // no thread to spare: run on get()
         }
     }
-    for (auto& w : work) {
-        auto [clip, cached] = w.get();
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        auto [clip, cached] = jobs[i].recipe.music ? produce(jobs[i]) : effects[i].get();
         bank.m_cached += cached ? 1 : 0;
-        bank.m_clips.push_back(std::move(clip));
+        take(std::move(clip));
     }
     bank.m_renderMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -5,6 +5,7 @@
 #include "backend/audio/pcm_clip.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,12 @@ class SoundBank {
     // Reads and renders every *.json in dir, in name order. With a cache, clips whose recipe is
     // unchanged since they were stored are read back instead of rendered.
     static SoundBank load(const std::filesystem::path& dir, const ClipCache* cache = nullptr);
+    // The same clips, each handed to `take` on the calling thread, in file order, as soon as it
+    // is ready, and not kept: the returned bank holds no clips, only errors and timings. Songs
+    // are produced one after another (each already uses every core), so the floats of at most
+    // one song are alive at a time while its taker keeps its own, smaller copy.
+    using ClipTaker = std::function<void(PcmClip&&)>;
+    static SoundBank stream(const std::filesystem::path& dir, const ClipCache* cache, const ClipTaker& take);
 
     const std::vector<PcmClip>& clips() const { return m_clips; }
     const PcmClip* find(std::string_view name) const;

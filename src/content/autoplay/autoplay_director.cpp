@@ -14,7 +14,6 @@
 #include "engine/core/log.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
-#include "game/driving/Controller_UI_Reception.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/world/Controller_Player.h"
@@ -83,6 +82,10 @@ void AutoplayDirector::step(engine::Engine& engine) {
         m_stage = Stage::Done;
         return;
     }
+    if (engine.activeSceneName() == "Scene_Start") {
+        tapStart(engine);
+        return;
+    }
     if (engine.activeSceneName() != "Scene_Game") {
         m_frames = 0;
         return;
@@ -122,13 +125,11 @@ bool AutoplayDirector::extendLesson(engine::Engine& engine) {
     }
     if (++m_extendFrames == 1) {
         engine::Log::info("autoplay: the lesson ran out of time; taking more time on the result screen");
-        Scene_Game* game = Scene_Game::Instance();
-        const kit::SaveSettings mny = SaveData::Settings(SaveFile::Mny);
-        const auto balance = [&] { return SaveData::Store().tryLoad<std::int32_t>("medal", mny).value_or(0); };
-        for (int gifts = 0; m_debug && game && balance() < Controller_UI_Result_Lesson::kExtendPrice && gifts < 10;
-             ++gifts) {
-            engine::Log::info("autoplay: debug gift of 5000 medals");
-            game->Add_Medals();
+        // Paid from what the lessons so far have earned; the screen offers no gift.
+        const int medals = SaveData::Load(SaveKeys::medal).value_or(0);
+        if (medals < Controller_UI_Result_Lesson::kExtendPrice) {
+            failRest("the lesson ran out and " + std::to_string(medals) + " medals do not buy more time");
+            return true;
         }
     }
     // Once the screen has settled, and again now and then if a tap did not take.
@@ -136,20 +137,28 @@ bool AutoplayDirector::extendLesson(engine::Engine& engine) {
     return true;
 }
 
+// A second on the title, as a player would look at it, then a tap on Start (again now and
+// then while the title stays).
+void AutoplayDirector::tapStart(engine::Engine& engine) {
+    if (++m_titleFrames % 60 != 0) return;
+    engine::Scene* scene = engine.activeScene();
+    if (m_tap.tap(scene ? scene->find("Btn_Start_Continue") : nullptr)) engine::Log::info("autoplay: tapping Start");
+}
+
 void AutoplayDirector::beforeTick(engine::Engine& engine) {
     m_tap.feed(engine.input());
+    if (m_booking) m_booking->beforeTick(engine);
     if (m_routine) m_routine->beforeTick(engine);
 }
 
 bool AutoplayDirector::book(engine::Engine& engine) {
     Scene_Game* game = Scene_Game::Instance();
     Manager_Driving* driving = Manager_Driving::Instance();
-    Controller_UI_Reception* reception = Controller_UI_Reception::Instance();
-    if (!game || !driving || !reception) {
-        failRest("the game scene has no reception or driving manager");
+    if (!game || !driving) {
+        failRest("the game scene has no driving manager");
         return false;
     }
-    if (game->isLesson) {
+    if (!m_booking && game->isLesson) {
         if (driving->LessonCarNum < m_carClass) {
             failRest(std::string("the booked lesson's car is the ") + kClassNames[driving->LessonCarNum] +
                      " class; these lessons need the " + kClassNames[m_carClass] + " class");
@@ -159,71 +168,16 @@ bool AutoplayDirector::book(engine::Engine& engine) {
         engine::Log::info(std::string("autoplay: a lesson is already booked (") + kClassNames[m_carClass] + " class)");
         return true;
     }
-    const int price = reception->PriceOf(m_carClass);
-    kit::SaveStore& store = SaveData::Store();
-    const kit::SaveSettings mny = SaveData::Settings(SaveFile::Mny);
-    auto balance = [&] { return store.tryLoad<std::int32_t>("medal", mny).value_or(0); };
-    for (int gifts = 0; balance() < price && gifts < 10; ++gifts) {
-        if (!m_debug) {
-            failRest("not enough medals to book the " + std::string(kClassNames[m_carClass]) + " class (" +
-                     std::to_string(balance()) + " of " + std::to_string(price) + "; --debug adds the gift)");
-            return false;
-        }
-        engine::Log::info("autoplay: debug gift of 5000 medals");
-        game->Add_Medals();
-    }
-    // The desk as the player meets it: the screen opens (and freezes the scene), then on a
-    // later frame the class is chosen and accepted.
-    if (!m_deskOpen) {
-        m_deskOpen = walkToDesk(engine, *game);
+    if (!m_booking) m_booking = std::make_unique<DeskBooking>(m_carClass, m_debug);
+    const DeskBooking::Status status = m_booking->step(engine);
+    if (status == DeskBooking::Status::Running) return false;
+    const std::string why = m_booking->why();
+    m_booking.reset();
+    if (status == DeskBooking::Status::Failed) {
+        failRest(why);
         return false;
     }
-    for (int i = 0; i < 3 && reception->curCarNum != m_carClass; ++i) reception->DoRightButton();
-    if (reception->curCarNum != m_carClass) {
-        failRest("the reception does not offer the " + std::string(kClassNames[m_carClass]) + " class");
-        return false;
-    }
-    reception->DoAccept();
-    if (!game->isLesson) {
-        failRest("the reception did not book the lesson");
-        return false;
-    }
-    engine::Log::info(std::string("autoplay: booked a lesson with the ") + kClassNames[m_carClass] + " class car");
-    (void)engine;
     return true;
-}
-
-// Into the school and the desk's volume on the stick, which opens the screen as it does for
-// a player; a player who stands far from the desk (or whose way in is shut) has it opened.
-bool AutoplayDirector::walkToDesk(engine::Engine& engine, Scene_Game& game) {
-    if (game.UI_Reception && game.UI_Reception->activeSelf()) {
-        letGo(engine);
-        m_walk.stop();
-        engine::Log::info("autoplay: at the reception");
-        return true;
-    }
-    engine::GameObject* body = game.Player;
-    const kit::PlayerRig* rig = body ? body->getComponent<kit::PlayerRig>() : nullptr;
-    const engine::GameObject* desk = engine.find("Reception_Trigger");
-    const bool nearby = rig && desk && glm::distance(body->transform().position(), desk->transform().position()) < 30.0f;
-    if (!nearby || m_walk.status() == kit::WalkStatus::Stuck || m_frames > kWalkFramesMax) {
-        letGo(engine);
-        engine::Log::info(nearby ? "autoplay: the way to the reception is shut; the desk is opened for the player"
-                                 : "autoplay: far from the reception; the desk is opened for the player");
-        m_walk.stop();
-        game.SetReception(true);
-        return true;
-    }
-    if (m_walk.status() == kit::WalkStatus::Idle) {
-        // Through entrance A (x 0, z 152) and along the hall to the desk.
-        const glm::vec3 d = desk->transform().position();
-        const float floorY = body->transform().position().y;
-        m_walk.setPath({{0, floorY, 149.5f}, {0, floorY, 153.5f}, {d.x, floorY, d.z}});
-    }
-    const kit::TouchControls* controls = engine.system<kit::TouchControls>();
-    kit::WalkPilot::holdPadStick(engine.input(), m_walk.update(*rig, engine.time().deltaTime()),
-                                 controls ? controls->padDeadZone : 0.15f);
-    return false;
 }
 
 // From the lesson car park to the car on the stick, then [Y]/E to get in.

@@ -1,7 +1,8 @@
 #pragma once
 // `velmora --autoplay LIST`: from whatever the save holds, books a lesson of the car class
-// the listed items need (with the debug gift when the medals fall short and debug is on),
-// walks the player from the reception's car park to the lesson car, boards it, and plays
+// the listed items need at the reception (tapping the debug gift on the pause screen when
+// the medals fall short and debug is on), walks the player from the reception's car park
+// to the lesson car, boards it, and plays
 // each item in turn, logging "autoplay: <ID> cleared in <s> s" or "autoplay: <ID> failed:
 // <why>". Finished when every item has had its turn.
 #include <memory>
@@ -11,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "content/autoplay/autoplay_routine.h"
+#include "content/autoplay/desk_booking.h"
 #include "content/autoplay/screen_tap.h"
 #include "kit/autopilot/walk_pilot.h"
 
@@ -40,13 +42,14 @@ public:
 
 private:
     bool extendLesson(engine::Engine& engine);
+    void tapStart(engine::Engine& engine);
     ScreenTap m_tap;
     int m_extendFrames = 0;
+    int m_titleFrames = 0;
     enum class Stage { WaitForGame, Book, WalkToCar, Board, Play, Done };
     void failRest(const std::string& why);
     void report(const std::string& id, bool cleared, const std::string& detail, float seconds);
     bool book(engine::Engine& engine);
-    bool walkToDesk(engine::Engine& engine, Scene_Game& game);
     void walk(engine::Engine& engine);
     void play(engine::Engine& engine);
     void letGo(engine::Engine& engine);
@@ -61,7 +64,7 @@ private:
     Stage m_stage = Stage::WaitForGame;
     int m_frames = 0;
     int m_failures = 0;
-    bool m_deskOpen = false;
+    std::unique_ptr<DeskBooking> m_booking;
 };
 
 } // namespace Velmora::content::autoplay

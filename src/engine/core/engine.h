@@ -136,6 +136,10 @@ public:
     void componentAdded(Component& c);
     // Objects or components came or went: the per-hook lists are made again before the next use.
     void objectsChanged() { ++m_objectsVersion; }
+    // An object was switched on or off, reparented or destroyed: every object's cached
+    // activeInHierarchy is stale.
+    void hierarchyChanged() { ++m_activationCount; }
+    std::uint64_t activationCount() const { return m_activationCount; }
 
 private:
     void startPending();
@@ -147,8 +151,20 @@ private:
         const GameObject* object;
         const MeshRenderer* renderer;
     };
-    // Every MeshRenderer in scene order, found again only when objects or components come or go.
-    const std::vector<Drawable>& drawables() const;
+    // The first camera or light of an object (what getComponent finds).
+    struct Viewer {
+        const GameObject* object;
+        const Component* component;
+        bool persistent; // in the persistent scene
+    };
+    // What drawing looks for, in scene order (the persistent scene first), found again only when
+    // objects or components come or go: no search over every component each frame.
+    struct DrawIndex {
+        std::vector<Drawable> drawables;
+        std::vector<Viewer> cameras;
+        std::vector<Viewer> lights;
+    };
+    const DrawIndex& drawIndex() const;
     void dispatchPointers();
     void runDeferred();
     class AwakePass;
@@ -162,8 +178,9 @@ private:
     std::vector<GameObject*> m_hooked[3];
     std::uint64_t m_hookedVersion[3] = {~0ull, ~0ull, ~0ull};
     std::uint64_t m_objectsVersion = 0;
-    mutable std::vector<Drawable> m_drawables;
-    mutable std::uint64_t m_drawablesVersion = ~0ull;
+    std::uint64_t m_activationCount = 1;
+    mutable DrawIndex m_drawIndex;
+    mutable std::uint64_t m_drawIndexVersion = ~0ull;
     Time m_time;
     Input m_input;
     PreferenceStore m_prefs;

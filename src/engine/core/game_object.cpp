@@ -14,20 +14,26 @@ GameObject::~GameObject() {
         child->m_parent = nullptr;
         child->markDirty();
     }
+    engine().hierarchyChanged(); // the orphans now answer for themselves
 }
 
 Engine& GameObject::engine() const { return m_scene->engine(); }
 
 bool GameObject::activeInHierarchy() const {
-    for (const GameObject* go = this; go; go = go->parent())
-        if (!go->m_activeSelf) return false;
-    return true;
+    const std::uint64_t count = m_scene->engine().activationCount();
+    if (m_activeCountSeen != count) {
+        const GameObject* up = parent();
+        m_activeInHierarchy = m_activeSelf && (!up || up->activeInHierarchy());
+        m_activeCountSeen = count;
+    }
+    return m_activeInHierarchy;
 }
 
 void GameObject::setActive(bool active) {
     if (active == m_activeSelf) return;
     const bool wasActive = activeInHierarchy();
     m_activeSelf = active;
+    engine().hierarchyChanged();
     if (wasActive != activeInHierarchy()) engine().notifyActiveChanged(*this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A named thing in a scene: a transform, a tag, a layer, an active flag and the
 // components that give it behaviour. Kept deliberately small; the scene owns it.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ public:
     void setLayer(int layer) { m_layer = layer; }
 
     bool activeSelf() const { return m_activeSelf; }
+    // Kept against the engine's activation count, so asking again costs nothing until some
+    // object is switched, reparented or destroyed.
     bool activeInHierarchy() const;
     void setActive(bool active);
 
@@ -85,6 +88,8 @@ private:
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_pendingDestroy = false;
+    mutable bool m_activeInHierarchy = true;
+    mutable std::uint64_t m_activeCountSeen = 0; // the engine's count never is 0
     Transform m_transform;
     std::vector<std::unique_ptr<Component>> m_components;
     std::shared_ptr<AliveToken> m_token = std::make_shared<AliveToken>();

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+
 namespace engine {
 
 void Transform::setLocalEulerDeg(const glm::vec3& eulerDeg) {
@@ -108,6 +111,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     m_parent = parent;
     if (m_parent) m_parent->m_children.push_back(this);
     markDirty();
+    m_owner.engine().hierarchyChanged();
     if (keepWorld) {
         setPosition(pos);
         setRotation(rot);

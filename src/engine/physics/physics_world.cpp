@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -76,6 +77,7 @@ struct Body {
     Pose previous;
     Pose current;
     std::vector<BodyId> inside; // triggers: sorted ids of bodies overlapping now
+    btDbvtNode* triggerLeaf = nullptr; // triggers while enabled: their box in the trigger tree
 
     bool movable() const { return type != BodyType::Static || trigger; }
 };
@@ -90,17 +92,48 @@ struct AnyContact : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Pairs in which the solver moves neither body (scenery against scenery, a kinematic body
+// against scenery) give contacts nobody uses: they are not kept at all, so the steps neither
+// pass over them nor work their contacts out. (A body switched between dynamic and kinematic
+// re-enters the world, so its pairs are judged again.)
+struct MovedPairsFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+            (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
+            return false;
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
+    }
+};
+
 } // namespace
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
+    MovedPairsFilter pairFilter;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<Body> bodies;
     std::vector<std::uint32_t> freeSlots;
     std::vector<std::uint32_t> triggers; // slot indices, kept sorted
+    // Slot indices of the bodies that can enter triggers (neither static nor triggers), sorted.
+    std::vector<std::uint32_t> movers;
+    // The enabled triggers' boxes, so the trigger pass asks each mover which triggers it may
+    // touch instead of searching the whole world (mostly scenery) around every trigger.
+    btDbvt triggerTree;
+    struct TriggerPair {
+        std::uint32_t trigger;
+        BodyId other;
+        bool operator<(const TriggerPair& o) const {
+            return trigger != o.trigger ? trigger < o.trigger : other < o.other;
+        }
+    };
+    std::vector<TriggerPair> touching; // scratch of the trigger pass
+    std::vector<std::uint32_t> nearTriggers; // scratch of the trigger pass
+    std::vector<BodyId> now;                  // scratch of the trigger pass
     std::vector<TriggerEvent> events;
     std::uint64_t steps = 0;
     std::size_t live = 0;
@@ -125,8 +158,10 @@ struct PhysicsWorld::Impl {
         if (btRigidBody* rb = btRigidBody::upcast(b.object.get())) {
             world.addRigidBody(rb, b.group, b.mask);
         } else {
-            // Triggers make no broadphase pairs; the trigger pass queries the tree itself.
+            // Triggers make no broadphase pairs; the trigger pass has a tree of its own.
             world.addCollisionObject(b.object.get(), b.group, 0);
+            b.triggerLeaf = triggerTree.insert(triggerBox(b), reinterpret_cast<void*>(
+                                                                  static_cast<std::uintptr_t>(slotOf(b))));
         }
     }
     void removeFromWorld(Body& b) {
@@ -134,7 +169,21 @@ struct PhysicsWorld::Impl {
             world.removeRigidBody(rb);
         } else {
             world.removeCollisionObject(b.object.get());
+            if (b.triggerLeaf) triggerTree.remove(b.triggerLeaf);
+            b.triggerLeaf = nullptr;
         }
+    }
+    std::uint32_t slotOf(const Body& b) const { return static_cast<std::uint32_t>(b.object->getUserIndex()); }
+    static btDbvtVolume triggerBox(const Body& b) {
+        btVector3 mn, mx;
+        b.object->getCollisionShape()->getAabb(b.object->getWorldTransform(), mn, mx);
+        return btDbvtVolume::FromMM(mn, mx);
+    }
+    // After a trigger moved.
+    void refitTrigger(Body& b) {
+        if (!b.triggerLeaf) return;
+        btDbvtVolume box = triggerBox(b);
+        triggerTree.update(b.triggerLeaf, box);
     }
 
     Pose readPose(const Body& b) const {
@@ -164,40 +213,44 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // Who is inside which trigger now: each body that can enter asks the trigger tree which
+    // boxes its broadphase box meets, and a contact test makes that exact; then each trigger's
+    // list is compared with last time's, in trigger order, for the events.
     void updateTriggers() {
-        struct Collect : btBroadphaseAabbCallback {
-            std::vector<const btCollisionObject*>* out = nullptr;
-            bool process(const btBroadphaseProxy* proxy) override {
-                out->push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-                return true;
+        struct NearTriggers : btDbvt::ICollide {
+            std::vector<std::uint32_t>* out = nullptr;
+            void Process(const btDbvtNode* leaf) override {
+                out->push_back(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(leaf->data)));
             }
         };
-        std::vector<const btCollisionObject*> candidates;
-        std::vector<BodyId> now;
+        touching.clear();
+        NearTriggers nearCb;
+        nearCb.out = &nearTriggers;
+        for (std::uint32_t m : movers) {
+            Body& ob = bodies[m];
+            if (!ob.enabled) continue;
+            const auto* proxy = static_cast<const btDbvtProxy*>(ob.object->getBroadphaseHandle());
+            if (!proxy || !proxy->leaf) continue;
+            nearTriggers.clear();
+            triggerTree.collideTV(triggerTree.m_root, proxy->leaf->volume, nearCb);
+            const BodyId oid{m, ob.generation};
+            for (std::uint32_t t : nearTriggers) {
+                Body& trig = bodies[t];
+                if ((static_cast<std::uint32_t>(ob.group) & static_cast<std::uint32_t>(trig.mask)) == 0) continue;
+                AnyContact contact;
+                world.contactPairTest(trig.object.get(), ob.object.get(), contact);
+                if (contact.hit) touching.push_back({t, oid});
+            }
+        }
+        std::sort(touching.begin(), touching.end());
+        auto pair = touching.begin();
         for (std::uint32_t t : triggers) {
             Body& trig = bodies[t];
             if (!trig.enabled) continue;
             const BodyId trigId{t, trig.generation};
-            btVector3 mn, mx;
-            trig.object->getCollisionShape()->getAabb(trig.object->getWorldTransform(), mn, mx);
-            candidates.clear();
-            Collect cb;
-            cb.out = &candidates;
-            broadphase.aabbTest(mn, mx, cb);
+            while (pair != touching.end() && pair->trigger < t) ++pair;
             now.clear();
-            for (const btCollisionObject* o : candidates) {
-                BodyId oid = idOf(o);
-                Body* ob = get(oid);
-                // Static scenery never "enters"; triggers do not see each other.
-                if (!ob || ob->trigger || !ob->enabled || ob->type == BodyType::Static) continue;
-                if ((static_cast<std::uint32_t>(ob->group) & static_cast<std::uint32_t>(trig.mask)) == 0)
-                    continue;
-                AnyContact contact;
-                world.contactPairTest(trig.object.get(), ob->object.get(), contact);
-                if (contact.hit) now.push_back(oid);
-            }
-            std::sort(now.begin(), now.end());
-            now.erase(std::unique(now.begin(), now.end()), now.end());
+            for (; pair != touching.end() && pair->trigger == t; ++pair) now.push_back(pair->other);
             // Diff against last time: both lists are sorted.
             auto a = trig.inside.begin();
             auto b = now.begin();
@@ -293,6 +346,7 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::PhysicsWorld(glm::vec3 gravity) : m_impl(std::make_unique<Impl>()) {
     m_impl->world.setGravity(toBt(gravity));
+    m_impl->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&m_impl->pairFilter);
     // Sleeping and static bodies keep their boxes; every move outside the step updates its own.
     m_impl->world.setForceUpdateAllAabbs(false);
 }
@@ -344,6 +398,9 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
         flags |= b.type == BodyType::Static ? btCollisionObject::CF_STATIC_OBJECT
                                             : btCollisionObject::CF_KINEMATIC_OBJECT;
         object->setCollisionFlags(object->getCollisionFlags() | flags);
+        // Asleep, so the step leaves its box alone: a trigger moves only by setPose or teleport,
+        // which refresh the box themselves.
+        object->setActivationState(ISLAND_SLEEPING);
         b.object = std::move(object);
     } else {
         b.mass = b.type == BodyType::Dynamic ? std::max(0.001f, def.mass) : 0.0f;
@@ -369,6 +426,8 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
     if (b.enabled) w.addToWorld(b);
     if (b.trigger) {
         w.triggers.insert(std::upper_bound(w.triggers.begin(), w.triggers.end(), index), index);
+    } else if (b.type != BodyType::Static) {
+        w.movers.insert(std::upper_bound(w.movers.begin(), w.movers.end(), index), index);
     }
     ++w.live;
     return BodyId{index, b.generation};
@@ -381,6 +440,8 @@ void PhysicsWorld::destroyBody(BodyId id) {
     w.leaveAll(id);
     if (b->enabled) w.removeFromWorld(*b);
     if (b->trigger) w.triggers.erase(std::find(w.triggers.begin(), w.triggers.end(), id.index));
+    if (!b->trigger && b->type != BodyType::Static)
+        w.movers.erase(std::find(w.movers.begin(), w.movers.end(), id.index));
     const std::uint32_t nextGeneration = b->generation + 1 == 0 ? 1 : b->generation + 1;
     *b = Body{};
     b->generation = nextGeneration;
@@ -403,7 +464,10 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
         m_impl->removeFromWorld(*b);
     } else {
         m_impl->addToWorld(*b);
-        if (btRigidBody* rb = btRigidBody::upcast(b->object.get())) rb->activate(true);
+        // Only what the solver moves wakes up: a static body woken stays awake for good (nothing
+        // puts it back to sleep), and every pair it has is then worked out again at each step.
+        if (btRigidBody* rb = btRigidBody::upcast(b->object.get()); rb && b->type == BodyType::Dynamic)
+            rb->activate(true);
     }
     b->enabled = enabled;
 }
@@ -451,9 +515,10 @@ void PhysicsWorld::setPose(BodyId id, glm::vec3 position, glm::quat rotation) {
         // Warps (dynamic, static, triggers) leave no implied velocity behind.
         b->object->setInterpolationWorldTransform(t);
     }
-    if (rb && !kinematic) rb->activate(true);
+    if (rb && !kinematic && b->type == BodyType::Dynamic) rb->activate(true);
     if (b->type == BodyType::Static && !b->trigger) b->current = b->previous = Pose{position, rotation};
     if (b->enabled) m_impl->world.updateSingleAabb(b->object.get());
+    if (b->trigger) m_impl->refitTrigger(*b);
 }
 
 void PhysicsWorld::teleport(BodyId id, glm::vec3 position, glm::quat rotation) {
@@ -472,6 +537,7 @@ void PhysicsWorld::teleport(BodyId id, glm::vec3 position, glm::quat rotation) {
     }
     b->current = b->previous = Pose{position, rotation};
     if (b->enabled) m_impl->world.updateSingleAabb(b->object.get());
+    if (b->trigger) m_impl->refitTrigger(*b);
 }
 
 glm::vec3 PhysicsWorld::linearVelocity(BodyId id) const {
@@ -636,16 +702,21 @@ void PhysicsWorld::step(float dtS) {
     Impl& w = *m_impl;
     w.world.stepSimulation(dtS, 0, dtS);
     ++w.steps;
-    for (Body& b : w.bodies) {
-        if (!b.alive || !b.movable()) continue;
-        b.previous = b.current;
-        b.current = w.readPose(b);
-    }
+    for (const std::vector<std::uint32_t>* moving : {&w.movers, &w.triggers})
+        for (std::uint32_t i : *moving) {
+            Body& b = w.bodies[i];
+            b.previous = b.current;
+            b.current = w.readPose(b);
+        }
     w.updateTriggers();
 }
 
 std::uint64_t PhysicsWorld::stepCount() const {
     return m_impl->steps;
+}
+
+std::size_t PhysicsWorld::contactPairCount() const {
+    return static_cast<std::size_t>(m_impl->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
 }
 
 Pose PhysicsWorld::interpolatedPose(BodyId id, float alpha) const {

@@ -4,18 +4,9 @@
 #include "engine/core/log.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
-#include "game/scenes/Scene_Game.h"
 #include "kit/ads/ads.h"
 
 namespace Velmora {
-
-namespace {
-
-Scene_Game* activeGameScene(engine::Engine& e) {
-    return e.activeSceneName() == "Scene_Game" ? Scene_Game::Instance() : nullptr;
-}
-
-} // namespace
 
 bool Controller_AdMob::IsInterstitialDue(int count, int interval, int minimum) {
     // An interval of 0 leaves the remainder equal to the count: never due.
@@ -106,17 +97,17 @@ void Controller_AdMob::OnAdEvent(const kit::AdEvent& e) {
         break;
     case kit::AdEventType::FailedToLoad:
         isLoaded_Interstial = false;
-        if (Scene_Game* game = activeGameScene(engine())) game->StartBGM();
+        if (SceneMusic* music = m_sceneMusic.get()) music->StartBGM();
         analytics.logEvent("Ctr_AdMob_FL_Interstitial_" + interstitial_place, {{"Reason", e.message}});
         break;
     case kit::AdEventType::Opened:
-        if (Scene_Game* game = activeGameScene(engine())) game->StopBGM();
+        if (SceneMusic* music = m_sceneMusic.get()) music->StopBGM();
         analytics.logEvent("Ctr_AdMob_OP_Interstitial_" + interstitial_place);
         break;
     case kit::AdEventType::Closed:
         isLoaded_Interstial = false;
         HoldGame(false);
-        if (Scene_Game* game = activeGameScene(engine())) game->StartBGM();
+        if (SceneMusic* music = m_sceneMusic.get()) music->StartBGM();
         analytics.logEvent("Ctr_AdMob_CL_Interstitial_" + interstitial_place);
         break;
     case kit::AdEventType::Clicked:
@@ -128,7 +119,7 @@ void Controller_AdMob::OnAdEvent(const kit::AdEvent& e) {
         // A second show refused while one is up changes nothing; a real failure lets go.
         if (kit::Ads* a = ads(); !a || !a->isInterstitialShowing()) HoldGame(false);
         engine::Log::info("Ads: interstitial not shown (" + e.message + ")");
-        if (Scene_Game* game = activeGameScene(engine())) game->StartBGM();
+        if (SceneMusic* music = m_sceneMusic.get()) music->StartBGM();
         break;
     case kit::AdEventType::Paid: break;
     }

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/singleton.h"
+#include "game/audio_ads/SceneMusic.h"
 
 namespace kit {
 class Ads;
@@ -29,6 +31,9 @@ public:
     // True while a full-screen ad holds the game (frozen, input only for the ad).
     bool IsHoldingGame() const { return m_holding; }
 
+    // The music under full-screen ads; the scene that plays it hands it over as it wakes.
+    void SetSceneMusic(engine::Ref<SceneMusic> music) { m_sceneMusic = std::move(music); }
+
     // Counts one paced moment and says whether an ad is due (truncating remainder).
     static bool IsInterstitialDue(int count, int interval, int minimum);
 
@@ -49,6 +54,7 @@ private:
     bool m_holding = false;
     float m_heldTimeScale = 1.0f;
     bool m_heldPause = false;
+    engine::Ref<SceneMusic> m_sceneMusic;
 };
 
 } // namespace Velmora

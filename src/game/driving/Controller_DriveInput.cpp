@@ -54,11 +54,11 @@ void Controller_DriveInput::update() {
     driving->CarCC->controls() = Read(*controls, DriveModeOf(game ? game->ControlDriveMode : 1));
 
     if (Controller_UI_RCC* hud = Controller_UI_RCC::TryInstance()) {
-        if (controls->pressed("Brake") && BrakeButton) hud->CheckButton(*BrakeButton);
-        if (controls->pressed("Accel") && GasButton) hud->CheckButton(*GasButton);
+        if (controls->pressed(m_brake.in(*controls)) && BrakeButton) hud->CheckButton(*BrakeButton);
+        if (controls->pressed(m_accel.in(*controls)) && GasButton) hud->CheckButton(*GasButton);
     }
     // [Y] is ride on foot and get out at the wheel; the press that boarded is not also a get-out.
-    if (wasDriving && controls->pressed("Fire1"))
+    if (wasDriving && controls->pressed(m_getOff.in(*controls)))
         if (Btn_GetOff* getOff = GetOffButton.get()) getOff->OnPress();
 }
 

@@ -4,13 +4,11 @@
 // controls, so every mode also answers them.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "kit/controls/touch_controls.h"
 #include "kit/vehicle/car_controls.h"
 
 namespace engine {
 class GameObject;
-}
-namespace kit {
-class TouchControls;
 }
 
 namespace Velmora {
@@ -32,6 +30,7 @@ public:
 
 private:
     bool m_wasDriving = false; // at the end of the previous frame
+    kit::ControlName m_brake{"Brake"}, m_accel{"Accel"}, m_getOff{"Fire1"};
 };
 
 } // namespace Velmora

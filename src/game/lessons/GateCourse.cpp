@@ -1,30 +1,22 @@
 #include "game/lessons/GateCourse.h"
 
-#include <cctype>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
-#include "engine/render/mesh_renderer.h"
 #include "game/audio_ads/Manager_Sounds.h"
-#include "game/core/SaveData.h"
-#include "game/lessons/CourseBests.h"
 #include "game/lessons/CourseChecks.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/ui/Controller_UI_Player.h"
-#include "game/ui/Controller_UI_PopupCenter.h"
-#include "kit/analytics/analytics.h"
 #include "kit/tween/ease.h"
 #include "kit/tween/tweens.h"
 #include "kit/vehicle/vehicle_controller.h"
 
 namespace Velmora {
 
-using course::IsLesson;
 using course::kCarTag;
 using course::LessonDone;
 
@@ -37,13 +29,15 @@ float StepCourseOutY(int curGateNum) {
 // ---- checker -------------------------------------------------------------------------
 
 GateCourseChecker::GateCourseChecker(GateCourseRules r)
-    : rules(std::move(r)), courseName(Manager_Lesson::GetCourseName(rules.lessonId)) {}
+    : CourseChecker(r.lessonId, r.gateEventPrefix, r.runEvents), rules(std::move(r)) {}
+
+CourseStarter* GateCourseChecker::Starter() const { return GateStarter(); }
 
 // When it first becomes active: a once-only course already passed takes itself and its
 // starter out of the scene.
 void GateCourseChecker::start() {
     if (rules.after == AfterPass::Removed && LessonDone(rules.lessonId)) {
-        if (GateCourseStarter* starter = Starter()) starter->DoDestroy();
+        if (GateCourseStarter* starter = GateStarter()) starter->DoDestroy();
         engine().destroy(gameObject());
         return;
     }
@@ -57,33 +51,23 @@ void GateCourseChecker::update() {
     const Manager_Driving* driving = Manager_Driving::TryInstance();
     if (!driving || !driving->isDriving) return;
     if (!PlayerCar) PlayerCar = engine().findWithTag(kCarTag);
-    if (!isReady || !PlayerCar) return;
+    if (!IsReady() || !PlayerCar) return;
     const float y = PlayerCar->transform().position().y;
     if (y < rules.readyDropY) {
-        isReady = false;
+        CancelReady();
         gameObject().setActive(false);
     }
     const float limit = CourseOutY();
-    if (isChecking && (y < limit || (rules.atOrBelow && y <= limit))) {
-        isChecking = false;
+    if (IsChecking() && (y < limit || (rules.atOrBelow && y <= limit))) {
         ShowPopup("CourseOut");
-        if (rules.runEvents) SendEvent("CourseOut");
+        if (RunEvents()) SendEvent("CourseOut");
         DoExit();
     }
 }
 
 void GateCourseChecker::onTriggerExit(engine::Collider& other) {
-    if (rules.fail != CourseFail::LeftVolume || !isChecking || !other.gameObject().compareTag(kCarTag)) return;
+    if (rules.fail != CourseFail::LeftVolume || !IsChecking() || !other.gameObject().compareTag(kCarTag)) return;
     CourseOut(true);
-}
-
-void GateCourseChecker::ShowPopup(const std::string& type) {
-    setActive(UI_PopupCenter, true);
-    if (Controller_UI_PopupCenter* center = Controller_UI_PopupCenter::Instance()) center->Show(type, isLessonDone);
-}
-
-void GateCourseChecker::SendEvent(const std::string& what) {
-    SaveData::Analytics().logEvent("Lesson_" + courseName + "_" + what, {{"isLessonDone", isLessonDone}});
 }
 
 // A run ended by the gates or the volume: the outer circuit says nothing, the double loop
@@ -94,43 +78,34 @@ void GateCourseChecker::CourseOut(bool popup) {
     DoExit();
 }
 
-void GateCourseChecker::CheckReady() {
-    if (rules.fail == CourseFail::Height) PlayerCar = nullptr;
-    if (!IsLesson() || isChecking || isReady) return;
-    isReady = true;
-    Manager_Sounds::PlayEffect(SoundEffect::CourseReady);
-    if (rules.after == AfterPass::AlwaysReward) isLessonDone = true;
-    else if (rules.doneOnReady && LessonDone(rules.lessonId)) isLessonDone = true;
-    ShowPopup("Ready");
-    CourseBests::AnnounceReady(rules.lessonId);
+bool GateCourseChecker::LessonDoneOnReady() const {
+    if (rules.after == AfterPass::AlwaysReward) return true;
+    return rules.doneOnReady && CourseChecker::LessonDoneOnReady();
+}
+
+void GateCourseChecker::OnReady() {
     if (rules.carOnReady) PlayerCar = engine().findWithTag(kCarTag);
 }
 
-void GateCourseChecker::CheckStart() {
-    if (!IsLesson() || !isReady || isChecking) return;
-    isChecking = true;
-    runStartS = engine().time().time();
+void GateCourseChecker::OnStart() {
     if (rules.gates == GateRule::StrictOrder) lastGateNum = 0;
     if (rules.gates == GateRule::StrictOrder || (rules.gates == GateRule::AnyOrder && rules.clock == CourseClock::Scene))
         MarkPassed(0, true);
-    Manager_Sounds::PlayEffect(SoundEffect::CourseStart);
-    ShowPopup("Start");
     if (rules.clock == CourseClock::Scene) {
-        if (Scene_Game* game = Scene_Game::Instance()) game->Start_Course(rules.lessonId, isLessonDone);
+        if (Scene_Game* game = Scene_Game::Instance()) game->Start_Course(rules.lessonId, IsLessonDone());
     } else if (rules.clock == CourseClock::Panel) {
         // Not a timed run: the scene only learns which course is on (nothing is saved).
         if (rules.fail == CourseFail::Height)
             if (Scene_Game* game = Scene_Game::Instance()) game->curCourseName = rules.lessonId;
         if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) {
             hud->SetCourseIcon(rules.panelIcon);
-            hud->DisplayCourseTimer(true, isLessonDone, false);
+            hud->DisplayCourseTimer(true, IsLessonDone(), false);
         }
     }
-    if (rules.runEvents) SendEvent("Start");
 }
 
 void GateCourseChecker::CheckPassed(int GateNum) {
-    if (!isChecking) return;
+    if (!IsChecking()) return;
     if (rules.gates == GateRule::StrictOrder) {
         if (GateNum != lastGateNum + 1) {
             CourseOut(rules.fail == CourseFail::LeftVolume);
@@ -156,70 +131,51 @@ void GateCourseChecker::ClearArray() {
 
 bool GateCourseChecker::IsPassed(int num) const {
     if (num < 0 || num >= static_cast<int>(Gates.size()) || !Gates[static_cast<std::size_t>(num)]) return false;
-    const GateCourseGate* gate = Gates[static_cast<std::size_t>(num)]->getComponent<GateCourseGate>();
+    const CourseGate* gate = Gates[static_cast<std::size_t>(num)]->getComponent<CourseGate>();
     return gate && gate->isPassed;
 }
 
 void GateCourseChecker::MarkPassed(int num, bool passed) {
     if (num < 0 || num >= static_cast<int>(Gates.size()) || !Gates[static_cast<std::size_t>(num)]) return;
-    if (GateCourseGate* gate = Gates[static_cast<std::size_t>(num)]->getComponent<GateCourseGate>())
-        gate->isPassed = passed;
+    if (CourseGate* gate = Gates[static_cast<std::size_t>(num)]->getComponent<CourseGate>()) gate->isPassed = passed;
 }
 
 void GateCourseChecker::HidePanel() {
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->DisplayCourseTimer(false, false, false);
 }
 
-void GateCourseChecker::CheckFinish() {
-    if (!isChecking) return;
-    if (rules.gates != GateRule::None && !isAllDone) return; // the run goes on
-    isChecking = false;
-    isReady = false;
+void GateCourseChecker::OnClear() {
     isAllDone = false;
     ClearArray();
-    PlayerCar = nullptr;
-    ++clears;
-    ShowPopup("Clear");
-    if (runStartS >= 0.0)
-        CourseBests::AnnounceClear(rules.lessonId, static_cast<float>(engine().time().time() - runStartS));
-    runStartS = -1.0;
     Scene_Game* game = Scene_Game::Instance();
     if (rules.clock == CourseClock::Scene) {
         if (game) game->End_Course();
     } else if (rules.clock == CourseClock::Panel) {
         HidePanel();
     }
-    Manager_Lesson* lessons = Manager_Lesson::Instance();
     switch (rules.after) {
-    case AfterPass::Challenge:
-        if (isLessonDone) {
-            if (game) game->DoRewardMedal(rules.lessonId);
-        } else {
-            if (lessons) lessons->SetDoneLesson(rules.lessonId);
-            if (GateCourseStarter* starter = Starter()) starter->SetEntranceColor_Blue();
-        }
-        break;
+    case AfterPass::Challenge: PayClear(); break;
     case AfterPass::Removed:
-        if (lessons) lessons->SetDoneLesson(rules.lessonId);
+        if (Manager_Lesson* lessons = Manager_Lesson::Instance()) lessons->SetDoneLesson(rules.lessonId);
         if (rules.hasSkipper) setActive(SpringSkipper, true);
         break;
     case AfterPass::AlwaysReward:
         if (game) game->DoRewardMedal(rules.lessonId);
         break;
     }
-    if (rules.runEvents) SendEvent("Finish");
-    if (rules.after == AfterPass::Removed) {
-        if (GateCourseStarter* starter = Starter()) starter->DoDestroy();
-        engine().destroy(gameObject());
-    }
+}
+
+void GateCourseChecker::AfterClear() {
+    if (rules.after != AfterPass::Removed) return;
+    if (GateCourseStarter* starter = GateStarter()) starter->DoDestroy();
+    engine().destroy(gameObject());
 }
 
 void GateCourseChecker::DoExit() {
     ClearArray();
     curGateNum = 0;
     isAllDone = false;
-    isReady = false;
-    isChecking = false;
+    EndRunState();
     PlayerCar = nullptr;
     if (rules.clock == CourseClock::Panel) {
         HidePanel();
@@ -229,28 +185,19 @@ void GateCourseChecker::DoExit() {
     gameObject().setActive(false);
 }
 
-void GateCourseChecker::Resume() {
-    isReady = true;
-    isChecking = true;
-    runStartS = -1.0; // the time before the restart is not known
+void GateCourseChecker::OnResume() {
     if (rules.carOnReady) {
         PlayerCar = engine().findWithTag(kCarTag);
     } else if (LessonDone(rules.lessonId)) {
-        isLessonDone = true;
+        SetLessonDone();
     }
     // Gates passed before the restart must be passed again.
     if (rules.gates == GateRule::AnyOrder) MarkPassed(0, true);
 }
 
-void GateCourseChecker::OnGate(GateCourseGate& gate) {
-    if (gate.isGoal) {
-        CheckFinish();
-        return;
-    }
-    if (rules.gates == GateRule::None) {
-        if (gate.myNum == 0) CheckStart();
-        else if (!rules.gateEventPrefix.empty())
-            SaveData::Analytics().logEvent(rules.gateEventPrefix + std::to_string(gate.myNum));
+void GateCourseChecker::OnGate(CourseGate& gate) {
+    if (gate.isGoal || rules.gates == GateRule::None) {
+        CourseChecker::OnGate(gate);
         return;
     }
     if (gate.isPassed) return;
@@ -258,8 +205,7 @@ void GateCourseChecker::OnGate(GateCourseGate& gate) {
         CheckStart();
     } else {
         CheckPassed(gate.myNum);
-        if (!rules.gateEventPrefix.empty())
-            SaveData::Analytics().logEvent(rules.gateEventPrefix + std::to_string(gate.myNum));
+        SendGateEvent(gate.myNum);
     }
     // On the step course a gate counts itself passed whether or not a run took it.
     if (rules.stepLimits) gate.isPassed = true;
@@ -267,8 +213,10 @@ void GateCourseChecker::OnGate(GateCourseGate& gate) {
 
 // ---- starter -------------------------------------------------------------------------
 
+CourseChecker* GateCourseStarter::CheckerOf() const { return GateCheckerOf(); }
+
 void GateCourseStarter::start() {
-    GateCourseChecker* checker = CheckerOf();
+    GateCourseChecker* checker = GateCheckerOf();
     if (!checker) return;
     const GateCourseRules& rules = checker->Rules();
     const bool done = LessonDone(rules.lessonId);
@@ -276,57 +224,11 @@ void GateCourseStarter::start() {
         DoDestroy();
         return;
     }
-    // A run resumed by the game scene's first frame keeps its checker on.
-    if (!checker->IsChecking()) setActive(Checker, false);
-    if (rules.after == AfterPass::Challenge && done) SetEntranceColor_Blue();
+    CourseStarter::start();
     if (rules.hasSkipper && done) setActive(Skipper, true);
 }
 
-void GateCourseStarter::SetEntranceColor_Blue() {
-    if (!Entrance) return;
-    if (auto* renderer = Entrance->getComponent<engine::MeshRenderer>()) renderer->material.color = mColorBlue;
-}
-
 void GateCourseStarter::DoDestroy() { engine().destroy(gameObject()); }
-
-void GateCourseStarter::CancelLesson() {
-    if (GateCourseChecker* checker = CheckerOf()) checker->CancelReady();
-    setActive(Checker, false);
-}
-
-void GateCourseStarter::Resume() {
-    setActive(Checker, true);
-    if (GateCourseChecker* checker = CheckerOf()) checker->Resume();
-}
-
-void GateCourseStarter::onTriggerExit(engine::Collider& other) {
-    if (!other.gameObject().compareTag(kCarTag)) return;
-    setActive(Checker, true);
-    if (GateCourseChecker* checker = CheckerOf()) checker->CheckReady();
-}
-
-// ---- gates ---------------------------------------------------------------------------
-
-int GateCourseGate::NumberOf(const std::string& name, bool singleDigit) {
-    if (name == "Gate_Goal") return -1;
-    const std::string digits = name.size() > 4 ? (singleDigit ? name.substr(4, 1) : name.substr(4)) : "";
-    bool ok = !digits.empty() && digits.size() < 6;
-    for (char ch : digits) ok = ok && std::isdigit(static_cast<unsigned char>(ch));
-    if (ok) return std::stoi(digits);
-    engine::Log::error("Course gate without a number: " + name);
-    return -2;
-}
-
-void GateCourseGate::awake() {
-    const int n = NumberOf(gameObject().name(), SingleDigit());
-    isGoal = n == -1;
-    myNum = isGoal ? 0 : n;
-}
-
-void GateCourseGate::onTriggerEnter(engine::Collider& other) {
-    if (!other.gameObject().compareTag(kCarTag) || (!isGoal && myNum < 0)) return;
-    if (GateCourseChecker* checker = CheckerOf()) checker->OnGate(*this);
-}
 
 // ---- the spring shortcut -------------------------------------------------------------
 

@@ -1,17 +1,16 @@
 #pragma once
-// The height and gate courses: the same idle / ready / running protocol as the road
-// courses, but a run fails by dropping below the course's height, by a gate taken out of
-// order or by leaving the checker's volume; a clear may need every gate (in any order or
-// strictly in order); and a course either stays as a challenge or leaves the scene once
-// passed. Each course fills in a GateCourseRules and derives its named classes from the
-// bases here.
+// The height and gate courses: the shared run protocol, where a run fails by dropping below
+// the course's height, by a gate taken out of order or by leaving the checker's volume; a
+// clear may need every gate (in any order or strictly in order); and a course either stays
+// as a challenge or leaves the scene once passed. Each course fills in a GateCourseRules and
+// derives its named classes from the templates here.
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
-#include "engine/core/component.h"
 #include "engine/core/singleton.h"
+#include "game/lessons/CourseProtocol.h"
 
 namespace engine {
 class Collider;
@@ -20,7 +19,6 @@ class GameObject;
 
 namespace Velmora {
 
-class GateCourseChecker;
 class GateCourseStarter;
 
 enum class GateRule { None, AnyOrder, StrictOrder };
@@ -61,35 +59,22 @@ struct GateCourseRules {
 // section between gates 1 and 3, and the descent after gate 4.
 float StepCourseOutY(int curGateNum);
 
-class GateCourseGate;
-
-class GateCourseChecker : public engine::Component {
+class GateCourseChecker : public CourseChecker {
 public:
     std::vector<engine::GameObject*> Gates; // index = gate number; the goal is not in it
-    engine::GameObject* UI_PopupCenter = nullptr;
-    engine::GameObject* PlayerCar = nullptr;
     engine::GameObject* SpringSkipper = nullptr;
 
-    void CheckReady();
-    void CancelReady() { isReady = false; }
-    void CheckStart();
     void CheckPassed(int GateNum);
     bool IsAllPassed() const;
     void ClearArray();
-    void CheckFinish();
     void DoExit();
-    void Resume();
-    bool IsChecking() const { return isChecking; }
-    bool IsReady() const { return isReady; }
+    void ExitRun() override { DoExit(); }
     bool IsAllDone() const { return isAllDone; }
-    bool IsLessonDone() const { return isLessonDone; }
     int CurGateNum() const { return curGateNum; }
     int LastGateNum() const { return lastGateNum; }
-    // Runs cleared since the scene started.
-    int Clears() const { return clears; }
 
-    // A car entered one of this course's gates (its number, or -1 for the goal).
-    void OnGate(GateCourseGate& gate);
+    void OnGate(CourseGate& gate) override;
+    bool TurnsBlueWhenDone() const override { return rules.after == AfterPass::Challenge; }
 
     const GateCourseRules& Rules() const { return rules; }
     // The course-out height while running (the car must stay above it).
@@ -101,65 +86,42 @@ public:
 
 protected:
     explicit GateCourseChecker(GateCourseRules rules);
-    virtual GateCourseStarter* Starter() const = 0;
+    virtual GateCourseStarter* GateStarter() const = 0;
+    CourseStarter* Starter() const override;
+
+    bool LessonDoneOnReady() const override;
+    void OnReady() override;
+    void OnStart() override;
+    bool MayFinish() const override { return rules.gates == GateRule::None || isAllDone; }
+    void OnClear() override;
+    void AfterClear() override;
+    void OnResume() override;
 
 private:
-    void ShowPopup(const std::string& type);
-    void SendEvent(const std::string& what);
     void CourseOut(bool popup);
     void MarkPassed(int num, bool passed);
     bool IsPassed(int num) const;
     void HidePanel();
 
     GateCourseRules rules;
-    bool isReady = false;
-    bool isChecking = false;
     bool isAllDone = false;
-    bool isLessonDone = false;
     int curGateNum = 0;
     int lastGateNum = 0;
-    std::string courseName;
-    int clears = 0;
-    double runStartS = -1.0; // game time the run started; unknown after a resume
 };
 
-class GateCourseStarter : public engine::Component {
+class GateCourseStarter : public CourseStarter {
 public:
-    engine::GameObject* Checker = nullptr;
-    engine::GameObject* Entrance = nullptr;
     engine::GameObject* Skipper = nullptr;
     bool isLessonNow = false;
-    glm::vec4 mColorBlue{0.18f, 0.42f, 0.95f, 1.0f};
 
-    void SetEntranceColor_Blue();
     void DoDestroy();
-    void CancelLesson();
-    void Resume();
 
     void start() override;
-    void onTriggerExit(engine::Collider& other) override;
 
 protected:
     GateCourseStarter() = default;
-    virtual GateCourseChecker* CheckerOf() const = 0;
-};
-
-class GateCourseGate : public engine::Component {
-public:
-    int myNum = 0;
-    bool isGoal = false;
-    bool isPassed = false;
-
-    void awake() override;
-    void onTriggerEnter(engine::Collider& other) override;
-
-    // The number a gate's name gives it: -1 for the goal, -2 (logged) for a name without one.
-    static int NumberOf(const std::string& name, bool singleDigit);
-
-protected:
-    GateCourseGate() = default;
-    virtual GateCourseChecker* CheckerOf() const = 0;
-    virtual bool SingleDigit() const = 0;
+    virtual GateCourseChecker* GateCheckerOf() const = 0;
+    CourseChecker* CheckerOf() const override;
 };
 
 // The spring course's shortcut: a volume that throws the car to its landing point.
@@ -182,7 +144,7 @@ public:
     void awake() override { engine::SceneSingleton<Self>::SetInstance(static_cast<Self*>(this)); }
 
 protected:
-    GateCourseChecker* CheckerOf() const override { return CheckerT::TryInstance(); }
+    GateCourseChecker* GateCheckerOf() const override { return CheckerT::TryInstance(); }
 };
 
 template <class Self, class StarterT> class GateCourseCheckerFor : public GateCourseChecker,
@@ -193,17 +155,17 @@ public:
 
 protected:
     explicit GateCourseCheckerFor(GateCourseRules rules) : GateCourseChecker(std::move(rules)) {}
-    GateCourseStarter* Starter() const override { return StarterT::TryInstance(); }
+    GateCourseStarter* GateStarter() const override { return StarterT::TryInstance(); }
 };
 
 // Gates outlive a once-only course's checker, so they look it up silently.
-template <class CheckerT, bool kSingleDigit> class GateCourseGateFor : public GateCourseGate {
+template <class CheckerT, bool kSingleDigit> class GateCourseGateFor : public CourseGate {
 public:
     // The gate number is the fifth character alone (else every character after the fourth).
     static constexpr bool kSingleDigitNumber = kSingleDigit;
 
 protected:
-    GateCourseChecker* CheckerOf() const override { return CheckerT::TryInstance(); }
+    CourseChecker* CheckerOf() const override { return CheckerT::TryInstance(); }
     bool SingleDigit() const override { return kSingleDigit; }
 };
 

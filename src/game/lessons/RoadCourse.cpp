@@ -1,29 +1,19 @@
 #include "game/lessons/RoadCourse.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
-#include "engine/render/mesh_renderer.h"
-#include "game/audio_ads/Manager_Sounds.h"
-#include "game/core/SaveData.h"
-#include "game/lessons/CourseBests.h"
 #include "game/lessons/CourseChecks.h"
-#include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/Scene_Game.h"
-#include "game/ui/Controller_UI_PopupCenter.h"
-#include "kit/analytics/analytics.h"
 #include "kit/tween/ease.h"
 #include "kit/tween/tweens.h"
 #include "kit/vehicle/vehicle_controller.h"
 
 namespace Velmora {
 
-using course::IsLesson;
 using course::kCarTag;
 using course::LessonDone;
 
@@ -39,65 +29,30 @@ JumpBack JumpBack::ForDistance(float d) {
 
 // ---- checker -------------------------------------------------------------------------
 
-RoadCourseChecker::RoadCourseChecker(CourseFacts f) : facts(std::move(f)) {}
+RoadCourseChecker::RoadCourseChecker(CourseFacts f)
+    : CourseChecker(f.lessonId, f.gateEventPrefix, true), facts(std::move(f)) {}
 
-void RoadCourseChecker::awake() {
-    courseName = Manager_Lesson::GetCourseName(facts.lessonId);
-    setActive(Sign_Mines, false);
-}
+void RoadCourseChecker::awake() { setActive(Sign_Mines, false); }
 
-void RoadCourseChecker::ShowPopup(const std::string& type) {
-    setActive(UI_PopupCenter, true);
-    if (Controller_UI_PopupCenter* center = Controller_UI_PopupCenter::Instance()) center->Show(type, isLessonDone);
-}
-
-void RoadCourseChecker::SendEvent(const std::string& what) {
-    SaveData::Analytics().logEvent("Lesson_" + courseName + "_" + what, {{"isLessonDone", isLessonDone}});
-}
-
-void RoadCourseChecker::CheckReady() {
-    PlayerCar = nullptr;
-    if (!IsLesson() || isChecking || isReady) return;
-    isReady = true;
-    Manager_Sounds::PlayEffect(SoundEffect::CourseReady);
-    if (LessonDone(facts.lessonId)) isLessonDone = true;
+void RoadCourseChecker::OnReady() {
     if (facts.signOnReady) setActive(Sign_Mines, true);
-    ShowPopup("Ready");
-    CourseBests::AnnounceReady(facts.lessonId);
 }
 
-void RoadCourseChecker::CheckStart() {
-    if (!IsLesson() || !isReady || isChecking) return;
-    isChecking = true;
-    runStartS = engine().time().time();
-    Manager_Sounds::PlayEffect(SoundEffect::CourseStart);
+void RoadCourseChecker::OnStart() {
     setActive(Sign_Mines, true);
-    ShowPopup("Start");
-    if (Scene_Game* game = Scene_Game::Instance()) game->Start_Course(facts.lessonId, isLessonDone);
+    if (Scene_Game* game = Scene_Game::Instance()) game->Start_Course(LessonId(), IsLessonDone());
     PlayerCar = engine().findWithTag(kCarTag);
-    SendEvent("Start");
 }
 
-void RoadCourseChecker::CheckFinish() {
-    if (!isChecking) return;
-    isReady = false;
-    isChecking = false;
-    PlayerCar = nullptr;
-    ++clears;
-    ShowPopup("Clear");
-    if (runStartS >= 0.0)
-        CourseBests::AnnounceClear(facts.lessonId, static_cast<float>(engine().time().time() - runStartS));
-    runStartS = -1.0;
+void RoadCourseChecker::OnClear() {
     setActive(Sign_Mines, false);
-    Scene_Game* game = Scene_Game::Instance();
-    if (game) game->End_Course();
-    if (isLessonDone) {
-        if (game) game->DoRewardMedal(facts.lessonId);
-    } else {
-        if (Manager_Lesson* lessons = Manager_Lesson::Instance()) lessons->SetDoneLesson(facts.lessonId);
-        if (RoadCourseStarter* starter = Starter()) starter->SetEntranceColor_Blue();
-    }
-    SendEvent("Finish");
+    if (Scene_Game* game = Scene_Game::Instance()) game->End_Course();
+    PayClear();
+}
+
+void RoadCourseChecker::OnResume() {
+    if (LessonDone(LessonId())) SetLessonDone();
+    setActive(Sign_Mines, true);
 }
 
 void RoadCourseChecker::DoCourseOut() {
@@ -107,8 +62,7 @@ void RoadCourseChecker::DoCourseOut() {
 }
 
 void RoadCourseChecker::DoExit(bool isExplode) {
-    isReady = false;
-    isChecking = false;
+    EndRunState();
     if (Scene_Game* game = Scene_Game::Instance()) game->End_Course();
     setActive(Sign_Mines, false);
     if (isExplode) {
@@ -167,73 +121,6 @@ void RoadCourseChecker::FinishJump() {
     gameObject().setActive(false);
 }
 
-void RoadCourseChecker::Resume() {
-    isReady = true;
-    isChecking = true;
-    runStartS = -1.0; // the time before the restart is not known
-    if (LessonDone(facts.lessonId)) isLessonDone = true;
-    setActive(Sign_Mines, true);
-}
-
-void RoadCourseChecker::OnGate(int myNum) {
-    if (myNum < 0) {
-        CheckFinish();
-    } else if (myNum == 0) {
-        CheckStart();
-    } else {
-        SaveData::Analytics().logEvent(facts.gateEventPrefix + std::to_string(myNum));
-    }
-}
-
-// ---- starter -------------------------------------------------------------------------
-
-void RoadCourseStarter::start() {
-    RoadCourseChecker* checker = CheckerOf();
-    // A run resumed by the game scene's first frame keeps its checker on.
-    if (!checker || !checker->IsChecking()) setActive(Checker, false);
-    if (checker && LessonDone(checker->Facts().lessonId)) SetEntranceColor_Blue();
-}
-
-void RoadCourseStarter::SetEntranceColor_Blue() {
-    if (!Entrance) return;
-    if (auto* renderer = Entrance->getComponent<engine::MeshRenderer>()) renderer->material.color = mColorBlue;
-}
-
-void RoadCourseStarter::CancelLesson() {
-    if (RoadCourseChecker* checker = CheckerOf()) checker->CancelReady();
-    setActive(Checker, false);
-}
-
-void RoadCourseStarter::Resume() {
-    setActive(Checker, true);
-    if (RoadCourseChecker* checker = CheckerOf()) checker->Resume();
-}
-
-void RoadCourseStarter::onTriggerExit(engine::Collider& other) {
-    if (!other.gameObject().compareTag(kCarTag)) return;
-    setActive(Checker, true);
-    if (RoadCourseChecker* checker = CheckerOf()) checker->CheckReady();
-}
-
-// ---- gates ---------------------------------------------------------------------------
-
-void RoadCourseGate::awake() {
-    const std::string& name = gameObject().name();
-    isGoal = name == "Gate_Goal";
-    if (isGoal) return;
-    if (name.size() > 4 && std::isdigit(static_cast<unsigned char>(name[4]))) {
-        myNum = name[4] - '0';
-    } else {
-        myNum = -2;
-        engine::Log::error("Course gate without a number: " + name);
-    }
-}
-
-void RoadCourseGate::onTriggerEnter(engine::Collider& other) {
-    if (!other.gameObject().compareTag(kCarTag) || (!isGoal && myNum < 0)) return;
-    if (RoadCourseChecker* checker = CheckerOf()) checker->OnGate(isGoal ? -1 : myNum);
-}
-
 // ---- road ----------------------------------------------------------------------------
 
 void RoadCourseRoad::PieceEntered(engine::Collider& other) { ++overlaps[&other.gameObject()]; }
@@ -247,7 +134,7 @@ void RoadCourseRoad::PieceLeft(engine::Collider& other) {
     RoadCourseChecker* checker = CheckerOf();
     if (checker && checker->IsChecking()) {
         checker->DoCourseOut();
-    } else if (RoadCourseStarter* starter = StarterOf()) {
+    } else if (CourseStarter* starter = StarterOf()) {
         starter->CancelLesson();
     }
 }

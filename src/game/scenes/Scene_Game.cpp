@@ -1,9 +1,5 @@
 #include "game/scenes/Scene_Game.h"
 
-#include <cmath>
-#include <cstdio>
-
-#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -12,110 +8,53 @@
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/MedalWallet.h"
-#include "game/core/Saturating.h"
 #include "game/core/SaveData.h"
-#include "game/driving/DriveMode.h"
-#include "game/driving/Manager_Driving.h"
-#include "game/ui/Controller_UI_ToolTip.h"
-#include "game/world/Controller_Player.h"
-#include "game/world/Manager_NPC_Talking.h"
-#include "game/world/Manager_Mission.h"
 #include "game/driving/Controller_UI_Reception.h"
 #include "game/driving/Controller_UI_Result_Lesson.h"
-#include "game/lessons/Controller_Lesson_Crank.h"
-#include "game/lessons/Controller_Lesson_Curves.h"
-#include "game/lessons/Controller_Lesson_CstCanyon.h"
-#include "game/lessons/Controller_Lesson_Mountain.h"
-#include "game/lessons/Controller_Lesson_Spring.h"
-#include "game/lessons/Controller_Lesson_Waves.h"
+#include "game/driving/DriveMode.h"
+#include "game/driving/Manager_Driving.h"
 #include "game/lessons/Manager_Lesson.h"
-#include "game/ui/Controller_UI_Pause.h"
+#include "game/scenes/RepeatRewards.h"
+#include "game/scenes/SceneInterstitials.h"
 #include "game/ui/Controller_UI_Player.h"
-#include "game/ui/Controller_UI_PopupCenter.h"
-#include "game/ui/Controller_UI_PopupUnder.h"
+#include "game/ui/Controller_UI_ToolTip.h"
+#include "game/world/Controller_Player.h"
+#include "game/world/Manager_Mission.h"
+#include "game/world/Manager_NPC_Talking.h"
 
 namespace Velmora {
 
-namespace {
+Scene_Game::Scene_Game() : RewardMedalList(RepeatRewards::List()) {}
 
-template <class T>
-T loadOrCreate(kit::SaveStore& store, const char* key, const kit::SaveSettings& settings, const T& fallback) {
-    if (std::optional<T> v = store.tryLoad<T>(key, settings)) return *v;
-    store.save(key, fallback, settings);
-    return fallback;
-}
-
-} // namespace
-
-Scene_Game::Scene_Game()
-    : RewardMedalList{
-          {"013", "8000", "スーパークランクを通過", "Pass the super crank course", "中国語"},
-          {"014", "8000", "連続カーブを通過", "Pass the continuous curve", "中国語"},
-          {"018", "13000", "マウンテンを通過", "Pass the mountain course", "中国語"},
-          {"019", "20000", "連続キャニオンを通過", "Pass the consecutive canyon", "中国語"},
-          {"020", "15000", "ダブルループを通過", "Pass the double loop", "中国語"},
-      } {}
-
-std::string Scene_Game::FormatClock(float seconds) {
-    const int minutes = static_cast<int>(std::fmod(seconds / 60.0f, 60.0f));
-    const int secs = static_cast<int>(std::fmod(seconds, 60.0f));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, secs);
-    return buf;
-}
-
-int Scene_Game::FindDoneLessonNum(const std::string& ID) const {
-    int found = -1;
-    for (std::size_t i = 0; i < RewardMedalList.size(); ++i)
-        if (!RewardMedalList[i].empty() && RewardMedalList[i][0] == ID) found = static_cast<int>(i);
-    return found;
-}
+int Scene_Game::FindDoneLessonNum(const std::string& ID) const { return RepeatRewards::Find(RewardMedalList, ID); }
 
 bool Scene_Game::IsDriving() const {
     if (const Manager_Driving* driving = Manager_Driving::TryInstance()) return driving->isDriving;
     // Before the driving manager exists (scene creation), the saved flag is its state.
-    return SaveData::Store().tryLoad<bool>("isDriving").value_or(false);
+    return SaveData::Load(SaveKeys::isDriving).value_or(false);
 }
 
 void Scene_Game::awake() {
     SetInstance(this);
+    if (Controller_AdMob* ads = Controller_AdMob::TryInstance()) ads->SetSceneMusic(refAs<Scene_Game>());
     SaveData::Analytics().logLevelStart("Scene_Game");
     setActive(UI_FirstBlinder, true);
 
-    ply_settings = SaveData::Settings(SaveFile::Ply);
-    mny_settings = SaveData::Settings(SaveFile::Mny);
-    tim_settings = SaveData::Settings(SaveFile::Tim);
-    loc_settings = SaveData::Settings(SaveFile::Loc);
+    interstitial_count = SaveData::Load(SaveKeys::InterstitialCount).value_or(0);
+    ControlDriveMode = SaveData::LoadOrCreate(SaveKeys::ControlDriveMode, interstitial_count == 0 ? 1 : 0);
+    TipsDisplay = SaveData::LoadOrCreate(SaveKeys::TipsDisplay);
 
-    engine::PreferenceStore& prefs = engine().prefs();
-    interstitial_count = prefs.getInt(PrefKey::InterstitialCount);
-    if (prefs.hasKey(PrefKey::ControlDriveMode)) {
-        ControlDriveMode = prefs.getInt(PrefKey::ControlDriveMode);
-    } else {
-        ControlDriveMode = interstitial_count == 0 ? 1 : 0;
-        prefs.setInt(PrefKey::ControlDriveMode, ControlDriveMode);
-        prefs.flush();
-    }
-    if (prefs.hasKey(PrefKey::TipsDisplay)) {
-        TipsDisplay = prefs.getInt(PrefKey::TipsDisplay);
-    } else {
-        TipsDisplay = 1;
-        prefs.setInt(PrefKey::TipsDisplay, 1);
-        prefs.flush();
-    }
-
-    kit::SaveStore& store = SaveData::Store();
-    const int medal = loadOrCreate<std::int32_t>(store, "medal", mny_settings, 5000);
+    const int medal = SaveData::LoadOrCreate(SaveKeys::medal);
     DispMedalTxt(medal);
     engine::Log::info("medal:" + std::to_string(medal));
 
     const float step = engine().time().deltaTime();
-    isLesson = loadOrCreate<bool>(store, "isLesson", ply_settings, false);
-    LessonTime = loadOrCreate<float>(store, "LessonTime", tim_settings, step);
-    isCourse = loadOrCreate<bool>(store, "isCourse", ply_settings, false);
-    curCourseName = loadOrCreate<std::string>(store, "curCourseName", ply_settings, std::string());
-    CourseTime = loadOrCreate<float>(store, "CourseTime", tim_settings, step);
-    engine::Log::info("isLesson:" + std::string(isLesson ? "True" : "False") + " LessonTime:" + FormatClock(LessonTime));
+    isLesson = SaveData::LoadOrCreate(SaveKeys::isLesson);
+    LessonTime = SaveData::LoadOrCreate(SaveKeys::LessonTime, step);
+    isCourse = SaveData::LoadOrCreate(SaveKeys::isCourse);
+    curCourseName = SaveData::LoadOrCreate(SaveKeys::curCourseName);
+    CourseTime = SaveData::LoadOrCreate(SaveKeys::CourseTime, step);
+    engine::Log::info("isLesson:" + std::string(isLesson ? "True" : "False") + " LessonTime:" + m_lessonClock.Text());
 
     engine().time().setTimeScale(1.0f);
     for (engine::GameObject* hidden : {UI_Pause, UI_Reception, UI_ResultLesson, UI_Talk}) setActive(hidden, false);
@@ -166,11 +105,7 @@ void Scene_Game::start() {
         gm->isGame = false;
         gm->isPause = false;
     }
-    interstitial_count = SaturatingIncrement(interstitial_count);
-    ApplyStartInterstitial();
-    engine::PreferenceStore& prefs = engine().prefs();
-    prefs.setInt(PrefKey::InterstitialCount, interstitial_count);
-    prefs.flush();
+    if (!m_interstitials.AtStart()) StartBGM();
 
     setActive(FPS_CNT, false);
     if (isCourse) Set_Course();
@@ -181,116 +116,30 @@ void Scene_Game::start() {
     isMissionDone_0000 = missions && missions->CheckDoneMission("0000");
 }
 
-void Scene_Game::ApplyStartInterstitial() {
-    const Manager_Game* gm = Manager_Game::Instance();
-    const int interval = gm ? gm->interstitial_interval : 1;
-    const int minimum = gm ? gm->interstitial_min : 2;
-    const bool due = Controller_AdMob::IsInterstitialDue(interstitial_count, interval, minimum);
-    Controller_AdMob* ads = Controller_AdMob::TryInstance();
-    const bool loaded = ads && ads->isLoaded_Interstial;
-    engine::Log::info(std::string("Interstitial at start: count ") + std::to_string(interstitial_count) +
-                      (due ? (loaded ? ", due and loaded" : ", due but none loaded") : ", not due"));
-    if (due && loaded) {
-        engine::Log::info("SHOW INTERSTITIAL");
-        ads->ShowInterstitial("Start");
-    } else {
-        StartBGM();
-    }
-    if (due)
-        SaveData::Analytics().logEvent("Scene_Start_Interstitial", {{"Type", std::string("AD")},
-                                                                    {"SDK", std::string("AdMob")},
-                                                                    {"isLoaded", loaded},
-                                                                    {"interstitial_count", interstitial_count}});
-}
-
 void Scene_Game::update() {
     if (const Manager_Game* gm = Manager_Game::Instance(); gm && gm->isPause) return;
     const float dt = engine().time().deltaTime();
     if (isLesson) {
-        RunLessonCountdown(dt);
-        if (isCourse) RunCourseCountdown(dt);
+        const bool timeUp = m_lessonClock.Tick(dt);
+        if (LessonTime_Txt) LessonTime_Txt->setText(m_lessonClock.Text());
+        if (timeUp) Finish_CarLesson();
+        if (isCourse) m_courseRun.Tick(dt, CourseTime_Txt);
     }
-    RunSaveCycle(dt);
+    m_saveCycle.Run(dt, {isLesson, LessonTime, isCourse, CourseTime});
 }
 
-void Scene_Game::RunLessonCountdown(float dt) {
-    LessonTime -= dt - LessonStartTime;
-    if (LessonTime_Txt) LessonTime_Txt->setText(FormatClock(LessonTime));
-    if (LessonTime <= 0.0f) Finish_CarLesson();
-}
-
-void Scene_Game::RunCourseCountdown(float dt) {
-    CourseTime -= dt;
-    if (CourseTime_Txt) CourseTime_Txt->setText(FormatClock(CourseTime));
-    if (CourseTime <= 0.0f) {
-        isCourse = false;
-        DoExit_Course(true);
-    }
-}
-
-void Scene_Game::RunSaveCycle(float dt) {
-    timeElapsed += dt;
-    if (timeElapsed < timeOut) return;
-    if (!isLessonTime) {
-        if (Manager_Driving* driving = Manager_Driving::Instance()) driving->DoSave();
-        if (Controller_Player* player = Controller_Player::Instance()) player->DoSave();
-    } else {
-        timeElapsed = 0.0f;
-        kit::SaveStore& store = SaveData::Store();
-        if (isLesson) {
-            store.save("LessonTime", LessonTime, tim_settings);
-            if (isCourse) store.save("CourseTime", CourseTime, tim_settings);
-        }
-    }
-    isLessonTime = !isLessonTime;
-}
-
-void Scene_Game::DoSave() {
-    if (Controller_Player* player = Controller_Player::Instance()) player->DoSave();
-    if (Manager_Driving* driving = Manager_Driving::Instance()) driving->DoSave();
-    SaveData::Store().save("LessonTime", LessonTime, tim_settings);
-}
+void Scene_Game::DoSave() { m_saveCycle.SaveAll(LessonTime); }
 
 void Scene_Game::DispMedalTxt(int MEDAL) {
     if (medal_txt) medal_txt->setText(std::to_string(MEDAL));
 }
 
-void Scene_Game::SetPause() {
-    Manager_Game* gm = Manager_Game::Instance();
-    if (!gm) return;
-    Controller_AdMob* ads = Controller_AdMob::TryInstance();
-    if (gm->isPause) {
-        engine().time().setTimeScale(1.0f);
-        engine().audio().setMasterVolume(1.0f);
-        gm->isGame = true;
-        ShowPlayerControls();
-        if (ads) ads->HideBanner();
-        if (!isMissionDone_0000)
-            if (Manager_Mission* missions = Manager_Mission::Instance()) missions->SetDoneMission("0000");
-        setActive(UI_Pause, false);
-    } else {
-        engine().time().setTimeScale(0.0f);
-        engine().audio().setMasterVolume(0.5f);
-        gm->isGame = false;
-        if (Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance(); talk && talk->isTalking) talk->End_Talk();
-        HidePlayerControls();
-        setActive(UI_Pause, true);
-        if (Controller_UI_Pause* menu = Controller_UI_Pause::TryInstance()) menu->ShowTop();
-        setActive(Btn_Abort, isLesson);
-        setActive(Btn_Debug_Medals, gm->isDebug);
-        if (ads) ads->ShowBanner();
-        DoSave();
-        SaveData::Analytics().logEvent("Open_Pause", {{"Type", std::string("Button")}, {"isLesson", isLesson}});
-    }
-    if (engine::GameObject* tagged = engine().findWithTag("Player")) Player = tagged;
-    gm->isPause = !gm->isPause;
-}
+void Scene_Game::SetPause() { m_pause.Toggle(); }
 
 void Scene_Game::SetControlDriveMode(int mode) {
     Manager_Sounds::PlayEffect(SoundEffect::Tap);
     ControlDriveMode = mode;
-    engine().prefs().setInt(PrefKey::ControlDriveMode, mode);
-    engine().prefs().flush();
+    SaveData::Save(SaveKeys::ControlDriveMode, mode);
     if (IsDriving())
         if (Manager_Driving* driving = Manager_Driving::Instance()) driving->SwitchDriveController();
 }
@@ -305,7 +154,7 @@ void Scene_Game::Add_Medals() {
     DispMedalTxt(*balance);
 }
 
-void Scene_Game::MuteSounds(bool STATUS) { engine().audio().setMasterVolume(STATUS ? 0.5f : 1.0f); }
+void Scene_Game::MuteSounds(bool STATUS) { m_pause.Mute(STATUS); }
 
 void Scene_Game::setFPS_CNT(bool STATUS) { setActive(FPS_CNT, STATUS); }
 
@@ -348,14 +197,9 @@ void Scene_Game::Set_Talk_UI(bool STATUS) {
     });
 }
 
-void Scene_Game::StartBGM() {
-    setActive(UI_FirstBlinder, false);
-    Manager_Sounds::PlayMusic(Music::School);
-}
+void Scene_Game::StartBGM() { m_pause.StartMusic(); }
 
-void Scene_Game::StopBGM() {
-    if (Manager_Sounds* s = Manager_Sounds::Instance()) s->StopBGM();
-}
+void Scene_Game::StopBGM() { m_pause.StopMusic(); }
 
 void Scene_Game::Delete_ES3() {
     Manager_Sounds::PlayEffect(SoundEffect::Close);
@@ -369,12 +213,6 @@ void Scene_Game::ShuffleIntArray(std::vector<int>& deck) {
 }
 
 // ---- lesson life cycle -------------------------------------------------------------
-
-void Scene_Game::Freeze(bool frozen) {
-    engine().time().setTimeScale(frozen ? 0.0f : 1.0f);
-    engine().audio().setMasterVolume(frozen ? 0.5f : 1.0f);
-    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = frozen;
-}
 
 void Scene_Game::SetLessonHud(bool buttons, bool lessonTimer) {
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) {
@@ -396,10 +234,10 @@ void Scene_Game::SetReception(bool STATUS) {
         setActive(UI_Reception, true);
         if (Controller_UI_Reception* reception = Controller_UI_Reception::Instance()) reception->ShowScreen();
         if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(false);
-        Freeze(true);
+        m_pause.Freeze(true);
         return;
     }
-    Freeze(false);
+    m_pause.Freeze(false);
     ShowPlayerControls();
     setActive(UI_Reception, false);
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(true);
@@ -407,16 +245,13 @@ void Scene_Game::SetReception(bool STATUS) {
 }
 
 void Scene_Game::RunLessonFor(float SetTime, engine::GameObject* closingScreen) {
-    engine().time().setTimeScale(1.0f);
-    engine().audio().setMasterVolume(1.0f);
-    LessonTime = SetTime;
-    LessonStartTime = engine().time().deltaTime();
+    m_pause.Freeze(false);
+    m_lessonClock.Run(SetTime, engine().time().deltaTime());
     isLesson = true;
-    SaveData::Store().save("isLesson", true, ply_settings);
+    SaveData::Save(SaveKeys::isLesson, true);
     SetLessonHud(true, true);
     ShowPlayerControls();
     setActive(closingScreen, false);
-    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
     DoSave();
 }
 
@@ -443,61 +278,55 @@ bool licenceIsDue() {
 
 } // namespace
 
-void Scene_Game::Finish_CarLesson() {
-    if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->RequestInterstitial();
-    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = true;
-    engine().audio().setMasterVolume(0.5f);
+// The result screen over the frozen scene, when the time is up or the player asks to abort:
+// the first-lesson milestone, then the result or the abort question, or the licence once
+// every lesson is done and none is held yet.
+void Scene_Game::StopLessonBehindResultScreen(bool timeUp) {
+    m_pause.Freeze(true);
     SetLessonHud(false, false);
     setActive(UI_ResultLesson, true);
-    if (markFirstLesson("SetDoneLesson()")) isLesson004 = true;
-    if (!licenceIsDue()) {
-        Manager_Sounds::PlayEffect(SoundEffect::TimeUp);
-        if (Controller_UI_Result_Lesson* result = Controller_UI_Result_Lesson::Instance()) result->ShowResult();
-    } else {
+    if (markFirstLesson(timeUp ? "SetDoneLesson()" : nullptr)) isLesson004 = true;
+    if (licenceIsDue()) {
         ShowGetLicense();
+    } else {
+        Manager_Sounds::PlayEffect(timeUp ? SoundEffect::TimeUp : SoundEffect::Tap);
+        if (Controller_UI_Result_Lesson* result = Controller_UI_Result_Lesson::Instance()) {
+            if (timeUp) result->ShowResult();
+            else result->ShowAbort();
+        }
     }
     ShowBanner(true);
-    engine().time().setTimeScale(0.0f);
+}
+
+void Scene_Game::Finish_CarLesson() {
+    if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->RequestInterstitial();
+    StopLessonBehindResultScreen(true);
 }
 
 void Scene_Game::Show_Abort() {
-    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = true;
     if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->RequestInterstitial();
     SaveData::Analytics().logEvent("Lesson_Abort_Show", {{"curCourseName", curCourseName}});
-    engine().audio().setMasterVolume(0.5f);
-    SetLessonHud(false, false);
     setActive(UI_Pause, false);
-    setActive(UI_ResultLesson, true);
-    if (markFirstLesson(nullptr)) isLesson004 = true;
-    if (!licenceIsDue()) {
-        Manager_Sounds::PlayEffect(SoundEffect::Tap);
-        if (Controller_UI_Result_Lesson* result = Controller_UI_Result_Lesson::Instance()) result->ShowAbort();
-    } else {
-        ShowGetLicense();
-    }
-    ShowBanner(true);
-    engine().time().setTimeScale(0.0f);
+    StopLessonBehindResultScreen(false);
 }
 
 void Scene_Game::Resume_CarLesson() {
-    engine().time().setTimeScale(1.0f);
+    m_pause.Freeze(false);
     SaveData::Analytics().logEvent("Lesson_Abort_Resume", {{"curCourseName", curCourseName}});
-    engine().audio().setMasterVolume(1.0f);
     SetLessonHud(true, true);
     ShowPlayerControls();
     setActive(UI_ResultLesson, false);
-    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
     DoSave();
     ShowBanner(false);
 }
 
+// Ends the lesson from the result or abort screen: play goes on, the lesson cars and the player go home.
 void Scene_Game::EndLesson(const char* event) {
-    engine().time().setTimeScale(1.0f);
+    m_pause.Freeze(false);
     SaveData::Analytics().logEvent(event, {{"curCourseName", curCourseName}});
     isLesson = false;
-    SaveData::Store().save("isLesson", false, ply_settings);
+    SaveData::Save(SaveKeys::isLesson, false);
     if (Manager_Driving* driving = Manager_Driving::Instance()) driving->ResetAllLessonCarPos();
-    engine().audio().setMasterVolume(1.0f);
     if (Controller_Player* player = Controller_Player::Instance()) player->ResetPos();
 }
 
@@ -505,7 +334,6 @@ void Scene_Game::LeaveResultScreen() {
     if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) hud->EnableBtns(true);
     setActive(UI_ResultLesson, false);
     ShowPlayerControls();
-    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
 }
 
 void Scene_Game::Close_Result() {
@@ -524,12 +352,7 @@ void Scene_Game::Close_Result() {
         if (Manager_Lesson* l = Manager_Lesson::Instance()) l->ShowPopupFor004();
     if (level <= 0) {
         isLesson004 = false;
-        if (!notice) {
-            if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->ShowInterstitial("FinishLsn");
-            SaveData::Analytics().logEvent("Lesson_Result_Interstitial", {{"UI", std::string("UI_Result")},
-                                                                          {"Type", std::string("AD")},
-                                                                          {"SDK", std::string("AdMob")}});
-        }
+        if (!notice) m_interstitials.AfterResult();
     } else {
         const Manager_Mission* missions = Manager_Mission::Instance();
         if (missions && !missions->CheckDoneMission("0015")) {
@@ -551,18 +374,7 @@ void Scene_Game::Close_Abort() {
         isLesson004 = false;
         if (Manager_Lesson* lessons = Manager_Lesson::Instance()) lessons->ShowPopupFor004();
     } else {
-        interstitial_count = SaturatingIncrement(interstitial_count);
-        const Manager_Game* gm = Manager_Game::Instance();
-        const int interval = gm ? gm->interstitial_interval : 1;
-        const int minimum = gm ? gm->interstitial_min : 2;
-        if (Controller_AdMob::IsInterstitialDue(interstitial_count, interval, minimum)) {
-            if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->ShowInterstitial("Abort");
-            SaveData::Analytics().logEvent("Lesson_Abort_Interstitial", {{"Type", std::string("AD")},
-                                                                         {"SDK", std::string("AdMob")},
-                                                                         {"interstitial_count", interstitial_count}});
-        }
-        engine().prefs().setInt(PrefKey::InterstitialCount, interstitial_count);
-        engine().prefs().flush();
+        m_interstitials.AfterAbort();
     }
     ShowBanner(false);
     DoSave();
@@ -570,115 +382,18 @@ void Scene_Game::Close_Abort() {
 
 // ---- course runs and rewards ---------------------------------------------------------
 
-std::pair<float, int> Scene_Game::CourseClock(const std::string& CourseName, bool isLessonDone) {
-    struct Row {
-        const char* id;
-        float firstS, againS;
-        int icon;
-    };
-    static const Row kRows[] = {
-        {"013", 130, 115, 0}, {"014", 70, 55, 1}, {"015", 30, 17, 2}, {"018", 140, 120, 3}, {"017", 140, 120, 5},
-    };
-    for (const Row& r : kRows)
-        if (CourseName == r.id) return {isLessonDone ? r.againS : r.firstS, r.icon};
-    return {120.0f, 0};
-}
-
 void Scene_Game::Start_Course(const std::string& CourseName, bool isLessonDone) {
-    curCourseName = CourseName;
-    isTmpCourseLessonDone = isLessonDone;
-    const auto [seconds, icon] = CourseClock(CourseName, isLessonDone);
-    CourseTime = seconds;
-    isCourse = true;
-    kit::SaveStore& store = SaveData::Store();
-    store.save("isCourse", true, ply_settings);
-    store.save("curCourseName", curCourseName, ply_settings);
-    if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) {
-        hud->DisplayCourseTimer(true, isLessonDone, true);
-        hud->SetCourseIcon(icon);
-    }
+    m_courseRun.Start(CourseName, isLessonDone);
 }
 
-void Scene_Game::End_Course() {
-    if (Controller_UI_Player* hud = Controller_UI_Player::Instance())
-        hud->DisplayCourseTimer(false, isTmpCourseLessonDone, true);
-    isCourse = false;
-    curCourseName.clear();
-    kit::SaveStore& store = SaveData::Store();
-    store.save("isCourse", false, ply_settings);
-    store.save("curCourseName", curCourseName, ply_settings);
-    store.save("CourseTime", 0.0f, tim_settings);
-}
+void Scene_Game::End_Course() { m_courseRun.End(); }
 
-void Scene_Game::DoExit_Course(bool isTimeOut) {
-    if (isTimeOut)
-        if (Controller_UI_PopupCenter* center = Controller_UI_PopupCenter::Instance())
-            center->Show("TimeOut", isTmpCourseLessonDone);
-    if (Controller_UI_Player* hud = Controller_UI_Player::Instance())
-        hud->DisplayCourseTimer(false, isTmpCourseLessonDone, true);
-    // The course's checker takes its exit and ends the run; a course without a checker in
-    // this scene has its run ended here, so nothing is left half open.
-    const std::string course = curCourseName;
-    RoadCourseChecker* checker = nullptr;
-    if (course == "013") checker = Controller_Lesson_Crank_Checker::Instance();
-    else if (course == "014") checker = Controller_Lesson_Curves_Checker::Instance();
-    GateCourseChecker* heights = nullptr;
-    if (course == "015") heights = Controller_Lesson_Waves_Checker::TryInstance();
-    else if (course == "018") heights = Controller_Lesson_Mountain_Checker::TryInstance();
-    else if (course == "017") heights = Controller_Lesson_Spring_Checker::TryInstance();
-    if (checker) checker->DoExit(false);
-    else if (heights) heights->DoExit();
-    else if (!course.empty()) End_Course();
-    SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(course) + "_Exit",
-                                   {{"isTmpCourseLessonDone", isTmpCourseLessonDone}});
-}
+void Scene_Game::DoExit_Course(bool isTimeOut) { m_courseRun.Exit(isTimeOut); }
 
-void Scene_Game::Set_Course() {
-    static const std::pair<const char*, int> kIcons[] = {{"013", 0}, {"014", 1}, {"015", 2}, {"018", 3}, {"017", 5},
-                                                          {"019", 6}};
-    int icon = 0;
-    for (const auto& [id, n] : kIcons)
-        if (curCourseName == id) icon = n;
-    RoadCourseStarter* starter = nullptr;
-    if (curCourseName == "013") starter = Controller_Lesson_Crank_Starter::Instance();
-    else if (curCourseName == "014") starter = Controller_Lesson_Curves_Starter::Instance();
-    GateCourseStarter* heights = nullptr;
-    if (curCourseName == "015") heights = Controller_Lesson_Waves_Starter::TryInstance();
-    else if (curCourseName == "018") heights = Controller_Lesson_Mountain_Starter::TryInstance();
-    else if (curCourseName == "017") heights = Controller_Lesson_Spring_Starter::TryInstance();
-    else if (curCourseName == "019") heights = Controller_Lesson_CstCanyon_Starter::TryInstance();
-    if (starter) starter->Resume();
-    if (heights) heights->Resume();
-    const Manager_Lesson* lessons = Manager_Lesson::Instance();
-    isTmpCourseLessonDone = lessons && lessons->CheckDoneLesson(curCourseName);
-    SaveData::Analytics().logEvent("Lesson_" + Manager_Lesson::GetCourseName(curCourseName) + "_Resume",
-                                   {{"isTmpCourseLessonDone", isTmpCourseLessonDone}});
-    if (Controller_UI_Player* hud = Controller_UI_Player::Instance()) {
-        hud->DisplayCourseTimer(true, isTmpCourseLessonDone, true);
-        hud->SetCourseIcon(icon);
-    }
-}
+void Scene_Game::Set_Course() { m_courseRun.Resume(); }
 
 void Scene_Game::DoRewardMedal(const std::string& ID) {
-    const int row = FindDoneLessonNum(ID);
-    if (row < 0) return;
-    int reward = 0;
-    try {
-        reward = std::stoi(RewardMedalList[static_cast<std::size_t>(row)][1]);
-    } catch (...) {
-        return;
-    }
-    const std::optional<std::int32_t> credited = MedalWallet::Credit(reward);
-    if (!credited) {
-        Manager_Sounds::PlayEffect(SoundEffect::Refused);
-        engine::Log::info("メダルのデータがありません");
-        return;
-    }
-    const int balance = *credited;
-    DispMedalTxt(balance);
-    Manager_Sounds::PlayEffect(SoundEffect::LessonDone);
-    if (Controller_UI_PopupUnder* under = Controller_UI_PopupUnder::Instance()) under->ShowDoneLesson(ID, reward);
-    SaveData::Analytics().logEvent("Lesson_Reward", {{"Cur_LessonID", ID}, {"medal", balance}});
+    if (const std::optional<int> balance = RepeatRewards::Pay(RewardMedalList, ID)) DispMedalTxt(*balance);
 }
 
 void Scene_Game::ShowGetLicense() {

@@ -2,12 +2,20 @@
 // Controller of the game scene, the hub of play: loads the play state (medals, lesson and
 // course run with their clocks), shows the driving or walking controls, picks the player
 // model, runs the lesson and course countdowns, saves positions and clocks on a two-second
-// cycle, and freezes and resumes the scene for the pause menu.
+// cycle, and freezes and resumes the scene for the pause menu. The rest of the game calls
+// the operations below; their bodies hand the work to helpers that act on the scene's fields
+// (LessonClock, CourseRun, RepeatRewards, SaveCycle, PauseFlow, SceneInterstitials).
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/singleton.h"
+#include "game/audio_ads/SceneMusic.h"
+#include "game/scenes/CourseRun.h"
+#include "game/scenes/LessonClock.h"
+#include "game/scenes/PauseFlow.h"
+#include "game/scenes/SaveCycle.h"
+#include "game/scenes/SceneInterstitials.h"
 #include "kit/save/save_types.h"
 
 namespace engine {
@@ -17,7 +25,7 @@ class UiText;
 
 namespace Velmora {
 
-class Scene_Game : public engine::Component, public engine::SceneSingleton<Scene_Game> {
+class Scene_Game : public engine::Component, public engine::SceneSingleton<Scene_Game>, public SceneMusic {
 public:
     Scene_Game();
 
@@ -67,8 +75,8 @@ public:
     void setFPS_CNT(bool STATUS);
     void Reset_PlayerPos();
     void Set_Talk_UI(bool STATUS);
-    void StartBGM();
-    void StopBGM();
+    void StartBGM() override;
+    void StopBGM() override;
     void Delete_ES3();
     void ShuffleIntArray(std::vector<int>& deck);
     int FindDoneLessonNum(const std::string& ID) const;
@@ -89,16 +97,12 @@ public:
     void DoRewardMedal(const std::string& ID);
     void ShowGetLicense();
     void SetDoneMission0015();
-    // Seconds and course icon of a run, by course and whether its lesson is already done.
-    static std::pair<float, int> CourseClock(const std::string& CourseName, bool isLessonDone);
 
     // The player picks a driving control: stored at once, applied at once while driving.
     void SetControlDriveMode(int mode);
     // Debug gift: 5000 medals more, when a balance exists.
     void Add_Medals();
 
-    // "mm:ss" of a countdown: whole minutes and seconds, truncated toward zero.
-    static std::string FormatClock(float seconds);
     // The controls the table of driving and walking states asks for.
     void ShowControls(bool isDriving);
     // Back to play: the control set of the player's state, walking or driving in the chosen
@@ -114,17 +118,14 @@ public:
     void update() override;
 
 private:
-    void RunLessonCountdown(float dt);
-    void RunCourseCountdown(float dt);
-    void RunSaveCycle(float dt);
-    void ApplyStartInterstitial();
-    // Frozen: time scale 0, master volume 0.5, the game manager's isPause set; and back.
-    void Freeze(bool frozen);
+    friend class PauseFlow;
+
     void SetLessonHud(bool buttons, bool lessonTimer);
     void HidePlayerControls();
     void ShowBanner(bool shown);
     // The shared steps of starting and extending, and of closing a lesson by result or abort.
     void RunLessonFor(float SetTime, engine::GameObject* closingScreen);
+    void StopLessonBehindResultScreen(bool timeUp);
     void EndLesson(const char* event);
     void LeaveResultScreen();
 
@@ -132,10 +133,15 @@ private:
     bool isLesson004 = false;
     bool isMissionDone_0000 = false;
     int interstitial_count = 0;
-    kit::SaveSettings ply_settings, mny_settings, tim_settings, loc_settings;
     float timeOut = 2.0f;
     bool isLessonTime = false;
     float timeElapsed = 0.0f;
+
+    LessonClock m_lessonClock{LessonTime, LessonStartTime};
+    SaveCycle m_saveCycle{timeOut, isLessonTime, timeElapsed};
+    PauseFlow m_pause{*this};
+    SceneInterstitials m_interstitials{interstitial_count};
+    CourseRun m_courseRun{{isCourse, curCourseName, CourseTime, isTmpCourseLessonDone}};
 };
 
 } // namespace Velmora

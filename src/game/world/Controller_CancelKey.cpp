@@ -11,8 +11,8 @@
 namespace Velmora {
 
 void Controller_CancelKey::update() {
-    const kit::TouchControls* controls = engine().system<kit::TouchControls>();
-    if (!controls || !controls->pressed("Cancel")) return;
+    kit::TouchControls* controls = engine().system<kit::TouchControls>();
+    if (!controls || !controls->pressed(m_cancel.in(*controls))) return;
     if (engine().ui().clickCancel()) return;
     // Nothing to close: in play the key pauses, as the pause button does.
     const Manager_Game* gm = Manager_Game::Instance();

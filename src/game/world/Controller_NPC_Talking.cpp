@@ -36,7 +36,7 @@ void Controller_NPC_Talking::StartTalking() {
 
 void Controller_NPC_Talking::update() {
     kit::TouchControls* controls = engine().system<kit::TouchControls>();
-    if (!controls || !controls->pressed("Fire3")) return;
+    if (!controls || !controls->pressed(m_talkButton.in(*controls))) return;
     // The same pad button brakes a car, and nothing is said behind the pause screen.
     const Manager_Game* gm = Manager_Game::Instance();
     const Controller_Player* player = Controller_Player::TryInstance();

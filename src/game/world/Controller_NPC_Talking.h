@@ -4,6 +4,7 @@
 // person to the player when a conversation starts, and shows the speech-bubble cue over the
 // person while the player can talk to it.
 #include "engine/core/component.h"
+#include "kit/controls/touch_controls.h"
 
 namespace engine {
 class Collider;
@@ -29,6 +30,9 @@ class Controller_NPC_Talking : public engine::Component {
     void onTriggerEnter(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;
     void onDisable() override;
+
+  private:
+    kit::ControlName m_talkButton{"Fire3"};
 };
 
 } // namespace Velmora

@@ -37,14 +37,11 @@ engine::GameObject* Controller_Player::Body() const {
 
 void Controller_Player::awake() {
     SetInstance(this);
-    loc_settings = SaveData::Settings(SaveFile::Loc);
-    kit::SaveStore& store = SaveData::Store();
-    isDriving = store.tryLoad<bool>("isDriving").value_or(false);
+    isDriving = SaveData::Load(SaveKeys::isDriving).value_or(false);
 }
 
 void Controller_Player::start() {
-    kit::SaveStore& store = SaveData::Store();
-    if (std::optional<kit::TransformRecord> saved = store.tryLoad<kit::TransformRecord>("player_pos", loc_settings)) {
+    if (std::optional<kit::TransformRecord> saved = SaveData::Load(SaveKeys::player_pos)) {
         // A damaged or far-away record would put the player in the void: keep the scene's place.
         if (finite(saved->position) && glm::length(saved->position) < Controller_RCCRide::kMaxPlausibleDistanceM &&
             std::isfinite(saved->yawDeg())) {
@@ -83,10 +80,10 @@ void Controller_Player::FeedRig() {
     // While a talk is open the walking controls are hidden; keys and pad must not walk either.
     const Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance();
     if (!(talk && talk->isTalking)) {
-        c.move = controls->stick("Move");
+        c.move = controls->stick(m_move.in(*controls));
         // Keys walk, Shift runs; a stick (on screen or on a pad) runs when pushed fully.
-        c.run = controls->held("Run") || glm::length(controls->analogStick("Move")) > 0.92f;
-        c.jump = controls->pressed("Jump");
+        c.run = controls->held(m_run.in(*controls)) || glm::length(controls->analogStick(m_move.in(*controls))) > 0.92f;
+        c.jump = controls->pressed(m_jump.in(*controls));
     }
     rig->setControls(c);
     if (c.jump) rig->requestJump();
@@ -118,7 +115,7 @@ void Controller_Player::update() {
         // A talk is finished before the player drives off (its panel would stay behind).
         const Manager_NPC_Talking* talk = Manager_NPC_Talking::TryInstance();
         const bool talking = talk && talk->isTalking;
-        const bool ridePressed = controls && controls->pressed("Fire1") && !wasDriving && !talking;
+        const bool ridePressed = controls && controls->pressed(m_ride.in(*controls)) && !wasDriving && !talking;
         if (ridePressed && inReach)
             if (Manager_Driving* driving = Manager_Driving::Instance()) driving->GetOnCar(inReach->name());
     }
@@ -157,7 +154,7 @@ void Controller_Player::DoSave() {
     record.position = body->transform().position();
     record.rotation = body->transform().rotation();
     record.scale = body->transform().localScale();
-    SaveData::Store().save("player_pos", record, loc_settings);
+    SaveData::Save(SaveKeys::player_pos, record);
 }
 
 void Controller_Player::JumpToPark() {

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/singleton.h"
+#include "kit/controls/touch_controls.h"
 #include "kit/save/save_types.h"
 
 namespace engine {
@@ -52,8 +53,8 @@ private:
     void Place(glm::vec3 position, float yawDeg);
     void FeedRig();
 
-    kit::SaveSettings loc_settings;
     bool m_wasDriving = false; // at the end of the previous frame
+    kit::ControlName m_move{"Move"}, m_run{"Run"}, m_jump{"Jump"}, m_ride{"Fire1"};
 };
 
 } // namespace Velmora

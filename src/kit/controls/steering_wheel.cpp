@@ -27,7 +27,7 @@ SteeringWheel& SteeringWheel::create(engine::GameObject& parent, const std::stri
     gripImg.raycastTarget = false;
 
     auto& wheel = base.addComponent<SteeringWheel>();
-    wheel.controlName = name;
+    wheel.setControlName(name);
     wheel.grip = gripRect.refAs<engine::UiRect>();
     wheel.registerWith(parent.scene().engine());
     return wheel;

@@ -15,6 +15,7 @@ namespace kit {
 
 class SteeringWheel : public TouchControl {
   public:
+    SteeringWheel() : TouchControl(Kind::Wheel) {}
     float maxAngleDeg = 180.0f;
     float returnSpeedDegPerS = 540.0f;
     // Pointers closer to the centre than this (reference pixels) do not turn it: the angle is noise there.

@@ -23,7 +23,7 @@ TouchButton& TouchButton::create(engine::GameObject& parent, const std::string& 
     text.fontSize = diameter * 0.4f;
     text.bold = true;
     auto& button = go.addComponent<TouchButton>();
-    button.controlName = name;
+    button.setControlName(name);
     button.registerWith(parent.scene().engine());
     return button;
 }

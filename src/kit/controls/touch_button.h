@@ -15,6 +15,7 @@ namespace kit {
 
 class TouchButton : public TouchControl {
   public:
+    TouchButton() : TouchControl(Kind::Button) {}
     static TouchButton& create(engine::GameObject& parent, const std::string& name, const std::string& label,
                                glm::vec2 anchor, glm::vec2 posRef, float diameter = 160.0f);
 

@@ -11,12 +11,21 @@
 namespace kit {
 
 const std::string& TouchControl::name() const {
-    return controlName.empty() ? gameObject().name() : controlName;
+    return m_controlName.empty() ? gameObject().name() : m_controlName;
+}
+
+void TouchControl::setControlName(std::string name) {
+    if (name == this->name()) return;
+    std::string before = this->name();
+    m_controlName = std::move(name);
+    if (m_registeredWith)
+        if (auto* controls = m_registeredWith->system<TouchControls>()) controls->rename(*this, before);
 }
 
 void TouchControl::registerWith(engine::Engine& engine) {
-    if (m_registered) return;
-    m_registered = true;
+    if (m_registeredWith) return;
+    m_registeredWith = &engine;
+    if (m_controlName.empty()) m_controlName = gameObject().name();
     if (auto* controls = engine.system<TouchControls>())
         controls->add(*this);
     else

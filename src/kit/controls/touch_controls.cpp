@@ -15,6 +15,7 @@ namespace kit {
 TouchControls::TouchControls(engine::Engine& engine) : m_engine(engine) {
     const auto defaults = defaultControlBindings();
     m_bindings.assign(defaults.begin(), defaults.end());
+    indexBindings();
 }
 
 TouchControls& TouchControls::install(engine::Engine& engine) {
@@ -24,18 +25,53 @@ TouchControls& TouchControls::install(engine::Engine& engine) {
 
 void TouchControls::setBindings(std::vector<ControlBinding> bindings) {
     m_bindings = std::move(bindings);
+    indexBindings();
+}
+
+TouchControls::Named& TouchControls::intern(std::string_view name) {
+    auto it = m_index.find(name);
+    if (it == m_index.end()) {
+        it = m_index.emplace(std::string(name), static_cast<std::uint32_t>(m_named.size())).first;
+        m_named.emplace_back();
+    }
+    return m_named[it->second];
+}
+
+void TouchControls::indexBindings() {
+    for (Named& n : m_named)
+        n.bindings.clear();
+    for (std::size_t i = 0; i < m_bindings.size(); ++i)
+        intern(m_bindings[i].control).bindings.push_back(i);
+}
+
+ControlHandle TouchControls::handle(std::string_view name) {
+    intern(name);
+    return ControlHandle{m_index.find(name)->second};
+}
+
+const TouchControls::Named* TouchControls::find(std::string_view name) const {
+    auto it = m_index.find(name);
+    return it == m_index.end() ? nullptr : &m_named[it->second];
+}
+
+const TouchControls::Named* TouchControls::find(ControlHandle h) const {
+    return h.index < m_named.size() ? &m_named[h.index] : nullptr;
 }
 
 void TouchControls::add(TouchControl& control) {
     m_controls.push_back(control.refAs<TouchControl>());
+    intern(control.name()).controls.push_back(control.refAs<TouchControl>());
 }
 
-template <class T> std::vector<T*> TouchControls::controlsNamed(std::string_view name) const {
-    std::vector<T*> out;
+void TouchControls::rename(TouchControl& control, std::string_view oldName) {
+    if (auto it = m_index.find(oldName); it != m_index.end())
+        std::erase_if(m_named[it->second].controls, [&](const auto& ref) { return ref.get() == &control; });
+    // Among the new name's controls it takes its place by registration order, as if it had
+    // been created with that name.
+    std::vector<engine::Ref<TouchControl>>& list = intern(control.name()).controls;
+    list.clear();
     for (const auto& ref : m_controls)
-        if (auto* c = dynamic_cast<T*>(ref.get()); c && c->isActiveAndEnabled() && c->name() == name)
-            out.push_back(c);
-    return out;
+        if (TouchControl* c = ref.get(); c && c->name() == control.name()) list.push_back(ref);
 }
 
 float TouchControls::bindingValue(const ControlBinding& b) const {
@@ -56,17 +92,31 @@ float TouchControls::bindingValue(const ControlBinding& b) const {
     return 0.0f;
 }
 
-glm::vec2 TouchControls::stick(std::string_view name) const { return stickSum(name, true, true); }
+namespace {
+// The live, switched-on controls of one kind among a name's controls.
+template <class T, class Fn> void forEachLive(const std::vector<engine::Ref<TouchControl>>& controls,
+                                              TouchControl::Kind kind, Fn&& fn) {
+    for (const auto& ref : controls)
+        if (TouchControl* c = ref.get(); c && c->kind() == kind && c->isActiveAndEnabled())
+            fn(*static_cast<T*>(c));
+}
+} // namespace
 
-glm::vec2 TouchControls::analogStick(std::string_view name) const { return stickSum(name, true, false); }
+glm::vec2 TouchControls::stick(std::string_view name) const { return stickSum(find(name), true, true); }
+glm::vec2 TouchControls::stick(ControlHandle h) const { return stickSum(find(h), true, true); }
 
-glm::vec2 TouchControls::stickSum(std::string_view name, bool onScreen, bool keys) const {
+glm::vec2 TouchControls::analogStick(std::string_view name) const { return stickSum(find(name), true, false); }
+glm::vec2 TouchControls::analogStick(ControlHandle h) const { return stickSum(find(h), true, false); }
+
+glm::vec2 TouchControls::stickSum(const Named* n, bool onScreen, bool keys) const {
+    if (!n) return glm::vec2(0.0f);
     glm::vec2 v(0.0f);
     if (onScreen)
-        for (auto* s : controlsNamed<VirtualJoystick>(name))
-            v += s->value();
-    for (const ControlBinding& b : m_bindings) {
-        if (b.control != name || (!keys && b.source == BindingSource::Key)) continue;
+        forEachLive<VirtualJoystick>(n->controls, TouchControl::Kind::Stick,
+                                     [&](const VirtualJoystick& s) { v += s.value(); });
+    for (std::size_t i : n->bindings) {
+        const ControlBinding& b = m_bindings[i];
+        if (!keys && b.source == BindingSource::Key) continue;
         if (b.target == BindingTarget::StickX)
             v.x += bindingValue(b);
         else if (b.target == BindingTarget::StickY)
@@ -77,34 +127,42 @@ glm::vec2 TouchControls::stickSum(std::string_view name, bool onScreen, bool key
     return len > 1.0f ? v / len : v;
 }
 
-float TouchControls::wheel(std::string_view name) const {
+float TouchControls::wheel(std::string_view name) const { return wheelSum(find(name)); }
+float TouchControls::wheel(ControlHandle h) const { return wheelSum(find(h)); }
+
+float TouchControls::wheelSum(const Named* n) const {
+    if (!n) return 0.0f;
     float v = 0.0f;
-    for (auto* w : controlsNamed<SteeringWheel>(name))
-        v += w->value();
-    for (const ControlBinding& b : m_bindings)
-        if (b.control == name && b.target == BindingTarget::Wheel) v += bindingValue(b);
+    forEachLive<SteeringWheel>(n->controls, TouchControl::Kind::Wheel, [&](const SteeringWheel& w) { v += w.value(); });
+    for (std::size_t i : n->bindings)
+        if (m_bindings[i].target == BindingTarget::Wheel) v += bindingValue(m_bindings[i]);
     return std::clamp(v, -1.0f, 1.0f);
 }
 
-bool TouchControls::heldNow(std::string_view name) const {
-    for (auto* btn : controlsNamed<TouchButton>(name))
-        if (btn->isHeld()) return true;
-    for (const ControlBinding& b : m_bindings)
-        if (b.control == name && b.target == BindingTarget::Button && bindingValue(b) > 0.5f) return true;
+bool TouchControls::heldNow(const Named& n) const {
+    bool held = false;
+    forEachLive<TouchButton>(n.controls, TouchControl::Kind::Button, [&](const TouchButton& b) { held |= b.isHeld(); });
+    if (held) return true;
+    for (std::size_t i : n.bindings)
+        if (m_bindings[i].target == BindingTarget::Button && bindingValue(m_bindings[i]) > 0.5f) return true;
     return false;
 }
 
-bool TouchControls::touchWentDown(std::string_view name) const {
-    for (auto* btn : controlsNamed<TouchButton>(name))
-        if (btn->wentDownThisFrame()) return true;
-    return false;
+bool TouchControls::touchWentDown(const Named& n) const {
+    bool down = false;
+    forEachLive<TouchButton>(n.controls, TouchControl::Kind::Button,
+                             [&](const TouchButton& b) { down |= b.wentDownThisFrame(); });
+    return down;
 }
 
-ButtonState TouchControls::button(std::string_view name) const {
-    auto it = m_prevHeld.find(name);
-    const bool before = it != m_prevHeld.end() && it->second;
-    const bool now = heldNow(name);
-    const bool tapped = touchWentDown(name); // down and up inside one frame
+ButtonState TouchControls::button(std::string_view name) const { return buttonOf(find(name)); }
+ButtonState TouchControls::button(ControlHandle h) const { return buttonOf(find(h)); }
+
+ButtonState TouchControls::buttonOf(const Named* n) const {
+    if (!n) return {};
+    const bool before = n->heldBefore;
+    const bool now = heldNow(*n);
+    const bool tapped = touchWentDown(*n); // down and up inside one frame
     ButtonState s;
     s.held = now;
     s.pressed = !before && (now || tapped);
@@ -113,45 +171,45 @@ ButtonState TouchControls::button(std::string_view name) const {
 }
 
 void TouchControls::setVisible(std::string_view name, bool visible) {
-    for (const auto& ref : m_controls)
-        if (TouchControl* c = ref.get(); c && c->name() == name) c->gameObject().setActive(visible);
+    if (const Named* n = find(name))
+        for (const auto& ref : n->controls)
+            if (TouchControl* c = ref.get()) c->gameObject().setActive(visible);
 }
 
 bool TouchControls::isVisible(std::string_view name) const {
-    for (const auto& ref : m_controls)
-        if (TouchControl* c = ref.get(); c && c->name() == name && c->gameObject().activeInHierarchy())
-            return true;
-    return false;
+    const Named* n = find(name);
+    return n && std::any_of(n->controls.begin(), n->controls.end(), [](const auto& ref) {
+               return ref.get() && ref.get()->gameObject().activeInHierarchy();
+           });
 }
 
 bool TouchControls::hasControl(std::string_view name) const {
-    return std::any_of(m_controls.begin(), m_controls.end(), [&](const auto& ref) {
-        return ref.get() && !ref.get()->gameObject().isDestroyed() && ref.get()->name() == name;
-    });
+    const Named* n = find(name);
+    return n && std::any_of(n->controls.begin(), n->controls.end(),
+                            [](const auto& ref) { return ref.get() && !ref.get()->gameObject().isDestroyed(); });
 }
 
 void TouchControls::preUpdate(engine::Engine& engine) {
-    std::erase_if(m_controls, [](const auto& ref) { return !ref.get(); });
+    auto gone = [](const auto& ref) { return !ref.get(); };
+    if (std::erase_if(m_controls, gone) > 0)
+        for (Named& n : m_named)
+            std::erase_if(n.controls, gone);
     const float dt = engine.time().unscaledDeltaTime();
     for (const auto& ref : m_controls)
         if (TouchControl* c = ref.get(); c && c->isActiveAndEnabled()) c->step(dt);
     // A stick nobody touches shows what the keys or the pad push it to.
-    for (const auto& ref : m_controls)
-        if (auto* s = dynamic_cast<VirtualJoystick*>(ref.get()); s && s->isActiveAndEnabled())
-            s->showBoundValue(stickSum(s->name(), false, true));
+    forEachLive<VirtualJoystick>(m_controls, TouchControl::Kind::Stick, [&](VirtualJoystick& s) {
+        s.showBoundValue(stickSum(find(s.name()), false, true));
+    });
 }
 
 void TouchControls::lateStep(engine::Engine&) {
     // Remember what was held at the end of this frame; the next frame's edges compare with it.
-    std::vector<std::string> names;
-    for (const ControlBinding& b : m_bindings)
-        if (b.target == BindingTarget::Button) names.emplace_back(b.control);
+    for (Named& n : m_named)
+        n.heldBefore = heldNow(n);
     for (const auto& ref : m_controls)
-        if (auto* btn = dynamic_cast<TouchButton*>(ref.get())) names.push_back(btn->name());
-    for (const std::string& n : names)
-        m_prevHeld[n] = heldNow(n);
-    for (const auto& ref : m_controls)
-        if (auto* btn = dynamic_cast<TouchButton*>(ref.get())) btn->endFrame();
+        if (TouchControl* c = ref.get(); c && c->kind() == TouchControl::Kind::Button)
+            static_cast<TouchButton*>(c)->endFrame();
 }
 
 } // namespace kit

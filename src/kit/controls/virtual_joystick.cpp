@@ -26,7 +26,7 @@ VirtualJoystick& VirtualJoystick::create(engine::GameObject& parent, const std::
     knobImg.raycastTarget = false;
 
     auto& stick = base.addComponent<VirtualJoystick>();
-    stick.controlName = name;
+    stick.setControlName(name);
     stick.radius = radius;
     stick.knob = knobRect.refAs<engine::UiRect>();
     stick.registerWith(parent.scene().engine());

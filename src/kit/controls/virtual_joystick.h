@@ -15,6 +15,7 @@ namespace kit {
 
 class VirtualJoystick : public TouchControl {
   public:
+    VirtualJoystick() : TouchControl(Kind::Stick) {}
     float radius = 120.0f;  // knob travel, reference pixels
     float deadZone = 0.05f; // fraction of the radius that still reads as zero
     engine::Ref<engine::UiRect> knob;

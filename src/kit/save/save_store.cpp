@@ -23,7 +23,9 @@ namespace kit {
 
 struct SaveStore::FileState {
     SaveFileStatus status = SaveFileStatus::Missing;
-    json doc = json::object();
+    // Shared with the writer while it encodes a snapshot; a save during that write changes a
+    // copy (see editableDoc), so the writer's snapshot stays as it was taken.
+    std::shared_ptr<json> doc = std::make_shared<json>(json::object());
     // What the next write of this file uses (the settings of the latest save).
     bool encrypt = true;
     std::string password;
@@ -318,7 +320,7 @@ SaveStore::~SaveStore() {
         m_stop = true;
         ++m_flushRequest; // one last try of every pending write
     }
-    m_changed.notify_all();
+    m_work.notify_one();
     // The writer drains every dirty file before it leaves.
     if (m_writer.joinable()) m_writer.join();
 }
@@ -375,13 +377,14 @@ void SaveStore::loadFile(const std::string& relPath, FileState& state, const Sav
         reportDamage(relPath, state, "content is not a save document");
         return;
     }
-    state.doc = std::move(doc);
+    *state.doc = std::move(doc);
     state.status = SaveFileStatus::Ok;
     if (decoded.unbound && !m_options.inspectOnly) {
         // An older file, read once: written again at once in the form bound to its name.
         engine::Log::info("SaveStore: " + relPath + " is in the older format; rewriting it");
         state.dirty = true;
-        m_changed.notify_all();
+        m_writerAsleep = false;
+        m_work.notify_one(); // files are read when first used (a start, a load), not in a frame's save
     }
     if (decoded.key) {
         state.key = std::move(decoded.key);
@@ -391,7 +394,7 @@ void SaveStore::loadFile(const std::string& relPath, FileState& state, const Sav
 
 void SaveStore::reportDamage(const std::string& relPath, FileState& state, const std::string& reason) {
     state.status = SaveFileStatus::Damaged;
-    state.doc = json::object();
+    state.doc = std::make_shared<json>(json::object());
     DamagedFile notice{relPath, "", reason};
     if (!m_options.inspectOnly) {
         // Keep the bytes for a later look, out of the way of the fresh file the game will write.
@@ -418,7 +421,7 @@ void SaveStore::reportDamage(const std::string& relPath, FileState& state, const
 bool SaveStore::keyExists(std::string_view key, const SaveSettings& settings) {
     std::lock_guard lock(m_mutex);
     FileState* state = fileFor(settings.path, settings, nullptr);
-    return state && state->doc.contains(key);
+    return state && state->doc->contains(key);
 }
 
 std::optional<json> SaveStore::fetchValue(std::string_view key, const char* typeName, const SaveSettings& settings,
@@ -426,8 +429,8 @@ std::optional<json> SaveStore::fetchValue(std::string_view key, const char* type
     std::lock_guard lock(m_mutex);
     FileState* state = fileFor(settings.path, settings, file);
     if (!state) return std::nullopt;
-    auto it = state->doc.find(key);
-    if (it == state->doc.end()) {
+    auto it = state->doc->find(key);
+    if (it == state->doc->end()) {
         engine::Log::error("SaveStore: key " + quoted(key) + " not found in " + *file);
         return std::nullopt;
     }
@@ -449,19 +452,24 @@ bool SaveStore::storeValue(std::string_view key, json entry, const SaveSettings&
         engine::Log::error("SaveStore: refused to save under an empty key");
         return false;
     }
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         FileState* state = fileFor(settings.path, settings, nullptr);
         if (!state) return false;
-        state->doc[std::string(key)] = std::move(entry);
+        // The writer may still hold the last snapshot of this file: then the save goes into a
+        // copy (the writer only ever reads what it took).
+        if (state->doc.use_count() > 1) state->doc = std::make_shared<json>(*state->doc);
+        (*state->doc)[std::string(key)] = std::move(entry);
         if (state->status == SaveFileStatus::Missing) state->status = SaveFileStatus::Ok;
         state->encrypt = settings.encrypt;
         state->password = settings.password;
         state->dirty = true;
         // Held files keep their values in memory only; the caller's write still "succeeds"
         // for this run, as with any other value read from memory.
+        wake = std::exchange(m_writerAsleep, false); // one wake serves every save until it runs
     }
-    m_changed.notify_all();
+    if (wake) m_work.notify_one();
     return true;
 }
 
@@ -485,7 +493,19 @@ bool SaveStore::save(std::string_view key, const T& value, const SaveSettings& s
     return storeValue(key, json{{"type", Codec::kType}, {"value", Codec::toJson(value)}}, settings);
 }
 
+template <SaveValue T>
+const char* saveTypeName() {
+    return ValueCodec<T>::kType;
+}
+
+template <SaveValue T>
+std::string saveValueText(const T& value) {
+    return json(ValueCodec<T>::toJson(value)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 #define VELMORA_SAVE_VALUE_TYPE(T)                                                                           \
+    template const char* saveTypeName<T>();                                                                  \
+    template std::string saveValueText<T>(const T&);                                                         \
     template std::optional<T> SaveStore::load<T>(std::string_view, const SaveSettings&);                     \
     template bool SaveStore::save<T>(std::string_view, const T&, const SaveSettings&);
 VELMORA_SAVE_VALUE_TYPE(std::int32_t)
@@ -515,7 +535,7 @@ bool SaveStore::deleteFile(std::string_view path) {
         // Drop a queued write, wait out one in progress: nothing of this file reaches disk after us.
         FileState* state = it->second.get();
         state->dirty = false;
-        m_changed.wait(lock, [state] { return !state->writing; });
+        m_progress.wait(lock, [state] { return !state->writing; });
         m_files.erase(*rel);
     }
     std::error_code ec;
@@ -538,8 +558,8 @@ bool SaveStore::flush() {
     std::unique_lock lock(m_mutex);
     if (m_options.inspectOnly) return true;
     const std::uint64_t request = ++m_flushRequest;
-    m_changed.notify_all();
-    m_changed.wait(lock, [this, request] { return flushDoneLocked(request); });
+    m_work.notify_one();
+    m_progress.wait(lock, [this, request] { return flushDoneLocked(request); });
     // A held file's values never landed either.
     return std::none_of(m_files.begin(), m_files.end(), [](const auto& e) { return e.second->dirty; });
 }
@@ -555,6 +575,7 @@ std::vector<std::string> SaveStore::pendingFiles() const {
 void SaveStore::writerLoop() {
     using Clock = std::chrono::steady_clock;
     std::unique_lock lock(m_mutex);
+    Clock::time_point lastWrite = Clock::now();
     while (true) {
         // Due: a new write, a retry whose wait is over, or any pending write a flush asked for.
         const Clock::time_point now = Clock::now();
@@ -571,10 +592,19 @@ void SaveStore::writerLoop() {
         }
         if (dirty == m_files.end()) {
             if (m_stop) return;
+            const bool polling = m_options.writerPoll.count() > 0 && now - lastWrite < m_options.writerPollFor;
+            if (polling) {
+                // Saves keep coming: look again soon rather than be woken by one of them.
+                const Clock::time_point look = now + m_options.writerPoll;
+                m_work.wait_until(lock, nextRetry ? std::min(*nextRetry, look) : look);
+                continue;
+            }
+            m_writerAsleep = true;
             if (nextRetry)
-                m_changed.wait_until(lock, *nextRetry);
+                m_work.wait_until(lock, *nextRetry);
             else
-                m_changed.wait(lock);
+                m_work.wait(lock);
+            m_writerAsleep = false;
             continue;
         }
         const std::string relPath = dirty->first;
@@ -583,7 +613,7 @@ void SaveStore::writerLoop() {
         state.writing = true;
         state.attemptedFlush = m_flushRequest;
         // Snapshot of the latest state; saves made while we write mark the file dirty again.
-        const json doc = state.doc;
+        std::shared_ptr<const json> doc = state.doc;
         const bool encrypt = state.encrypt;
         const std::string password = state.password;
         std::optional<SaveFileKey> key;
@@ -594,7 +624,13 @@ void SaveStore::writerLoop() {
         std::string error;
         std::optional<std::vector<unsigned char>> bytes;
         // Invalid UTF-8 in a string must not take the writer down.
-        const std::string body = doc.dump(-1, ' ', false, json::error_handler_t::replace);
+        const std::string body = doc->dump(-1, ' ', false, json::error_handler_t::replace);
+        {
+            // Let go under the lock, so a save that then finds the document unshared changes it
+            // in place only after this thread has stopped reading it.
+            std::lock_guard release(m_mutex);
+            doc.reset();
+        }
         if (encrypt) {
             if (!key) {
                 // New file or new password: a fresh salt, derived once and kept for the file's life.
@@ -613,6 +649,7 @@ void SaveStore::writerLoop() {
         if (ok && m_options.logLandedWrites) engine::Log::info("SaveStore: saved " + relPath + " " + body);
 
         lock.lock();
+        lastWrite = Clock::now();
         state.writing = false;
         if (derived && state.password == password) {
             state.key = std::move(key);
@@ -634,7 +671,7 @@ void SaveStore::writerLoop() {
                                                              : std::min(state.retryDelay * 2, m_options.retryMax);
             state.retryAt = Clock::now() + state.retryDelay;
         }
-        m_changed.notify_all();
+        m_progress.notify_all();
     }
 }
 
@@ -666,7 +703,7 @@ std::optional<json> SaveStore::document(const SaveSettings& settings) {
     std::lock_guard lock(m_mutex);
     FileState* state = fileFor(settings.path, settings, nullptr);
     if (!state || state->status != SaveFileStatus::Ok) return std::nullopt;
-    return state->doc;
+    return *state->doc;
 }
 
 } // namespace kit

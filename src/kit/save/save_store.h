@@ -2,6 +2,8 @@
 // Typed values under string keys, one key space per file, files under one data folder.
 // Reads are served from an in-memory copy (each file is read at most once per run); writes
 // update that copy at once and reach disk behind the caller, atomically, on a writer thread.
+// The writer takes a shared snapshot of a file's document under the lock and encodes and
+// writes it without the lock, so a caller never waits behind a copy or a disk.
 #include "kit/build_settings.h"
 #include "kit/save/save_types.h"
 
@@ -29,6 +31,14 @@ concept SaveValue =
     std::is_same_v<T, DateTime> || std::is_same_v<T, glm::vec3> || std::is_same_v<T, StringGrid> ||
     std::is_same_v<T, TransformRecord>;
 
+// The type a value of T is stored under ("int", "bool", "float", "string", "datetime", "vec3",
+// "stringgrid", "transform"); a load that asks for another type finds nothing.
+template <SaveValue T>
+const char* saveTypeName();
+// A value as a file's document shows it (compact JSON), for listings.
+template <SaveValue T>
+std::string saveValueText(const T& value);
+
 struct SaveStoreOptions {
     // Used by the calls without settings: this file, encrypted with this password.
     std::string defaultFile = "save.es3";
@@ -42,6 +52,13 @@ struct SaveStoreOptions {
     std::chrono::milliseconds retryMax{8000};
     // Logs "SaveStore: saved <file> <content>" each time a file has landed on disk (crash trials).
     bool logLandedWrites = false;
+    // Zero: a save wakes the writer when it sleeps. Set (a game in its frame loop): while saves
+    // keep coming, the writer looks for new ones by itself this often, so a save in a frame
+    // only marks its file; the writer goes to sleep once writerPollFor has passed without a
+    // write, and the next save wakes it. A busy writer is never woken: it looks for more work
+    // before it sleeps.
+    std::chrono::milliseconds writerPoll{0};
+    std::chrono::milliseconds writerPollFor{10000};
 };
 
 enum class SaveFileStatus { Ok, Missing, Damaged, Unreadable, Refused };
@@ -129,7 +146,9 @@ private:
     SaveSettings m_defaultSettings;
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_work;     // the writer sleeps on it
+    std::condition_variable m_progress; // flush and delete wait on it for the writer
+    bool m_writerAsleep = false;        // until a save wakes it (not looking by itself); no wake on its way
     std::map<std::string, std::unique_ptr<FileState>> m_files;
     std::vector<DamagedFile> m_notices;
     std::uint64_t m_flushRequest = 0;
