@@ -90,7 +90,11 @@ bool GameApp::openWindow() {
     options.needsScreen = true;
     m_platform = backend::SdlPlatform::create(options);
     if (!m_platform) return false;
-    m_renderer = backend::GlRenderer::create(*m_platform);
+    backend::RendererOptions renderOptions;
+    // Only a run that takes screenshots (--screenshot, or shots in its input script) needs
+    // each frame kept to read back; any other draws its last pass straight into the window.
+    renderOptions.keepFrames = m_options.screenshot.has_value() || !m_script.empty();
+    m_renderer = backend::GlRenderer::create(*m_platform, renderOptions);
     if (!m_renderer) {
         m_platform.reset();
         return false;
