@@ -373,6 +373,35 @@ TEST(PhysicsWorld, TriggersAreFoundWhereTheyAreNowThroughMovesSwitchesAndSlotReu
     EXPECT_TRUE(w.isInside(reused, ballA));
 }
 
+// Scenery touching scenery, or a kinematic body standing on it, costs the step nothing, even
+// after being switched off and on or moved; a body the solver moves does.
+TEST(PhysicsWorld, OnlyPairsWithABodyTheSolverMovesAreWorkedOut) {
+    PhysicsWorld w;
+    BodyDef floor;
+    floor.shape = ShapeDef::box({10.0f, 0.5f, 10.0f});
+    floor.position = {0, -0.5f, 0};
+    w.createBody(floor);
+    BodyDef wall;
+    wall.shape = ShapeDef::box({0.2f, 1.0f, 5.0f});
+    wall.shape.localOffset = {0, 1.0f, 0};
+    const BodyId wallId = w.createBody(wall);
+    BodyDef walker;
+    walker.type = BodyType::Kinematic;
+    walker.shape = ShapeDef::capsule(0.3f, 1.8f);
+    walker.position = {2, 0.9f, 0};
+    const BodyId walkerId = w.createBody(walker);
+    for (int i = 0; i < 5; ++i) w.step(kStep);
+    w.setEnabled(wallId, false);
+    w.setEnabled(wallId, true);
+    w.setPose(wallId, {0.1f, 0, 0}, glm::quat(1, 0, 0, 0));
+    w.setPose(walkerId, {2.5f, 0.9f, 0}, glm::quat(1, 0, 0, 0));
+    for (int i = 0; i < 5; ++i) w.step(kStep);
+    EXPECT_EQ(w.contactPairCount(), 0u);
+    addBall(w, {-3, 0.5f, 0});
+    w.step(kStep);
+    EXPECT_EQ(w.contactPairCount(), 1u);
+}
+
 TEST(PhysicsWorld, CapsuleSweepStopsAtWallsAndIgnoresWhatItLeaves) {
     PhysicsWorld w;
     addGround(w);

@@ -330,6 +330,33 @@ TEST_F(EngineTest, TheDrawnFrameFollowsRenderersAddedHiddenAndDestroyed) {
     EXPECT_TRUE(engine.buildRenderFrame().items.empty());
 }
 
+TEST_F(EngineTest, TheDrawnFrameFollowsTheMainCameraAndTheLightAsTheyComeAndGo) {
+    engine.registerScene("A", [](Scene& s) {
+        s.createObject("plain").addComponent<engine::Camera>();
+        GameObject& main = s.createObject("main");
+        main.setTag("MainCamera");
+        main.transform().setPosition({0, 5, 0});
+        main.addComponent<engine::Camera>();
+    });
+    ASSERT_TRUE(engine.loadSceneNow("A"));
+    EXPECT_EQ(&engine.mainCamera()->gameObject(), engine.find("main"));
+    engine.find("main")->getComponent<engine::Camera>()->setEnabled(false);
+    EXPECT_EQ(&engine.mainCamera()->gameObject(), engine.find("plain"));
+    engine.find("plain")->setActive(false);
+    EXPECT_EQ(&engine.mainCamera()->gameObject(), engine.find("main")) << "any camera on an active object";
+    engine.find("plain")->setTag("MainCamera");
+    engine.find("plain")->setActive(true);
+    EXPECT_EQ(&engine.mainCamera()->gameObject(), engine.find("plain"));
+
+    const glm::vec3 defaultColor = engine::RenderLight{}.color;
+    EXPECT_EQ(engine.buildRenderFrame().light.color, defaultColor);
+    GameObject& sun = engine.activeScene()->createObject("sun");
+    sun.addComponent<engine::DirectionalLight>().light.color = glm::vec3(0.25f);
+    EXPECT_EQ(engine.buildRenderFrame().light.color, glm::vec3(0.25f));
+    sun.setActive(false);
+    EXPECT_EQ(engine.buildRenderFrame().light.color, defaultColor);
+}
+
 TEST(TransformTest, ChildrenFollowTheirParentAndReparentingKeepsTheWorldPose) {
     Engine engine;
     engine.registerScene("A", [](Scene&) {});

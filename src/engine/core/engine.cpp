@@ -345,12 +345,17 @@ void Engine::tick(float realDtS) {
 // ---- rendering -------------------------------------------------------------------
 
 const Camera* Engine::mainCamera() const {
-    for (const Scene* s : {m_active.get(), m_persistent.get()}) {
-        if (!s) continue;
-        for (GameObject* go : s->findWithTag("MainCamera"))
-            if (auto* c = go->getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
-    }
-    return findObjectOfType<Camera>();
+    const std::vector<Viewer>& cameras = drawIndex().cameras;
+    auto live = [](const Viewer& v) { return !v.object->isDestroyed() && v.object->activeInHierarchy(); };
+    // The tagged one, in the active scene first; else the first camera on any active object.
+    for (const bool persistent : {false, true})
+        for (const Viewer& v : cameras)
+            if (v.persistent == persistent && v.object->compareTag("MainCamera") && live(v) &&
+                v.component->isActiveAndEnabled())
+                return static_cast<const Camera*>(v.component);
+    for (const Viewer& v : cameras)
+        if (live(v)) return static_cast<const Camera*>(v.component);
+    return nullptr;
 }
 
 RenderFrame Engine::buildRenderFrame() const {
@@ -361,10 +366,14 @@ RenderFrame Engine::buildRenderFrame() const {
     frame.hasCamera = true;
     frame.camera = cam->renderCamera(size.x / std::max(size.y, 1.0f));
     frame.sky = cam->sky;
-    if (const auto* light = findObjectOfType<DirectionalLight>()) frame.light = light->light;
+    for (const Viewer& v : drawIndex().lights)
+        if (!v.object->isDestroyed() && v.object->activeInHierarchy()) {
+            frame.light = static_cast<const DirectionalLight*>(v.component)->light;
+            break;
+        }
 
     const glm::vec3 eye = frame.camera.positionWS;
-    for (const Drawable& d : drawables()) {
+    for (const Drawable& d : drawIndex().drawables) {
         const GameObject* go = d.object;
         const MeshRenderer* mr = d.renderer;
         if (go->isDestroyed() || !go->activeInHierarchy()) continue;
@@ -381,17 +390,32 @@ RenderFrame Engine::buildRenderFrame() const {
     return frame;
 }
 
-const std::vector<Engine::Drawable>& Engine::drawables() const {
-    if (m_drawablesVersion == m_objectsVersion) return m_drawables;
-    m_drawables.clear();
+const Engine::DrawIndex& Engine::drawIndex() const {
+    if (m_drawIndexVersion == m_objectsVersion) return m_drawIndex;
+    DrawIndex& index = m_drawIndex;
+    index.drawables.clear();
+    index.cameras.clear();
+    index.lights.clear();
     for (const Scene* s : {m_persistent.get(), m_active.get()}) {
         if (!s) continue;
-        for (const auto& go : s->objects())
-            for (const auto& c : go->components())
-                if (const auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) m_drawables.push_back({go.get(), mr});
+        const bool persistent = s == m_persistent.get();
+        for (const auto& go : s->objects()) {
+            bool camera = false, light = false;
+            for (const auto& c : go->components()) {
+                if (const auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) {
+                    index.drawables.push_back({go.get(), mr});
+                } else if (!camera && dynamic_cast<const Camera*>(c.get())) {
+                    camera = true;
+                    index.cameras.push_back({go.get(), c.get(), persistent});
+                } else if (!light && dynamic_cast<const DirectionalLight*>(c.get())) {
+                    light = true;
+                    index.lights.push_back({go.get(), c.get(), persistent});
+                }
+            }
+        }
     }
-    m_drawablesVersion = m_objectsVersion;
-    return m_drawables;
+    m_drawIndexVersion = m_objectsVersion;
+    return index;
 }
 
 void Engine::buildUiDrawList(UiDrawList& out) const { m_ui->buildDrawList(out); }

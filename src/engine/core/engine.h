@@ -151,8 +151,20 @@ private:
         const GameObject* object;
         const MeshRenderer* renderer;
     };
-    // Every MeshRenderer in scene order, found again only when objects or components come or go.
-    const std::vector<Drawable>& drawables() const;
+    // The first camera or light of an object (what getComponent finds).
+    struct Viewer {
+        const GameObject* object;
+        const Component* component;
+        bool persistent; // in the persistent scene
+    };
+    // What drawing looks for, in scene order (the persistent scene first), found again only when
+    // objects or components come or go: no search over every component each frame.
+    struct DrawIndex {
+        std::vector<Drawable> drawables;
+        std::vector<Viewer> cameras;
+        std::vector<Viewer> lights;
+    };
+    const DrawIndex& drawIndex() const;
     void dispatchPointers();
     void runDeferred();
     class AwakePass;
@@ -167,8 +179,8 @@ private:
     std::uint64_t m_hookedVersion[3] = {~0ull, ~0ull, ~0ull};
     std::uint64_t m_objectsVersion = 0;
     std::uint64_t m_activationCount = 1;
-    mutable std::vector<Drawable> m_drawables;
-    mutable std::uint64_t m_drawablesVersion = ~0ull;
+    mutable DrawIndex m_drawIndex;
+    mutable std::uint64_t m_drawIndexVersion = ~0ull;
     Time m_time;
     Input m_input;
     PreferenceStore m_prefs;

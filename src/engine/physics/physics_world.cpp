@@ -92,11 +92,27 @@ struct AnyContact : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Pairs in which the solver moves neither body (scenery against scenery, a kinematic body
+// against scenery) give contacts nobody uses: they are not kept at all, so the steps neither
+// pass over them nor work their contacts out. (A body switched between dynamic and kinematic
+// re-enters the world, so its pairs are judged again.)
+struct MovedPairsFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+            (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
+            return false;
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
+    }
+};
+
 } // namespace
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
+    MovedPairsFilter pairFilter;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -330,6 +346,7 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::PhysicsWorld(glm::vec3 gravity) : m_impl(std::make_unique<Impl>()) {
     m_impl->world.setGravity(toBt(gravity));
+    m_impl->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&m_impl->pairFilter);
     // Sleeping and static bodies keep their boxes; every move outside the step updates its own.
     m_impl->world.setForceUpdateAllAabbs(false);
 }
@@ -381,6 +398,9 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
         flags |= b.type == BodyType::Static ? btCollisionObject::CF_STATIC_OBJECT
                                             : btCollisionObject::CF_KINEMATIC_OBJECT;
         object->setCollisionFlags(object->getCollisionFlags() | flags);
+        // Asleep, so the step leaves its box alone: a trigger moves only by setPose or teleport,
+        // which refresh the box themselves.
+        object->setActivationState(ISLAND_SLEEPING);
         b.object = std::move(object);
     } else {
         b.mass = b.type == BodyType::Dynamic ? std::max(0.001f, def.mass) : 0.0f;
@@ -444,7 +464,10 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
         m_impl->removeFromWorld(*b);
     } else {
         m_impl->addToWorld(*b);
-        if (btRigidBody* rb = btRigidBody::upcast(b->object.get())) rb->activate(true);
+        // Only what the solver moves wakes up: a static body woken stays awake for good (nothing
+        // puts it back to sleep), and every pair it has is then worked out again at each step.
+        if (btRigidBody* rb = btRigidBody::upcast(b->object.get()); rb && b->type == BodyType::Dynamic)
+            rb->activate(true);
     }
     b->enabled = enabled;
 }
@@ -492,7 +515,7 @@ void PhysicsWorld::setPose(BodyId id, glm::vec3 position, glm::quat rotation) {
         // Warps (dynamic, static, triggers) leave no implied velocity behind.
         b->object->setInterpolationWorldTransform(t);
     }
-    if (rb && !kinematic) rb->activate(true);
+    if (rb && !kinematic && b->type == BodyType::Dynamic) rb->activate(true);
     if (b->type == BodyType::Static && !b->trigger) b->current = b->previous = Pose{position, rotation};
     if (b->enabled) m_impl->world.updateSingleAabb(b->object.get());
     if (b->trigger) m_impl->refitTrigger(*b);
@@ -690,6 +713,10 @@ void PhysicsWorld::step(float dtS) {
 
 std::uint64_t PhysicsWorld::stepCount() const {
     return m_impl->steps;
+}
+
+std::size_t PhysicsWorld::contactPairCount() const {
+    return static_cast<std::size_t>(m_impl->broadphase.getOverlappingPairCache()->getNumOverlappingPairs());
 }
 
 Pose PhysicsWorld::interpolatedPose(BodyId id, float alpha) const {

@@ -65,6 +65,8 @@ public:
     // Advances by exactly dtS (<= 0 does nothing), then computes trigger transitions.
     void step(float dtS);
     std::uint64_t stepCount() const;
+    // Body pairs near enough for the steps to work their contacts out: what collision costs.
+    std::size_t contactPairCount() const;
 
     // Poses before and after the last step, blended by the stepper's alpha (0 = previous).
     Pose interpolatedPose(BodyId id, float alpha) const;

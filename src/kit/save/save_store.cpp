@@ -493,7 +493,19 @@ bool SaveStore::save(std::string_view key, const T& value, const SaveSettings& s
     return storeValue(key, json{{"type", Codec::kType}, {"value", Codec::toJson(value)}}, settings);
 }
 
+template <SaveValue T>
+const char* saveTypeName() {
+    return ValueCodec<T>::kType;
+}
+
+template <SaveValue T>
+std::string saveValueText(const T& value) {
+    return json(ValueCodec<T>::toJson(value)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 #define VELMORA_SAVE_VALUE_TYPE(T)                                                                           \
+    template const char* saveTypeName<T>();                                                                  \
+    template std::string saveValueText<T>(const T&);                                                         \
     template std::optional<T> SaveStore::load<T>(std::string_view, const SaveSettings&);                     \
     template bool SaveStore::save<T>(std::string_view, const T&, const SaveSettings&);
 VELMORA_SAVE_VALUE_TYPE(std::int32_t)

@@ -31,6 +31,14 @@ concept SaveValue =
     std::is_same_v<T, DateTime> || std::is_same_v<T, glm::vec3> || std::is_same_v<T, StringGrid> ||
     std::is_same_v<T, TransformRecord>;
 
+// The type a value of T is stored under ("int", "bool", "float", "string", "datetime", "vec3",
+// "stringgrid", "transform"); a load that asks for another type finds nothing.
+template <SaveValue T>
+const char* saveTypeName();
+// A value as a file's document shows it (compact JSON), for listings.
+template <SaveValue T>
+std::string saveValueText(const T& value);
+
 struct SaveStoreOptions {
     // Used by the calls without settings: this file, encrypted with this password.
     std::string defaultFile = "save.es3";

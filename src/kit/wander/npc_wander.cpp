@@ -19,6 +19,8 @@ constexpr float kFacingDeg = 20.0f;
 // Walks shorter than this are not worth getting up for.
 constexpr float kMinWalkM = 1.2f;
 constexpr float kFloorProbeStepM = 0.5f;
+// The way ahead is looked at again after this much walking: the last look reached well past it.
+constexpr float kRecheckM = 0.1f;
 
 } // namespace
 
@@ -39,8 +41,14 @@ void NpcWander::wander() {
     rest(0.3f, 1.0f);
 }
 
+void NpcWander::resumeMovement() {
+    m_stopped = false;
+    m_wayChecked = false; // someone may stand in the way now
+}
+
 void NpcWander::rest(float minS, float maxS) {
     m_state = State::Resting;
+    m_wayChecked = false;
     m_restLeftS = engine().random().range(minS, std::max(minS, maxS));
 }
 
@@ -80,6 +88,7 @@ bool NpcWander::pickTarget() {
         if (!pathIsClear(at, goal)) continue;
         m_target = goal;
         m_state = State::Turning;
+        m_wayChecked = false;
         return true;
     }
     return false;
@@ -113,14 +122,19 @@ void NpcWander::update() {
         if (std::abs(gap - turn) < kFacingDeg) m_state = State::Walking;
         return;
     }
-    // Look one stride ahead each frame: the way may have been blocked since it was chosen.
+    // Look a stride ahead as it goes: the way may have been blocked since it was chosen. The look
+    // reaches past the next few frames' steps, so it is taken again only every kRecheckM.
     const glm::vec3 dir = to / distance;
     const float stepM = std::min(distance, walkSpeedMs * dt);
     const glm::vec3 next = at + dir * stepM;
-    const glm::vec3 probe = at + dir * std::min(distance, bodyRadiusM + 0.3f);
-    if (!pathIsClear(at, probe) || !floorUnder(next)) {
-        rest(0.6f, 1.6f);
-        return;
+    if (!m_wayChecked || glm::distance(at, m_checkedFrom) >= kRecheckM) {
+        const glm::vec3 probe = at + dir * std::min(distance, bodyRadiusM + 0.3f);
+        if (!pathIsClear(at, probe) || !floorUnder(next)) {
+            rest(0.6f, 1.6f);
+            return;
+        }
+        m_wayChecked = true;
+        m_checkedFrom = at;
     }
     transform().setPosition(next);
 }

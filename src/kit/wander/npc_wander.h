@@ -32,7 +32,7 @@ class NpcWander : public engine::Component {
     enum class State { Resting, Turning, Walking };
 
     void stopMovement() { m_stopped = true; }
-    void resumeMovement() { m_stopped = false; }
+    void resumeMovement();
     // Forgets the current goal and looks for a new one after a short rest.
     void wander();
     bool isStopped() const { return m_stopped; }
@@ -55,6 +55,8 @@ class NpcWander : public engine::Component {
     glm::vec3 m_target{0.0f};
     float m_restLeftS = 0.0f;
     bool m_stopped = false;
+    bool m_wayChecked = false; // since the walk began, the way ahead of m_checkedFrom was clear
+    glm::vec3 m_checkedFrom{0.0f};
 };
 
 } // namespace kit
