@@ -1,10 +1,12 @@
 // velmora-save: inspect the game's save files without the game.
 //   velmora-save [--data-dir DIR] [--settings FILE] dump FILE   print keys, types and values as JSON
 //   velmora-save [--data-dir DIR] [--settings FILE] check       read every *.es3 file, change nothing
+//   velmora-save keys                                           list every key the game saves
 #include "common/app_identity.h"
 #include "engine/core/app_info.h"
 #include "engine/core/log.h"
 #include "game/core/SaveData.h"
+#include "game/core/SaveKeys.h"
 #include "kit/build_settings.h"
 #include "kit/save/save_store.h"
 
@@ -25,10 +27,12 @@ namespace {
 constexpr const char* kUsage =
     "usage: velmora-save [--data-dir DIR] [--settings FILE] dump FILE\n"
     "       velmora-save [--data-dir DIR] [--settings FILE] check\n"
+    "       velmora-save keys\n"
     "  --data-dir DIR    the game's data folder (default: $XDG_DATA_HOME/velmora)\n"
     "  --settings FILE   build settings JSON (default: the build's assets/build_settings.json)\n"
     "  dump FILE         print FILE (relative to DIR) as JSON: key -> {type, value}\n"
-    "  check             read every *.es3 file under DIR; exit 1 if any cannot be read\n";
+    "  check             read every *.es3 file under DIR; exit 1 if any cannot be read\n"
+    "  keys              list every key the game saves: file, key, type, default (tab-separated)\n";
 
 int usageError(const std::string& message) {
     std::cerr << "velmora-save: " << message << "\n" << kUsage;
@@ -108,10 +112,6 @@ int dump(kit::SaveStore& store, const kit::BuildSettings& build, const fs::path&
     return 0;
 }
 
-// The game's own files: any of them that exists must be a readable save, whatever it is
-// (a folder or a device under one of these names is as unreadable as a damaged file).
-constexpr const char* kGameFiles[] = {"SaveData.es3", "ud/ply.es3", "ud/mny.es3", "ud/tim.es3", "ud/loc.es3"};
-
 int check(kit::SaveStore& store, const kit::BuildSettings& build, const fs::path& dataDir) {
     std::error_code ec;
     if (!fs::is_directory(dataDir, ec)) {
@@ -119,7 +119,9 @@ int check(kit::SaveStore& store, const kit::BuildSettings& build, const fs::path
         return 1;
     }
     std::vector<std::string> files = store.listFiles();
-    for (const char* name : kGameFiles) {
+    // The game's own files: any of them that exists must be a readable save, whatever it is
+    // (a folder or a device under one of these names is as unreadable as a damaged file).
+    for (const char* name : Velmora::SaveFile::All) {
         std::error_code statEc;
         if (fs::symlink_status(dataDir / name, statEc).type() != fs::file_type::not_found && !statEc &&
             std::find(files.begin(), files.end(), name) == files.end())
@@ -155,7 +157,14 @@ int main(int argc, char** argv) {
     const std::string& command = args.positional[0];
     if (command == "dump" && args.positional.size() != 2) return usageError("dump takes exactly one FILE");
     if (command == "check" && args.positional.size() != 1) return usageError("check takes no arguments");
-    if (command != "dump" && command != "check") return usageError("unknown command " + command);
+    if (command == "keys" && args.positional.size() != 1) return usageError("keys takes no arguments");
+    if (command != "dump" && command != "check" && command != "keys") return usageError("unknown command " + command);
+    if (command == "keys") {
+        std::cout << "file\tkey\ttype\tdefault\n";
+        for (const Velmora::SaveKeys::RowText& row : Velmora::SaveKeys::Describe())
+            std::cout << row.file << '\t' << row.key << '\t' << row.type << '\t' << row.fallback << '\n';
+        return 0;
+    }
 
     const kit::BuildSettings build =
         kit::BuildSettings::load(args.settingsFile.value_or(kit::BuildSettings::defaultPath()));

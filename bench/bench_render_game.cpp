@@ -4,7 +4,8 @@
 // the copy to the window), then, timed pass by pass, where the time goes and how often each
 // pixel is shaded. Run it on two cores as the goal asks: scripts/renderer_goals.sh.
 //
-//   bench_render_game [--frames N] [--levels 0,1,2,3] [--window WxH] [--no-passes]
+//   bench_render_game [--frames N] [--levels 0,1,2,3] [--scenes title,walking,driving] [--window WxH]
+//                     [--no-passes]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@ using Clock = std::chrono::steady_clock;
 struct Options {
     int frames = 300;
     std::vector<int> levels{0, 1, 2, 3};
+    std::string scenes = "title,walking,driving";
     int width = 1280, height = 720;
     bool passes = true;
 };
@@ -155,6 +157,7 @@ Options parse(int argc, char** argv) {
         if (a == "--frames") o.frames = std::max(10, std::atoi(next)), ++i;
         else if (a == "--window") std::sscanf(next, "%dx%d", &o.width, &o.height), ++i;
         else if (a == "--no-passes") o.passes = false;
+        else if (a == "--scenes") o.scenes = next, ++i;
         else if (a == "--levels") {
             o.levels.clear();
             for (const char* p = next; *p; ++p)
@@ -217,6 +220,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, Shot>> shots;
     for (const Case& c : cases)
         for (int level : opt.levels) {
+            if (("," + opt.scenes + ",").find("," + std::string(c.name) + ",") == std::string::npos) continue;
             Shot s = measure(*renderer, level, c.enter, c.each, opt.frames);
             if (s.ms.empty()) {
                 std::printf("%-8s %5d   (did not reach the scene)\n", c.name, level);

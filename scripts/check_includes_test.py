@@ -2,11 +2,11 @@
 """The include checker on small planted trees: a clean tree passes, each kind of wrong include fails."""
 import pathlib
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import check_includes  # noqa: E402
+from planted_tree import planted_tree  # noqa: E402
 
 GAME_README = """# game
 ## Allowed includes between folders
@@ -33,12 +33,7 @@ CLEAN_TREE = {
 
 class CheckIncludes(unittest.TestCase):
     def run_on(self, extra):
-        with tempfile.TemporaryDirectory() as tmp:
-            root = pathlib.Path(tmp)
-            for rel, text in {**CLEAN_TREE, **extra}.items():
-                path = root / rel
-                path.parent.mkdir(parents=True, exist_ok=True)
-                path.write_text(text)
+        with planted_tree({**CLEAN_TREE, **extra}) as root:
             return check_includes.check(root)
 
     def test_clean_tree_passes(self):
@@ -82,14 +77,10 @@ class CheckIncludes(unittest.TestCase):
         self.assertIn("edge core -> driving is allowed but no include uses it", problems[0])
 
     def test_the_command_exits_1_on_a_wrong_include(self):
-        with tempfile.TemporaryDirectory() as tmp:
-            root = pathlib.Path(tmp)
-            for rel, text in {**CLEAN_TREE, "src/engine/a.cpp": '#include "game/core/SaveData.h"\n'}.items():
-                (root / rel).parent.mkdir(parents=True, exist_ok=True)
-                (root / rel).write_text(text)
-            self.assertEqual(check_includes.main(["--root", tmp]), 1)
+        with planted_tree({**CLEAN_TREE, "src/engine/a.cpp": '#include "game/core/SaveData.h"\n'}) as root:
+            self.assertEqual(check_includes.main(["--root", str(root)]), 1)
             (root / "src/engine/a.cpp").unlink()
-            self.assertEqual(check_includes.main(["--root", tmp]), 0)
+            self.assertEqual(check_includes.main(["--root", str(root)]), 0)
 
 
 if __name__ == "__main__":

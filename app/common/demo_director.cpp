@@ -47,7 +47,7 @@ std::string format(const char* fmt, double a, double b = 0.0, double c = 0.0) {
 }
 
 std::optional<int> medals() {
-    return SaveData::Store().tryLoad<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny));
+    return SaveData::Load(SaveKeys::medal);
 }
 
 int lessonsDone() {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -20,6 +21,9 @@ constexpr float kCasterReachM = 150.0f;
 
 constexpr GLuint kPosAttr = 0, kNormalAttr = 1, kColorAttr = 2, kModelAttr = 3; // model uses 3..6
 
+// Light is worked out per vertex: the world is flat-shaded boxes and facets, where that is
+// exactly what a per-pixel sum gives, and software GL pays for every instruction per pixel.
+// Only the sun's shadow and the fog stay per pixel.
 constexpr const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -31,79 +35,80 @@ layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uShadowNormalOffset;
-out vec3 vPosWS;
-out vec3 vNormalWS;
-out vec4 vColor;
-out vec4 vShadowPos;
+uniform float uShadowBias;
+uniform vec4 uColor;
+uniform float uEmissive;
+uniform int uUnlit;
+uniform vec3 uToSun;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyGround;
+uniform vec3 uCameraPos;
+out vec3 vBase;       // what the pixel is without the sun
+out vec3 vSun;        // what the sun adds where it is not shadowed
+out float vAlpha;
+out vec3 vFromCamera;
+out vec3 vShadowUvz;  // in the map: texture position and depth, already biased
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 posWS = model * vec4(aPos, 1.0);
-    // Inverse transpose keeps normals right under the non-uniform scales of box buildings.
-    vNormalWS = transpose(inverse(mat3(model))) * aNormal;
-    vPosWS = posWS.xyz;
-    vColor = aColor;
+    gl_Position = uViewProj * posWS;
+    vFromCamera = posWS.xyz - uCameraPos;
+    vec4 base = uColor * aColor;
+    vAlpha = base.a;
+    // The cofactor matrix turns normals like the inverse transpose (box buildings are scaled
+    // unevenly) up to a scale that normalize() removes, without a matrix inverse per vertex.
+    mat3 m = mat3(model);
+    vec3 n = normalize(mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal);
+    if (uUnlit != 0) {
+        vBase = base.rgb;
+        vSun = vec3(0.0);
+        vShadowUvz = vec3(0.5, 0.5, 0.0);
+        return;
+    }
+    float ndl = max(dot(n, uToSun), 0.0);
+    vec3 hemi = mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5);
+    vec3 ambient = uAmbient * (0.85 + 0.15 * n.y) + 0.22 * hemi;
+    float e = clamp(uEmissive, 0.0, 1.0);
+    // In shadow the sun still gives a quarter: that quarter is part of vBase.
+    vBase = base.rgb * mix(ambient + uLightColor * (0.25 * ndl), vec3(1.0), e);
+    vSun = base.rgb * uLightColor * (0.75 * ndl * (1.0 - e));
     // Looked up a texel off the surface along its normal: no self-shadowing stripes, and no
     // depth bias large enough to cut the shadow away from where a thin leg meets the ground.
-    vShadowPos = uLightViewProj * vec4(posWS.xyz + normalize(vNormalWS) * uShadowNormalOffset, 1.0);
-    gl_Position = uViewProj * posWS;
+    // Grazing surfaces get a little more bias.
+    vec3 s = (uLightViewProj * vec4(posWS.xyz + n * uShadowNormalOffset, 1.0)).xyz * 0.5 + 0.5;
+    vShadowUvz = vec3(s.xy, s.z - uShadowBias * (2.0 - ndl));
 }
 )";
 
 constexpr const char* kLitFs = R"(
-in vec3 vPosWS;
-in vec3 vNormalWS;
-in vec4 vColor;
-in vec4 vShadowPos;
-uniform vec4 uColor;
-uniform float uEmissive;
-uniform int uUnlit;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uSkyZenith;
+in vec3 vBase;
+in vec3 vSun;
+in float vAlpha;
+in vec3 vFromCamera;
+in vec3 vShadowUvz;
 uniform vec3 uSkyHorizon;
-uniform vec3 uSkyGround;
-uniform vec3 uCameraPos;
-uniform float uFogStart;
-uniform float uFogEnd;
+uniform vec2 uFog; // fog = distance * x + y, before its ease
 uniform int uShadows;
 uniform vec2 uShadowTexel; // one shadow-map texel, in map coordinates
-uniform float uShadowBias;
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
-float sunVisibility(float ndl) {
-    if (uShadows == 0) return 1.0;
-    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // Grazing surfaces need a little more bias; the normal offset does most of the work.
-    p.z -= uShadowBias * (2.0 - ndl);
-    // Four bilinear compare taps on a rotated grid: the texel staircase of one tap becomes a
-    // smooth edge, at four lookups a pixel.
-    vec2 a = uShadowTexel * vec2(0.35, 0.85), b = uShadowTexel * vec2(-0.85, 0.35);
-    return 0.25 * (texture(uShadowMap, vec3(p.xy + a, p.z)) + texture(uShadowMap, vec3(p.xy - a, p.z)) +
-                   texture(uShadowMap, vec3(p.xy + b, p.z)) + texture(uShadowMap, vec3(p.xy - b, p.z)));
+float sunVisibility() {
+    vec3 p = vShadowUvz;
+    if (uShadows == 0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Two bilinear compare taps half a texel either side, across the grid's diagonal: one tap
+    // leaves a staircase of texels along a shadow's edge, two already read as a straight line.
+    vec2 a = uShadowTexel * vec2(0.35, 0.85);
+    return 0.5 * (texture(uShadowMap, vec3(p.xy + a, p.z)) + texture(uShadowMap, vec3(p.xy - a, p.z)));
 }
 
 void main() {
-    vec4 base = uColor * vColor;
-    if (uUnlit != 0) {
-        fragColor = base;
-        return;
-    }
-    vec3 n = normalize(vNormalWS);
-    if (!gl_FrontFacing) n = -n;
-    vec3 toSun = normalize(-uLightDir);
-    float ndl = max(dot(n, toSun), 0.0);
-    float sun = ndl > 0.0 ? ndl * mix(0.25, 1.0, sunVisibility(ndl)) : 0.0;
-    vec3 hemi = mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5);
-    vec3 ambient = uAmbient * (0.85 + 0.15 * n.y) + 0.22 * hemi;
-    vec3 color = base.rgb * (ambient + uLightColor * sun);
-    color = mix(color, base.rgb, clamp(uEmissive, 0.0, 1.0));
-    float d = length(vPosWS - uCameraPos);
-    float fog = clamp((d - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
+    vec3 color = vBase + vSun * sunVisibility();
+    float fog = clamp(length(vFromCamera) * uFog.x + uFog.y, 0.0, 1.0);
     color = mix(color, uSkyHorizon, fog * fog * (3.0 - 2.0 * fog));
-    fragColor = vec4(color, base.a);
+    fragColor = vec4(color, vAlpha);
 }
 )";
 
@@ -188,6 +193,98 @@ bool sphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 c, float r)
     return true;
 }
 
+// Meshes wider than this are split into ground cells of kCellM for culling.
+constexpr float kSplitAboveRadiusM = 30.0f;
+constexpr float kCellM = 20.0f;
+
+struct CellTriangle {
+    std::int64_t cellZ, cellX;
+    std::uint32_t a, b, c;
+};
+
+// Reorders the triangles cell by cell (rows along x, so neighbouring cells stay neighbouring
+// index ranges and can be drawn as one) and returns each cell's range and bounds.
+template <typename Chunk>
+std::vector<Chunk> splitIntoCells(const engine::MeshData& data, std::vector<std::uint32_t>& indices) {
+    std::vector<CellTriangle> tris;
+    tris.reserve(data.indices.size() / 3);
+    for (std::size_t i = 0; i + 2 < data.indices.size(); i += 3) {
+        const std::uint32_t a = data.indices[i], b = data.indices[i + 1], c = data.indices[i + 2];
+        const glm::vec3 mid = (data.positions[a] + data.positions[b] + data.positions[c]) / 3.0f;
+        tris.push_back({static_cast<std::int64_t>(std::floor(mid.z / kCellM)),
+                        static_cast<std::int64_t>(std::floor(mid.x / kCellM)), a, b, c});
+    }
+    std::stable_sort(tris.begin(), tris.end(), [](const CellTriangle& l, const CellTriangle& r) {
+        return l.cellZ != r.cellZ ? l.cellZ < r.cellZ : l.cellX < r.cellX;
+    });
+    std::vector<Chunk> chunks;
+    indices.clear();
+    glm::vec3 lo{0.0f}, hi{0.0f};
+    auto close = [&] {
+        if (chunks.empty()) return;
+        Chunk& ch = chunks.back();
+        ch.indexCount = static_cast<GLsizei>(indices.size()) - ch.firstIndex;
+        ch.centre = (lo + hi) * 0.5f;
+        ch.radius = glm::length(hi - lo) * 0.5f;
+    };
+    for (std::size_t t = 0; t < tris.size(); ++t) {
+        const CellTriangle& tri = tris[t];
+        if (t == 0 || tri.cellZ != tris[t - 1].cellZ || tri.cellX != tris[t - 1].cellX) {
+            close();
+            chunks.push_back({});
+            chunks.back().firstIndex = static_cast<GLsizei>(indices.size());
+            lo = hi = data.positions[tri.a];
+        }
+        for (std::uint32_t v : {tri.a, tri.b, tri.c}) {
+            lo = glm::min(lo, data.positions[v]);
+            hi = glm::max(hi, data.positions[v]);
+            indices.push_back(v);
+        }
+    }
+    close();
+    return chunks;
+}
+
+// Vertices snapped together within this, for a mesh's shadow: far below a shadow-map texel
+// (about 6 cm), while the people's rounded limbs and faces lose most of their triangles.
+constexpr float kShadowDetailM = 0.06f;
+// A coarse copy is used only up to this scale of an item, and kept only when it saves this much.
+constexpr float kShadowDetailMaxScale = 2.0f;
+constexpr float kShadowDetailMinSaving = 0.25f;
+
+// The triangles that remain when every vertex moves to the first vertex in its cell of a
+// kShadowDetailM grid: those whose corners fell together are dropped, as are repeats.
+std::vector<std::uint32_t> coarseForShadow(const engine::MeshData& data, const std::vector<std::uint32_t>& indices) {
+    std::unordered_map<std::uint64_t, std::uint32_t> cellVertex;
+    std::vector<std::uint32_t> snapped(data.positions.size());
+    auto cellOf = [](float v) {
+        return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(v / kShadowDetailM)) & 0x1FFFFF);
+    };
+    for (std::uint32_t i = 0; i < data.positions.size(); ++i) {
+        const glm::vec3 p = data.positions[i];
+        const std::uint64_t key = cellOf(p.x) | cellOf(p.y) << 21 | cellOf(p.z) << 42;
+        snapped[i] = cellVertex.emplace(key, i).first->second;
+    }
+    std::vector<std::array<std::uint32_t, 3>> kept;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        std::uint32_t a = snapped[indices[t]], b = snapped[indices[t + 1]], c = snapped[indices[t + 2]];
+        if (a == b || b == c || a == c) continue;
+        // The same triangle in the same winding, whichever corner it starts at.
+        while (a > b || a > c) std::tie(a, b, c) = std::make_tuple(b, c, a);
+        kept.push_back({a, b, c});
+    }
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    std::vector<std::uint32_t> out;
+    out.reserve(kept.size() * 3);
+    for (const auto& t : kept) out.insert(out.end(), t.begin(), t.end());
+    return out;
+}
+
+float largestScale(const glm::mat4& m) {
+    return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+}
+
 bool materialLess(const engine::Material& a, const engine::Material& b) {
     const std::array<float, 6> ka = {a.color.r, a.color.g,  a.color.b,
                                      a.color.a, a.emissive, a.unlit ? 1.0f : 0.0f};
@@ -256,10 +353,10 @@ const GlScenePass::GpuMesh* GlScenePass::mesh(engine::MeshId id, const engine::M
     m_gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
     m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(),
                     GL_STATIC_DRAW);
+    const std::vector<std::uint32_t> indices = indexBuffer(*data, g);
     m_gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-    m_gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                    static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
-                    data->indices.data(), GL_STATIC_DRAW);
+    m_gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                    indices.data(), GL_STATIC_DRAW);
     m_gl.EnableVertexAttribArray(kPosAttr);
     m_gl.VertexAttribPointer(kPosAttr, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                              reinterpret_cast<const void*>(offsetof(Vertex, pos)));
@@ -274,10 +371,32 @@ const GlScenePass::GpuMesh* GlScenePass::mesh(engine::MeshId id, const engine::M
         m_gl.VertexAttribDivisor(kModelAttr + k, 1);
     }
     m_gl.BindVertexArray(0);
-    g.indexCount = static_cast<GLsizei>(data->indices.size());
     g.centre = (data->boundsMin + data->boundsMax) * 0.5f;
     g.radius = glm::length(data->boundsMax - data->boundsMin) * 0.5f;
     return &g;
+}
+
+std::vector<std::uint32_t> GlScenePass::indexBuffer(const engine::MeshData& data, GpuMesh& g) {
+    const bool valid = std::all_of(data.indices.begin(), data.indices.end(),
+                                   [&](std::uint32_t i) { return i < data.positions.size(); });
+    const bool detailed = valid && data.indices.size() >= 3 * 64;
+    std::vector<std::uint32_t> out;
+    if (detailed && glm::length(data.boundsMax - data.boundsMin) * 0.5f > kSplitAboveRadiusM) {
+        g.chunks = splitIntoCells<Chunk>(data, out);
+    } else {
+        out = data.indices;
+        if (detailed) {
+            const std::vector<std::uint32_t> coarse = coarseForShadow(data, data.indices);
+            if (!coarse.empty() && static_cast<float>(coarse.size()) <
+                                       (1.0f - kShadowDetailMinSaving) * static_cast<float>(out.size()))
+                out.insert(out.end(), coarse.begin(), coarse.end());
+        }
+    }
+    g.indexCount = static_cast<GLsizei>(std::min(out.size(), data.indices.size()));
+    const bool coarseCopy = out.size() > data.indices.size();
+    g.shadowFirstIndex = coarseCopy ? g.indexCount : 0;
+    g.shadowIndexCount = coarseCopy ? static_cast<GLsizei>(out.size()) - g.indexCount : g.indexCount;
+    return out;
 }
 
 void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes,
@@ -289,49 +408,72 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
     // Casters are culled against the sides of the light's box only: something behind the
     // camera, or far up toward the sun, still throws its shadow into view.
     const auto lightPlanes = frustumPlanes(lightViewProj ? *lightViewProj : glm::mat4(1.0f));
+    auto throwsIntoBox = [&](glm::vec3 c, float r) {
+        for (int p = 0; p < 4; ++p)
+            if (glm::dot(glm::vec3(lightPlanes[p]), c) + lightPlanes[p].w < -r) return false;
+        return true;
+    };
 
     struct Visible {
-        const GpuMesh* mesh;
+        MeshPart part;
         const engine::DrawItem* item;
     };
     std::vector<Visible> visible, casters;
     visible.reserve(frame.items.size());
+    auto addRun = [](std::vector<Visible>& list, const Visible& v) {
+        Visible* last = list.empty() ? nullptr : &list.back();
+        if (last && last->item == v.item && last->part.firstIndex + last->part.indexCount == v.part.firstIndex)
+            last->part.indexCount += v.part.indexCount; // the next cell in the index buffer: one draw
+        else
+            list.push_back(v);
+    };
     for (const engine::DrawItem& item : frame.items) {
         const GpuMesh* g = mesh(item.mesh, meshes);
         if (!g) continue;
+        const float scale = largestScale(item.model);
+        const bool casts = lightViewProj && !item.material.unlit && item.material.color.a >= 0.5f;
         const glm::vec3 c = glm::vec3(item.model * glm::vec4(g->centre, 1.0f));
-        const float scale =
-            std::max({glm::length(glm::vec3(item.model[0])), glm::length(glm::vec3(item.model[1])),
-                      glm::length(glm::vec3(item.model[2]))});
         const float r = g->radius * scale;
-        if (sphereVisible(planes, c, r)) visible.push_back({g, &item});
-        if (lightViewProj && !item.material.unlit && item.material.color.a >= 0.5f) {
-            bool inside = true;
-            for (int p = 0; p < 4 && inside; ++p)
-                inside = glm::dot(glm::vec3(lightPlanes[p]), c) + lightPlanes[p].w >= -r;
-            if (inside) casters.push_back({g, &item});
+        const bool seen = sphereVisible(planes, c, r), inBox = casts && throwsIntoBox(c, r);
+        if (g->chunks.empty()) {
+            if (seen) visible.push_back({{g, 0, g->indexCount}, &item});
+            // The coarse copy's error grows with the item's scale.
+            if (inBox && scale <= kShadowDetailMaxScale)
+                casters.push_back({{g, g->shadowFirstIndex, g->shadowIndexCount}, &item});
+            else if (inBox)
+                casters.push_back({{g, 0, g->indexCount}, &item});
+            continue;
+        }
+        for (const Chunk& ch : g->chunks) {
+            if (!seen && !inBox) break;
+            const glm::vec3 cc = glm::vec3(item.model * glm::vec4(ch.centre, 1.0f));
+            const float cr = ch.radius * scale;
+            const Visible v{{g, ch.firstIndex, ch.indexCount}, &item};
+            if (seen && sphereVisible(planes, cc, cr)) addRun(visible, v);
+            if (inBox && throwsIntoBox(cc, cr)) addRun(casters, v);
         }
     }
-    // Opaque first, then see-through; inside each, group by mesh and material.
-    std::sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) {
+    m_visibleItems = 0;
+    for (std::size_t i = 0; i < visible.size(); ++i)
+        m_visibleItems += i == 0 || visible[i].item != visible[i - 1].item; // an item's cells come in a row
+    // Opaque first, then see-through; inside each, group by mesh part and material.
+    std::sort(visible.begin(), visible.end(), [&](const Visible& a, const Visible& b) {
         const bool ta = a.item->material.color.a < 0.999f, tb = b.item->material.color.a < 0.999f;
         if (ta != tb) return tb;
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.part != b.part) return a.part < b.part;
         return materialLess(a.item->material, b.item->material);
     });
     for (const Visible& v : visible) {
-        if (m_batches.empty() || m_batches.back().mesh != v.mesh ||
-            !(m_batches.back().material == v.item->material))
-            m_batches.push_back({v.mesh, v.item->material, m_instances.size(), 0});
+        if (m_batches.empty() || m_batches.back().part != v.part || !(m_batches.back().material == v.item->material))
+            m_batches.push_back({v.part, v.item->material, m_instances.size(), 0});
         m_instances.push_back(v.item->model);
         ++m_batches.back().count;
     }
-    // Depth only: the material does not matter, so casters group by mesh alone.
-    std::sort(casters.begin(), casters.end(),
-              [](const Visible& a, const Visible& b) { return a.mesh < b.mesh; });
+    // Depth only: the material does not matter, so casters group by mesh part alone.
+    std::sort(casters.begin(), casters.end(), [](const Visible& a, const Visible& b) { return a.part < b.part; });
     for (const Visible& v : casters) {
-        if (m_shadowBatches.empty() || m_shadowBatches.back().mesh != v.mesh)
-            m_shadowBatches.push_back({v.mesh, {}, m_instances.size(), 0});
+        if (m_shadowBatches.empty() || m_shadowBatches.back().part != v.part)
+            m_shadowBatches.push_back({v.part, {}, m_instances.size(), 0});
         m_instances.push_back(v.item->model);
         ++m_shadowBatches.back().count;
     }
@@ -353,6 +495,15 @@ void GlScenePass::bindInstances(std::size_t firstInstance) {
     for (GLuint k = 0; k < 4; ++k)
         m_gl.VertexAttribPointer(kModelAttr + k, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
                                  reinterpret_cast<const void*>(base + k * sizeof(glm::vec4)));
+}
+
+void GlScenePass::drawBatch(const Batch& b) {
+    m_gl.BindVertexArray(b.part.mesh->vao);
+    bindInstances(b.firstInstance);
+    m_gl.DrawElementsInstanced(GL_TRIANGLES, b.part.indexCount, GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(static_cast<std::size_t>(b.part.firstIndex) *
+                                                             sizeof(std::uint32_t)),
+                               static_cast<GLsizei>(b.count));
 }
 
 bool GlScenePass::ensureShadowMap() {
@@ -426,17 +577,18 @@ void GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStat
     m_gl.UniformMatrix4fv(m_depth->uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     m_gl.Enable(GL_POLYGON_OFFSET_FILL);
     m_gl.PolygonOffset(1.1f, 2.0f);
-    // Open ribbons (roads) have no back faces: draw both sides into the map.
-    m_gl.Disable(GL_CULL_FACE);
+    // Only the faces turned to the sun: of a closed mesh they are the ones nearest the light
+    // anyway, and the far side would cost as much again to rasterise. Open ribbons (roads,
+    // decks) face up, into the sun.
+    m_gl.Enable(GL_CULL_FACE);
+    m_gl.CullFace(GL_BACK);
     for (const Batch& b : m_shadowBatches) {
-        m_gl.BindVertexArray(b.mesh->vao);
-        bindInstances(b.firstInstance);
-        m_gl.DrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                   static_cast<GLsizei>(b.count));
+        drawBatch(b);
         ++stats.drawCalls;
     }
     m_gl.Disable(GL_POLYGON_OFFSET_FILL);
     m_gl.Enable(GL_CULL_FACE);
+    m_gl.CullFace(GL_BACK);
 }
 
 void GlScenePass::drawSky(const engine::RenderFrame& frame, const glm::mat4& viewProj) {
@@ -494,20 +646,23 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
         return;
     }
 
+    stats.items += m_visibleItems;
     const GlProgram& lit = *m_lit;
     auto useLit = [&] { m_gl.UseProgram(lit.id()); };
     useLit();
     m_gl.UniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     m_gl.UniformMatrix4fv(lit.uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    m_gl.Uniform3fv(lit.uniform("uLightDir"), 1, glm::value_ptr(glm::normalize(frame.light.directionWS)));
+    const glm::vec3 toSun = -glm::normalize(frame.light.directionWS);
+    m_gl.Uniform3fv(lit.uniform("uToSun"), 1, glm::value_ptr(toSun));
     m_gl.Uniform3fv(lit.uniform("uLightColor"), 1, glm::value_ptr(frame.light.color));
     m_gl.Uniform3fv(lit.uniform("uAmbient"), 1, glm::value_ptr(frame.light.ambient));
     m_gl.Uniform3fv(lit.uniform("uSkyZenith"), 1, glm::value_ptr(frame.sky.zenith));
     m_gl.Uniform3fv(lit.uniform("uSkyHorizon"), 1, glm::value_ptr(frame.sky.horizon));
     m_gl.Uniform3fv(lit.uniform("uSkyGround"), 1, glm::value_ptr(frame.sky.ground));
     m_gl.Uniform3fv(lit.uniform("uCameraPos"), 1, glm::value_ptr(frame.camera.positionWS));
-    m_gl.Uniform1f(lit.uniform("uFogStart"), frame.camera.farClip * 0.35f);
-    m_gl.Uniform1f(lit.uniform("uFogEnd"), frame.camera.farClip * 0.98f);
+    const float fogStart = frame.camera.farClip * 0.35f, fogEnd = frame.camera.farClip * 0.98f;
+    const glm::vec2 fog(1.0f / std::max(fogEnd - fogStart, 0.001f), -fogStart / std::max(fogEnd - fogStart, 0.001f));
+    const GLint fogLoc = lit.uniform("uFog");
     m_gl.Uniform1i(lit.uniform("uShadows"), shadows ? 1 : 0);
     {
         const ShadowScale sc = shadowScale(frame);
@@ -541,13 +696,12 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
         m_gl.Uniform4fv(colorLoc, 1, glm::value_ptr(b.material.color));
         m_gl.Uniform1f(emissiveLoc, b.material.emissive);
         m_gl.Uniform1i(unlitLoc, b.material.unlit ? 1 : 0);
-        m_gl.BindVertexArray(b.mesh->vao);
-        bindInstances(b.firstInstance);
-        m_gl.DrawElementsInstanced(GL_TRIANGLES, b.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                                   static_cast<GLsizei>(b.count));
+        // Unlit things (markers, the sky dome) stay their own colour at any distance.
+        const glm::vec2 f = b.material.unlit ? glm::vec2(0.0f) : fog;
+        m_gl.Uniform2f(fogLoc, f.x, f.y);
+        drawBatch(b);
         ++stats.drawCalls;
-        stats.triangles += b.mesh->indexCount / 3 * static_cast<int>(b.count);
-        stats.items += static_cast<int>(b.count);
+        stats.triangles += b.part.indexCount / 3 * static_cast<int>(b.count);
     }
     if (blending) {
         m_gl.Disable(GL_BLEND);

@@ -37,17 +37,33 @@ class GlScenePass {
               GLuint targetFbo, engine::RenderStats& stats, GlPassTimer* timer = nullptr);
 
   private:
+    // A run of a mesh's triangles with bounds of its own: big meshes (a whole site merged
+    // into one) are split into ground cells, so culling skips the parts out of view.
+    struct Chunk {
+        GLsizei firstIndex = 0, indexCount = 0;
+        glm::vec3 centre{0.0f};
+        float radius = 0.0f;
+    };
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
+        std::vector<Chunk> chunks; // empty: the mesh is culled and drawn whole
+        // A coarser copy of a detailed small mesh for the shadow map (same vertices).
+        GLsizei shadowFirstIndex = 0, shadowIndexCount = 0;
         // Which registry entry this was built from: a registry rebuilt in the same place
         // (a new engine in the same process) must not reuse another mesh's buffers.
         const engine::MeshData* source = nullptr;
         glm::vec3 centre{0.0f};
         float radius = 0.0f;
     };
-    struct Batch {
+    // Triangles drawn by one call: a whole mesh, a run of its cells or its shadow copy.
+    struct MeshPart {
         const GpuMesh* mesh = nullptr;
+        GLsizei firstIndex = 0, indexCount = 0;
+        auto operator<=>(const MeshPart&) const = default;
+    };
+    struct Batch {
+        MeshPart part;
         engine::Material material;
         std::size_t firstInstance = 0;
         std::size_t count = 0;
@@ -55,10 +71,14 @@ class GlScenePass {
 
     explicit GlScenePass(const GlApi& gl) : m_gl(gl) {}
     const GpuMesh* mesh(engine::MeshId id, const engine::MeshRegistry& meshes);
+    // The index buffer's content for data: its triangles, reordered by cell when the mesh is
+    // split, then any shadow copy; sets g's chunks, counts and shadow range.
+    static std::vector<std::uint32_t> indexBuffer(const engine::MeshData& data, GpuMesh& g);
     // lightViewProj null: no shadow casters this frame.
     void buildBatches(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes,
                       const glm::mat4* lightViewProj);
     void bindInstances(std::size_t firstInstance);
+    void drawBatch(const Batch& b);
     bool ensureShadowMap();
     struct ShadowScale {
         float radiusM = 0.0f;     // half the side the map covers
@@ -86,6 +106,7 @@ class GlScenePass {
     std::vector<glm::mat4> m_instances;
     std::vector<Batch> m_batches;
     std::vector<Batch> m_shadowBatches;
+    int m_visibleItems = 0;
 };
 
 } // namespace backend

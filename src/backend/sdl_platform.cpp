@@ -167,8 +167,10 @@ int SdlPlatform::limitSoftwareGlThreads() {
     cpu_set_t mask;
     if (sched_getaffinity(0, sizeof mask, &mask) == 0) cores = CPU_COUNT(&mask);
 #endif
-    // On a single core the rasteriser works on the calling thread (0 extra threads).
-    const int threads = std::max(0, cores - 1);
+    // On a single core the rasteriser works on the calling thread (0 extra threads). With
+    // more, it gets every core: the game's thread waits for it at each swap, so a core kept
+    // aside for the game would idle through most of the frame (two cores: 40 % longer frames).
+    const int threads = cores <= 1 ? 0 : cores;
     setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
     return threads;
 }

@@ -63,9 +63,9 @@ class SdlPlatform {
     // and, once SDL is up, the driver it chose.
     static std::string noScreenReason(const char* askedDriver, const char* x11Display, const char* waylandDisplay,
                                       const char* chosenDriver);
-    // Software GL (Mesa's llvmpipe) gets as many threads as the process has cores, less one
-    // for the game's own threads; an LP_NUM_THREADS already set is kept. Returns the count set
-    // (0 when left alone).
+    // Software GL (Mesa's llvmpipe) gets a thread for each core the process has (none on a
+    // single core: it then draws on the calling thread); an LP_NUM_THREADS already set is
+    // kept. Returns the count set (0 when left alone).
     static int limitSoftwareGlThreads();
 
     // http/https only, through SDL_OpenURL (never a shell); anything else is refused and logged.

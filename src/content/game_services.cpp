@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "game/core/SaveData.h"
-#include "kit/save/save_hand_over.h"
 
 namespace Velmora::content {
 
@@ -11,9 +10,10 @@ GameServices::GameServices(engine::Engine& engine, const std::filesystem::path& 
     : m_build(std::move(build)) {
     storeOptions.defaultFile = SaveFile::Default;
     storeOptions.defaultPassword = m_build.savePassword;
-    storeOptions.wakeWriterOnHandOver = true;
+    // The game saves from its frames (positions every two seconds): the writer looks for them
+    // by itself, so waking it never costs a frame.
+    storeOptions.writerPoll = std::chrono::milliseconds(100);
     m_store = std::make_unique<kit::SaveStore>(dataDir, storeOptions);
-    kit::SaveHandOver::install(engine, *m_store);
     engine.setService<kit::BuildSettings>(&m_build);
     engine.setService<kit::SaveStore>(m_store.get());
     engine.setService<kit::Analytics>(&m_analytics);

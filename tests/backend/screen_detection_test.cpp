@@ -40,7 +40,7 @@ TEST(ScreenDetection, NoDisplayOrABlindDriverIsNoScreenUnlessADriverWasAskedFor)
     }
 }
 
-TEST(ScreenDetection, SoftwareGlGetsTheCoresLessOneAndASettingOfItsOwnIsKept) {
+TEST(ScreenDetection, SoftwareGlGetsEveryCoreAndASettingOfItsOwnIsKept) {
     const char* before = std::getenv("LP_NUM_THREADS");
     const std::string saved = before ? before : "";
     cpu_set_t mask;
@@ -48,8 +48,9 @@ TEST(ScreenDetection, SoftwareGlGetsTheCoresLessOneAndASettingOfItsOwnIsKept) {
     const int cores = CPU_COUNT(&mask);
 
     unsetenv("LP_NUM_THREADS");
-    EXPECT_EQ(backend::SdlPlatform::limitSoftwareGlThreads(), std::max(0, cores - 1));
-    EXPECT_EQ(std::string(std::getenv("LP_NUM_THREADS")), std::to_string(std::max(0, cores - 1)));
+    const int expected = cores <= 1 ? 0 : cores;
+    EXPECT_EQ(backend::SdlPlatform::limitSoftwareGlThreads(), expected);
+    EXPECT_EQ(std::string(std::getenv("LP_NUM_THREADS")), std::to_string(expected));
 
     setenv("LP_NUM_THREADS", "7", 1);
     EXPECT_EQ(backend::SdlPlatform::limitSoftwareGlThreads(), 0);

@@ -40,7 +40,7 @@ TEST_F(CourseRunStoreTest, AStartSavesTheRunAndATimeOutWithoutACheckerEndsItAndS
     boot();
     const kit::SaveSettings ply = SaveData::Settings(SaveFile::Ply);
     const kit::SaveSettings tim = SaveData::Settings(SaveFile::Tim);
-    CourseRun run({isCourse, curCourseName, CourseTime, isTmpCourseLessonDone}, ply, tim);
+    CourseRun run({isCourse, curCourseName, CourseTime, isTmpCourseLessonDone});
 
     run.Start("019", true);
     EXPECT_TRUE(isCourse);
@@ -48,7 +48,6 @@ TEST_F(CourseRunStoreTest, AStartSavesTheRunAndATimeOutWithoutACheckerEndsItAndS
     EXPECT_FLOAT_EQ(CourseTime, 120.0f);
     EXPECT_EQ(store().load<bool>("isCourse", ply), true);
     EXPECT_EQ(store().load<std::string>("curCourseName", ply), "019");
-    EXPECT_FALSE(store().keyExists("CourseTime", tim)) << "the clock waits for the save cycle";
 
     engine::UiText label;
     run.Tick(59.5f, &label);

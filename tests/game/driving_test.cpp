@@ -398,7 +398,7 @@ TEST_F(DrivingTest, EscAndStartPauseThePlayAndCloseTheScreenOnTop) {
     EXPECT_FALSE(game.UI_Pause->activeSelf()) << "and the same press opens nothing else";
 }
 
-// Announcements made at the wheel sit clear of every driving control on screen.
+// Announcements made at the wheel sit clear of every driving control on screen and of each other.
 TEST_F(DrivingTest, AtTheWheelAnnouncementsSitClearOfTheDrivingControls) {
     boot();
     enterGame();
@@ -409,6 +409,13 @@ TEST_F(DrivingTest, AtTheWheelAnnouncementsSitClearOfTheDrivingControls) {
     const auto overlap = [](const engine::UiBox& a, const engine::UiBox& b) {
         return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
     };
+    // An announcement's panel at its full growth (it grows to 1.1 of its size).
+    const auto grown = [](const engine::GameObject& popup) {
+        const engine::UiRect& rect = *popup.getComponent<engine::UiRect>();
+        const engine::UiBox b = engine::UiSystem::screenBox(rect);
+        const glm::vec2 half = b.size() * (0.5f * 1.1f / rect.scale.x);
+        return engine::UiBox{b.center() - half, b.center() + half};
+    };
     for (int mode = 0; mode < 4; ++mode) {
         SCOPED_TRACE(mode);
         game.SetControlDriveMode(mode);
@@ -417,10 +424,10 @@ TEST_F(DrivingTest, AtTheWheelAnnouncementsSitClearOfTheDrivingControls) {
         }
         under.Show("Mission", "0007");
         center.Show("Start", false);
-        frames(60); // both grown to their full size
+        frames(60); // both growing
         int checked = 0;
         for (engine::GameObject* popup : {under.Popup, center.Popup}) {
-            const engine::UiBox panel = engine::UiSystem::screenBox(*popup->getComponent<engine::UiRect>());
+            const engine::UiBox panel = grown(*popup);
             for (const auto& object : engine().activeScene()->objects()) {
                 const engine::UiRect* rect = object->getComponent<engine::UiRect>();
                 // The controls one can press; full-screen layers aside.
@@ -432,6 +439,9 @@ TEST_F(DrivingTest, AtTheWheelAnnouncementsSitClearOfTheDrivingControls) {
             }
         }
         EXPECT_GE(checked, 8) << "pedals, get-off and the mode's steering control, for both";
+        // A course clear shows both at once ("Clear!" and the lesson's reward or the time).
+        EXPECT_FALSE(overlap(grown(*under.Popup), grown(*center.Popup)))
+            << "the two announcements over each other";
         under.Close();
         center.Close();
     }

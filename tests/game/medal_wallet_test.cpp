@@ -71,11 +71,11 @@ TEST_F(MedalOverflowTest, TheGiftAtTheTopNeitherWrapsNorIsLostAcrossARestart) {
 
 TEST_F(MedalOverflowTest, TheStartCounterAtTheTopStaysThere) {
     boot();
-    engine().prefs().setInt(PrefKey::InterstitialCount, INT_MAX);
+    engine().prefs().setInt(SaveKeys::InterstitialCount.name, INT_MAX);
     engine().prefs().flush();
     Scene_Game& game = enterGame();
     EXPECT_EQ(game.InterstitialCount(), INT_MAX);
-    EXPECT_EQ(engine().prefs().getInt(PrefKey::InterstitialCount), INT_MAX);
+    EXPECT_EQ(engine().prefs().getInt(SaveKeys::InterstitialCount.name), INT_MAX);
 }
 
 } // namespace

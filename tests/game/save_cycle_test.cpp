@@ -16,8 +16,7 @@ TEST(SaveCycleTest, PositionsOnceTwoSecondsGatheredThenTheClocksOnTheNextFrameTh
     const float timeOut = 2.0f;
     bool isLessonTime = false;
     float timeElapsed = 0.0f;
-    const kit::SaveSettings tim;
-    SaveCycle cycle(timeOut, isLessonTime, timeElapsed, tim);
+    SaveCycle cycle(timeOut, isLessonTime, timeElapsed);
 
     // Half-second frames, with frozen frames (step 0) among them that move nothing.
     const float steps[] = {0.5f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f};
@@ -37,7 +36,7 @@ TEST_F(SaveCycleStoreTest, TheClocksHalfWritesEachClockOnlyWhileItRuns) {
     bool isLessonTime = false;
     float timeElapsed = 0.0f;
     const kit::SaveSettings tim = SaveData::Settings(SaveFile::Tim);
-    SaveCycle cycle(timeOut, isLessonTime, timeElapsed, tim);
+    SaveCycle cycle(timeOut, isLessonTime, timeElapsed);
 
     cycle.SaveClocks({false, 100.0f, true, 50.0f});
     EXPECT_FALSE(store().keyExists("LessonTime", tim)) << "no lesson: no clock is written";

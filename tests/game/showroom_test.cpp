@@ -7,9 +7,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "game/core/Manager_Game.h"
 #include "game/driving/Controller_UI_Showroom.h"
 #include "game/driving/RCC_CameraCarSelection_VLM.h"
 #include "game/driving/RCC_CarSelection_VLM.h"
+#include "game/scenes/Scene_Game.h"
 #include "kit/vehicle/player_vehicle.h"
 #include "kit/vehicle/vehicle_controller.h"
 
@@ -32,6 +34,19 @@ class ShowroomTest : public testing::GameFixture {
         engine().tick(1.0f / 60.0f);
     }
 };
+
+TEST_F(ShowroomTest, ReachedFromTheFrozenPauseMenuItOpensInPlay) {
+    boot();
+    enterGameScene();
+    Scene_Game::Instance()->SetPause();
+    ASSERT_TRUE(Manager_Game::Instance()->isPause);
+    Controller_UI_Showroom::Open(engine(), "Scene_Game");
+    frames(3);
+    ASSERT_NE(Controller_UI_Showroom::TryInstance(), nullptr);
+    EXPECT_FLOAT_EQ(engine().time().timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(engine().audio().masterVolume(), 1.0f);
+    EXPECT_FALSE(Manager_Game::Instance()->isPause);
+}
 
 TEST_F(ShowroomTest, BrowsingShowsOneCarAtATimeAndWrapsBothWays) {
     RCC_CarSelection_VLM& s = open();

@@ -170,21 +170,44 @@ TEST_P(GlRendererTest, ItemsSharingMeshAndMaterialAreOneInstancedDraw) {
     EXPECT_EQ(s.drawCalls, 3);
 }
 
+// Also when the caster is part of one big mesh (a site merged into one), which the renderer
+// culls cell by cell: the cells out of view are not drawn, the pole's still throws its shadow.
 TEST_P(GlRendererTest, CastersOutsideTheViewStillShadowIt) {
-    const engine::MeshId ground = meshes.add(MeshBuilder::grid(400, 400, 4, 4));
-    const engine::MeshId pole = meshes.add(MeshBuilder::box({2, 30, 2}));
+    const engine::MeshData groundData = MeshBuilder::grid(400, 400, 40, 40), poleData = MeshBuilder::box({2, 30, 2});
+    const engine::MeshId ground = meshes.add(groundData);
+    const engine::MeshId pole = meshes.add(poleData);
+    const engine::MeshId site = meshes.add(MeshBuilder::merge(
+        {{&groundData, glm::mat4(1.0f)}, {&poleData, glm::translate(glm::mat4(1.0f), {0, 15, -40})}}));
+    const int siteTriangles = static_cast<int>(meshes.get(site)->indices.size() / 3);
+    engine::UiDrawList noUi;
     engine::RenderFrame f = cameraFrame({0, 6, -10}, {0, 0, 0});
     f.light.directionWS = glm::normalize(glm::vec3(0, -1, 2)); // long shadows toward +z
-    f.items.push_back({ground, {{0.8f, 0.8f, 0.8f, 1}}, glm::mat4(1.0f), 0});
-    engine::UiDrawList noUi;
+    const engine::Material grey{{0.8f, 0.8f, 0.8f, 1}};
+    f.items.push_back({ground, grey, glm::mat4(1.0f), 0});
     renderer->render(f, noUi, meshes, textures);
     const float sunlit = luminance(meanPixel(renderer->readLastFrame(), project(f, {0, 0, 0})));
-    // A tall pole well behind the camera: not drawn, but its shadow reaches the view's centre.
-    f.items.push_back({pole, {{0.8f, 0.8f, 0.8f, 1}}, glm::translate(glm::mat4(1.0f), {0, 15, -40}), 0});
-    renderer->render(f, noUi, meshes, textures);
-    EXPECT_EQ(renderer->lastStats().items, 1);
-    const float shadowed = luminance(meanPixel(renderer->readLastFrame(), project(f, {0, 0, 0})));
-    EXPECT_LT(shadowed, sunlit - 0.15f) << "sunlit " << sunlit << " shadowed " << shadowed;
+    for (const bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "one merged mesh" : "separate items");
+        // A tall pole well behind the camera: not drawn, but its shadow reaches the view's centre.
+        f.items.clear();
+        if (merged) {
+            f.items.push_back({site, grey, glm::mat4(1.0f), 0});
+        } else {
+            f.items.push_back({ground, grey, glm::mat4(1.0f), 0});
+            f.items.push_back({pole, grey, glm::translate(glm::mat4(1.0f), {0, 15, -40}), 0});
+        }
+        renderer->render(f, noUi, meshes, textures);
+        EXPECT_EQ(renderer->lastStats().items, 1);
+        if (merged) {
+            EXPECT_LT(renderer->lastStats().triangles, siteTriangles * 3 / 4);
+        }
+        const backend::RgbaImage img = renderer->readLastFrame();
+        const float shadowed = luminance(meanPixel(img, project(f, {0, 0, 0})));
+        EXPECT_LT(shadowed, sunlit - 0.15f) << "sunlit " << sunlit << " shadowed " << shadowed;
+        // Beside the shadow the ground is drawn and lit, out to the sides and far ahead.
+        for (const glm::vec3 p : {glm::vec3(-12, 0, 10), glm::vec3(12, 0, 10), glm::vec3(0, 0, 150)})
+            EXPECT_NEAR(luminance(meanPixel(img, project(f, p))), sunlit, 0.12f) << p.x << " " << p.z;
+    }
 }
 
 // A person stands in their own shadow: the ground right beside the feet, on the side away

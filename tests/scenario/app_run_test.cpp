@@ -2,15 +2,19 @@
 // game on one data folder, the save inspector, a damaged file, and bad command lines.
 #include <gtest/gtest.h>
 
+#include "game/core/SaveKeys.h"
 #include "scenario/run_program.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -174,6 +178,7 @@ TEST_F(AppRunTest, BadCommandLinesFailWithAMessage) {
         "velmora --headless --data-dir /etc/passwd",
         "velmora-save",
         "velmora-save --data-dir /nonexistent-velmora dump",
+        "velmora-save keys ud/ply.es3",
     };
     for (const std::string& c : cases) {
         const RunResult r = run(c);
@@ -183,6 +188,20 @@ TEST_F(AppRunTest, BadCommandLinesFailWithAMessage) {
     const RunResult help = run("velmora --help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--data-dir"), std::string::npos);
+}
+
+TEST_F(AppRunTest, TheInspectorListsEveryKeyTheGameSavesWithItsFileTypeAndDefault) {
+    const RunResult keys = run("velmora-save keys");
+    ASSERT_EQ(keys.exitCode, 0) << keys.output;
+    std::vector<std::string> lines;
+    std::istringstream in(keys.output);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    ASSERT_EQ(lines.size(), Velmora::SaveKeys::Describe().size() + 1) << keys.output;
+    EXPECT_EQ(lines[0], "file\tkey\ttype\tdefault");
+    for (const char* row : {"ud/mny.es3\tmedal\tint\t5000", "ud/ply.es3\tDrivingCar_Name\tstring\tnull",
+                            "SaveData.es3\t<car>_isDriving\tbool\tfalse", "preferences\tTipsDisplay\tint\t1"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), row), lines.end()) << row << "\n" << keys.output;
 }
 
 TEST_F(AppRunTest, TheDebugFlagSwitchesOnTheStaffControls) {

@@ -71,6 +71,14 @@ TEST_F(AutoplayRunTest, AllOnAFreshInstallEarnsEveryLessonAndTheProvisionalLicen
     const auto run = runProgram("velmora --headless --autoplay all --debug --data-dir " + m_dir.string());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("taking more time on the result screen"), std::string::npos) << run.output;
+    // Played by taps from the title on; the sports class's 10000 is 5000 short on a fresh
+    // install, one "+5000" on the pause screen; the extra time is paid from what play earned.
+    EXPECT_NE(run.output.find("autoplay: tapping Start"), std::string::npos) << run.output;
+    std::size_t gifts = 0;
+    for (std::size_t at = run.output.find("tapped the debug gift"); at != std::string::npos;
+         at = run.output.find("tapped the debug gift", at + 1))
+        ++gifts;
+    EXPECT_EQ(gifts, 1u) << run.output;
     EXPECT_NE(run.output.find("autoplay: licence cleared in"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("licence screen shown, mission 0015 done"), std::string::npos) << run.output;
     const std::string ply = dump("ud/ply.es3");

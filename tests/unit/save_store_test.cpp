@@ -2,8 +2,6 @@
 // that see unflushed writes, clean failures for wrong types and bad paths, delete ordering,
 // and encrypted bytes that hide keys and values.
 #include "engine/core/log.h"
-#include "engine/core/engine.h"
-#include "kit/save/save_hand_over.h"
 #include "kit/save/save_store.h"
 
 #include <gtest/gtest.h>
@@ -117,24 +115,28 @@ TEST_F(SaveStoreTest, ReadsSeeTheLatestWriteBeforeFlush) {
     EXPECT_EQ(open()->load<std::int32_t>("lap"), 199);
 }
 
-// A frame's saves wait for the frame to end: the writer is woken by the hand-over the engine
-// runs after the frame, not by the save in the middle of it.
-TEST_F(SaveStoreTest, WithAFrameHandOverSavesLandAfterTheFrameWithoutAFlush) {
+// A game's store has a writer that looks for saves by itself while they keep coming, and
+// sleeps after a quiet stretch: saves land without a flush in both states.
+TEST_F(SaveStoreTest, APollingWriterLandsSavesByItselfAndWakesAfterAQuietStretch) {
     kit::SaveStoreOptions o = options();
-    o.wakeWriterOnHandOver = true;
+    o.writerPoll = std::chrono::milliseconds(20);
+    o.writerPollFor = std::chrono::milliseconds(150);
     kit::SaveStore store(dataDir(), o);
-    engine::Engine engine;
-    kit::SaveHandOver::install(engine, store);
-    const fs::path file = dataDir() / "SaveData.es3";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the new writer has gone to sleep
-    ASSERT_TRUE(store.save("medal", 5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(fs::exists(file)) << "the save woke the writer itself";
-    engine.tick(1.0f / 60.0f);
-    for (int i = 0; i < 500 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists(file)) << "the frame's end did not hand the save over";
-    EXPECT_TRUE(store.pendingFiles().empty() || store.flush());
-    EXPECT_EQ(open()->load<std::int32_t>("medal"), 5000);
+    kit::SaveStoreOptions look = options();
+    look.inspectOnly = true;
+    auto landed = [&](std::int32_t medal) {
+        for (int i = 0; i < 500; ++i) {
+            if (kit::SaveStore(dataDir(), look).tryLoad<std::int32_t>("medal") == medal) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    ASSERT_TRUE(store.save("medal", 1));
+    EXPECT_TRUE(landed(1)) << "while polling";
+    std::this_thread::sleep_for(std::chrono::milliseconds(400)); // past the polling stretch: asleep
+    ASSERT_TRUE(store.save("medal", 2));
+    EXPECT_TRUE(landed(2)) << "woken from its sleep";
+    EXPECT_TRUE(store.pendingFiles().empty());
 }
 
 // The writer encodes a snapshot it shares with the store; saves made while it writes must go

@@ -126,8 +126,7 @@ bool AutoplayDirector::extendLesson(engine::Engine& engine) {
     if (++m_extendFrames == 1) {
         engine::Log::info("autoplay: the lesson ran out of time; taking more time on the result screen");
         // Paid from what the lessons so far have earned; the screen offers no gift.
-        const int medals =
-            SaveData::Store().tryLoad<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)).value_or(0);
+        const int medals = SaveData::Load(SaveKeys::medal).value_or(0);
         if (medals < Controller_UI_Result_Lesson::kExtendPrice) {
             failRest("the lesson ran out and " + std::to_string(medals) + " medals do not buy more time");
             return true;

@@ -23,7 +23,7 @@ constexpr int kMostGifts = 10;
 const char* const kClassNames[] = {"entry", "medium", "sports"};
 
 int balance() {
-    return SaveData::Store().tryLoad<std::int32_t>("medal", SaveData::Settings(SaveFile::Mny)).value_or(0);
+    return SaveData::Load(SaveKeys::medal).value_or(0);
 }
 
 const engine::GameObject* button(engine::Engine& engine, const char* name) {

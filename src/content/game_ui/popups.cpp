@@ -65,7 +65,7 @@ PopupScreens buildPopups(engine::GameObject& canvas) {
 
     engine::GameObject& centerLayer = makeLayer(canvas, "UI_PopupCenter");
     auto& center = centerLayer.addComponent<Controller_UI_PopupCenter>();
-    const AnimatedPanel c = makeAnimatedPanel(centerLayer, {0.5f, 0.5f}, {0, -60}, {1000, 190}, 92, 48);
+    const AnimatedPanel c = makeAnimatedPanel(centerLayer, {0.5f, 0.5f}, {0, -60}, {1000, 176}, 92, 48);
     center.Popup = c.panel;
     center.Popup_Img = c.picture;
     center.Popup_txt = c.label;
@@ -77,7 +77,7 @@ PopupScreens buildPopups(engine::GameObject& canvas) {
 
     engine::GameObject& underLayer = makeLayer(canvas, "UI_PopupUnder");
     auto& under = underLayer.addComponent<Controller_UI_PopupUnder>();
-    const AnimatedPanel u = makeAnimatedPanel(underLayer, {0.5f, 0.78f}, {0, 0}, {1400, 240}, 46, 36);
+    const AnimatedPanel u = makeAnimatedPanel(underLayer, {0.5f, 0.78f}, {0, 0}, {1400, 196}, 46, 36);
     under.Popup = u.panel;
     under.Popup_Img = u.picture;
     under.Popup_txt = u.label;

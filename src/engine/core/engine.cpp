@@ -339,7 +339,6 @@ void Engine::tick(float realDtS) {
     m_audio->advance(realDtS);
     m_inFrame = false;
     runDeferred();
-    for (auto& s : m_systems) s->endFrame(*this);
     m_time.endFrame();
 }
 

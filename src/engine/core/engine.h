@@ -11,7 +11,6 @@
 //   6. components' update, then due timed waits, then systems' postUpdate (tweens)
 //   7. components' lateUpdate, then systems' lateStep (cameras)
 //   8. deferred effects: destroyed objects leave, a requested scene load happens
-//   9. systems' endFrame: hand-overs to other threads (saves to the writer)
 // Nothing is destroyed or loaded in the middle of a walk over the objects.
 #include <filesystem>
 #include <functional>

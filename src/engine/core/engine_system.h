@@ -21,9 +21,6 @@ public:
     virtual void postUpdate(Engine&) {}
     // After lateUpdate (cameras that follow what moved this frame).
     virtual void lateStep(Engine&) {}
-    // Once the frame's deferred effects are done and its state is final: work handed to other
-    // threads (the save writer) starts here, after the frame's own work, not in the middle of it.
-    virtual void endFrame(Engine&) {}
     // Before drawing: alpha is how far real time is between the last two fixed steps.
     virtual void beforeRender(Engine&, float alpha) { (void)alpha; }
 

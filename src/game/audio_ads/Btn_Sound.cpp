@@ -30,8 +30,7 @@ void Btn_Sound::OnPress() {
     s->volume.SE = v.SE;
     s->PlaySE(SoundEffect::Toggle);
     SaveData::Analytics().logEvent("Open_Pause", {{"Type", std::string("Button")}, {"isSound", s->isSound}});
-    engine().prefs().setInt(PrefKey::isSound, s->isSound);
-    engine().prefs().flush();
+    SaveData::Save(SaveKeys::isSound, s->isSound);
     // The title has no missions: the button only counts one in the game scene.
     if (!isMissionDone_0008)
         if (Manager_Mission* m = Manager_Mission::TryInstance()) {

@@ -54,7 +54,7 @@ void Btn_Twitter::update() {
 }
 
 void Btn_Twitter::OnPress() {
-    Manager_Sounds::PlayEffect(8);
+    Manager_Sounds::PlayEffect(SoundEffect::Erase);
     const std::string language = engine().app().systemLanguage();
     const std::string text = ShareText(language, downloadURL);
     SaveData::Analytics().logEvent("Btn_Twitter", {{"Type", std::string("Button")},

@@ -33,12 +33,10 @@ void Manager_Sounds::awake() {
     SetInstance(this);
     engine().dontDestroyOnLoad(gameObject());
 
-    engine::PreferenceStore& prefs = engine().prefs();
-    if (prefs.hasKey(PrefKey::isSound)) isSound = prefs.getInt(PrefKey::isSound);
+    if (const std::optional<int> saved = SaveData::Load(SaveKeys::isSound)) isSound = *saved;
     if (isSound != 0 && isSound != 1 && isSound != 2) {
         isSound = 2;
-        prefs.setInt(PrefKey::isSound, 2);
-        prefs.flush();
+        SaveData::Save(SaveKeys::isSound, 2);
     }
     const SoundVolume v = VolumesFor(isSound);
     volume.BGM = v.BGM;

@@ -6,13 +6,9 @@
 
 namespace Velmora {
 
-namespace {
-constexpr const char* kKey = "medal";
-} // namespace
-
 std::optional<std::int32_t> MedalWallet::Balance() {
     // A value of another type is as unusable as a missing one: refuse rather than pay from 0.
-    return SaveData::Store().tryLoad<std::int32_t>(kKey, SaveData::Settings(SaveFile::Mny));
+    return SaveData::Load(SaveKeys::medal);
 }
 
 std::int32_t MedalWallet::Credited(std::int32_t balance, std::int32_t amount) {
@@ -31,7 +27,7 @@ std::optional<std::int32_t> MedalWallet::Credit(std::int32_t amount) {
     const std::optional<std::int32_t> balance = Balance();
     if (!balance) return std::nullopt;
     const std::int32_t next = Credited(*balance, amount);
-    SaveData::Store().save(kKey, next, SaveData::Settings(SaveFile::Mny));
+    SaveData::Save(SaveKeys::medal, next);
     return next;
 }
 
@@ -40,7 +36,7 @@ MedalWallet::SpendResult MedalWallet::Spend(std::int32_t price, std::int32_t* ba
     if (!balance) return SpendResult::NoBalance;
     const std::optional<std::int32_t> left = Spent(*balance, price);
     if (!left) return SpendResult::TooFew;
-    SaveData::Store().save(kKey, *left, SaveData::Settings(SaveFile::Mny));
+    SaveData::Save(SaveKeys::medal, *left);
     if (balanceAfter) *balanceAfter = *left;
     return SpendResult::Paid;
 }

@@ -1,6 +1,7 @@
 #include "game/core/SaveData.h"
 
 #include <memory>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -17,6 +18,11 @@ const kit::BuildSettings& SaveData::Build() {
 kit::SaveSettings SaveData::Settings(const char* path) {
     const Manager_Game* gm = Manager_Game::Instance();
     return kit::gameSaveSettings(path, gm ? gm->spw : Build().savePassword);
+}
+
+kit::SaveSettings SaveData::SettingsFor(const char* file) {
+    if (std::string_view(file) == SaveFile::Default) return Store().defaultSettings();
+    return Settings(file);
 }
 
 kit::SaveStore& SaveData::Store() {
@@ -40,11 +46,35 @@ kit::Analytics& SaveData::Analytics() {
 
 void SaveData::DeleteAll() {
     kit::SaveStore& store = Store();
-    for (const char* path : {SaveFile::Mny, SaveFile::Ply, SaveFile::Tim, SaveFile::Loc, SaveFile::Default})
-        store.deleteFile(path);
+    for (const char* path : SaveFile::All) store.deleteFile(path);
     engine::PreferenceStore& prefs = engine::Engine::current()->prefs();
     prefs.deleteAll();
     prefs.flush();
+}
+
+bool SaveData::Exists(const PrefKey& key) { return engine::Engine::current()->prefs().hasKey(key.name); }
+
+std::optional<int> SaveData::Load(const PrefKey& key) {
+    const engine::PreferenceStore& prefs = engine::Engine::current()->prefs();
+    if (!prefs.hasKey(key.name)) return std::nullopt;
+    return prefs.getInt(key.name);
+}
+
+void SaveData::Save(const PrefKey& key, int value) {
+    engine::PreferenceStore& prefs = engine::Engine::current()->prefs();
+    prefs.setInt(key.name, value);
+    if (key.flushOnWrite) prefs.flush();
+}
+
+int SaveData::LoadOrCreate(const PrefKey& key) {
+    if (!key.fallback) engine::Log::error(std::string("SaveData: ") + key.name + " has no fixed default");
+    return LoadOrCreate(key, key.fallback.value_or(0));
+}
+
+int SaveData::LoadOrCreate(const PrefKey& key, int fallback) {
+    if (const std::optional<int> saved = Load(key)) return *saved;
+    Save(key, fallback);
+    return fallback;
 }
 
 } // namespace Velmora

@@ -24,22 +24,17 @@ bool plausible(glm::vec3 p) {
 
 } // namespace
 
-std::string Controller_RCCRide::Key(const char* suffix) const { return gameObject().name() + suffix; }
-
 void Controller_RCCRide::awake() {
-    ply_settings = SaveData::Settings(SaveFile::Ply);
-    loc_settings = SaveData::Settings(SaveFile::Loc);
     gameObject().setTag("RCC_Ride");
     myRCC = gameObject().getComponent<kit::VehicleController>();
 
-    kit::SaveStore& store = SaveData::Store();
-    const std::string drivingKey = Key("_isDriving");
-    if (store.keyExists(drivingKey)) isDriving = store.load<bool>(drivingKey).value_or(false);
-    else store.save(drivingKey, false);
+    const std::string& car = gameObject().name();
+    isDriving = SaveData::LoadOrCreate(SaveKeys::CarIsDriving.For(car));
 
-    const std::string posKey = Key("_initPos"), rotKey = Key("_initRotY");
-    std::optional<glm::vec3> savedPos = store.tryLoad<glm::vec3>(posKey);
-    std::optional<float> savedRot = store.tryLoad<float>(rotKey);
+    const SaveKey<glm::vec3> posKey = SaveKeys::CarInitPos.For(car);
+    const SaveKey<float> rotKey = SaveKeys::CarInitRotY.For(car);
+    std::optional<glm::vec3> savedPos = SaveData::Load(posKey);
+    std::optional<float> savedRot = SaveData::Load(rotKey);
     if (savedPos && savedRot && plausible(*savedPos) && std::isfinite(*savedRot)) {
         initPos = *savedPos;
         initRotY = *savedRot;
@@ -51,8 +46,8 @@ void Controller_RCCRide::awake() {
         initRotY = transform().yawDeg();
         // A heading is kept as an Euler y angle in [0, 360).
         if (initRotY < 0.0f) initRotY += 360.0f;
-        store.save(posKey, initPos);
-        store.save(rotKey, initRotY);
+        SaveData::Save(posKey, initPos);
+        SaveData::Save(rotKey, initRotY);
     }
 
     for (engine::GameObject* d : Drivers)
@@ -62,12 +57,11 @@ void Controller_RCCRide::awake() {
 }
 
 void Controller_RCCRide::start() {
-    kit::SaveStore& store = SaveData::Store();
     if (!isLessonCar && myRCC) {
-        const std::string fuelKey = Key("_fuel");
-        std::optional<float> fuel = store.tryLoad<float>(fuelKey, loc_settings);
+        const SaveKey<float> fuelKey = SaveKeys::CarFuel.For(gameObject().name());
+        std::optional<float> fuel = SaveData::Load(fuelKey);
         if (fuel && std::isfinite(*fuel) && *fuel >= 0.0f) myRCC->setFuel(std::min(*fuel, myRCC->fuelCapacity()));
-        else store.save(fuelKey, myRCC->fuel(), loc_settings);
+        else SaveData::Save(fuelKey, myRCC->fuel());
     }
     LoadTransformAndPut();
 }
@@ -82,9 +76,8 @@ void Controller_RCCRide::Place(glm::vec3 position, float yawDeg) {
 }
 
 void Controller_RCCRide::LoadTransformAndPut() {
-    kit::SaveStore& store = SaveData::Store();
-    const std::string key = Key("_saveTrf");
-    const std::optional<kit::TransformRecord> saved = store.tryLoad<kit::TransformRecord>(key, loc_settings);
+    const SaveKey<kit::TransformRecord> key = SaveKeys::CarSaveTrf.For(gameObject().name());
+    const std::optional<kit::TransformRecord> saved = SaveData::Load(key);
     if (!saved) return;
     const float yaw = saved->yawDeg();
     if (!plausible(saved->position) || !std::isfinite(yaw)) {
@@ -93,7 +86,7 @@ void Controller_RCCRide::LoadTransformAndPut() {
         return;
     }
     Place(saved->position + glm::vec3(0.0f, 0.1f, 0.0f), yaw);
-    engine::Log::info(key + ": " + kit::describe(*saved));
+    engine::Log::info(key.name + ": " + kit::describe(*saved));
 }
 
 void Controller_RCCRide::ResetPos() {
@@ -110,14 +103,14 @@ void Controller_RCCRide::ResetPos() {
 }
 
 void Controller_RCCRide::DoSave() {
-    kit::SaveStore& store = SaveData::Store();
-    store.save(Key("_isDriving"), isDriving);
+    const std::string& car = gameObject().name();
+    SaveData::Save(SaveKeys::CarIsDriving.For(car), isDriving);
     kit::TransformRecord record;
     record.position = transform().position();
     record.rotation = transform().rotation();
     record.scale = transform().localScale();
-    store.save(Key("_saveTrf"), record, loc_settings);
-    if (!isLessonCar && myRCC) store.save(Key("_fuel"), myRCC->fuel(), loc_settings);
+    SaveData::Save(SaveKeys::CarSaveTrf.For(car), record);
+    if (!isLessonCar && myRCC) SaveData::Save(SaveKeys::CarFuel.For(car), myRCC->fuel());
 }
 
 void Controller_RCCRide::GetOn() {
@@ -141,11 +134,10 @@ void Controller_RCCRide::SwitchCstCanyon(engine::GameObject* tmpCstCanyonStart) 
         initRotY = 60.0f;
         return;
     }
-    kit::SaveStore& store = SaveData::Store();
-    const std::string posKey = Key("_initPos"), rotKey = Key("_initRotY");
-    if (const auto p = store.tryLoad<glm::vec3>(posKey)) {
+    const std::string& car = gameObject().name();
+    if (const auto p = SaveData::Load(SaveKeys::CarInitPos.For(car))) {
         initPos = *p;
-        if (const auto r = store.tryLoad<float>(rotKey)) initRotY = *r;
+        if (const auto r = SaveData::Load(SaveKeys::CarInitRotY.For(car))) initRotY = *r;
     }
 }
 

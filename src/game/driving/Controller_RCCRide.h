@@ -45,11 +45,7 @@ public:
     static constexpr float kMaxPlausibleDistanceM = 5000.0f;
 
 private:
-    std::string Key(const char* suffix) const;
     void Place(glm::vec3 position, float yawDeg);
-
-    kit::SaveSettings ply_settings;
-    kit::SaveSettings loc_settings;
 };
 
 } // namespace Velmora

@@ -52,16 +52,7 @@ void Controller_UI_Reception::awake() {
     maxCarNum = 2;
 }
 
-void Controller_UI_Reception::start() {
-    RebuildSettings();
-}
-
-void Controller_UI_Reception::RebuildSettings() {
-    mny_settings = SaveData::Settings(SaveFile::Mny);
-}
-
 std::optional<int> Controller_UI_Reception::LoadMedal() {
-    RebuildSettings();
     return MedalWallet::Balance();
 }
 
@@ -82,7 +73,6 @@ std::string Controller_UI_Reception::ExplainOf(int carNum) const {
 }
 
 void Controller_UI_Reception::ShowScreen() {
-    RebuildSettings();
     const bool japanese = Manager_Game::IsJapanese();
     const Scene_Game* game = Scene_Game::Instance();
     if (game && game->isLesson) {
@@ -155,7 +145,6 @@ void Controller_UI_Reception::DoRightButton() {
 }
 
 void Controller_UI_Reception::DoAccept() {
-    RebuildSettings();
     std::int32_t newMedal = 0;
     switch (MedalWallet::Spend(PriceOf(curCarNum), &newMedal)) {
     case MedalWallet::SpendResult::NoBalance:

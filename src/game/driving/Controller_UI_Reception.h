@@ -43,7 +43,6 @@ class Controller_UI_Reception : public engine::Component,
     engine::UiText* Explain_DoneReception = nullptr;
     // One row per class: price, Japanese text, English text, third-language slot.
     kit::StringGrid ReceptionData;
-    kit::SaveSettings mny_settings;
 
     void ShowScreen();
     void DoLeftButton();
@@ -60,10 +59,8 @@ class Controller_UI_Reception : public engine::Component,
     std::string ExplainOf(int carNum) const;
 
     void awake() override;
-    void start() override;
 
   private:
-    void RebuildSettings();
     // The balance, or nothing when "medal" is missing or unreadable.
     std::optional<int> LoadMedal();
     void StepCar(int delta);

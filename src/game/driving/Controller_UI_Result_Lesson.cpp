@@ -37,10 +37,6 @@ void Controller_UI_Result_Lesson::awake() {
     setActive(UI_PL, false);
 }
 
-void Controller_UI_Result_Lesson::start() {
-    mny_settings = SaveData::Settings(SaveFile::Mny);
-}
-
 void Controller_UI_Result_Lesson::ShowResult() {
     setActive(UI_Result, true);
     const bool ja = Manager_Game::IsJapanese();
@@ -53,7 +49,6 @@ void Controller_UI_Result_Lesson::ShowResult() {
 }
 
 void Controller_UI_Result_Lesson::CheckMedal(int PRICE) {
-    mny_settings = SaveData::Settings(SaveFile::Mny);
     const std::optional<std::int32_t> medal = MedalWallet::Balance();
     if (!medal) {
         Err_MedalBroken();
@@ -77,7 +72,6 @@ void Controller_UI_Result_Lesson::DoFinish() {
 }
 
 void Controller_UI_Result_Lesson::DoExtend() {
-    mny_settings = SaveData::Settings(SaveFile::Mny);
     std::int32_t left = 0;
     if (MedalWallet::Spend(kExtendPrice, &left) != MedalWallet::SpendResult::Paid) {
         Manager_Sounds::PlayEffect(SoundEffect::Refused);

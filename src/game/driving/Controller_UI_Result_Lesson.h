@@ -48,10 +48,8 @@ class Controller_UI_Result_Lesson : public engine::Component,
     void DoResume();
 
     void awake() override;
-    void start() override;
 
   private:
-    kit::SaveSettings mny_settings;
 };
 
 } // namespace Velmora

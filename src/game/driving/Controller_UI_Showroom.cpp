@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/ui_text.h"
 #include "game/audio_ads/Manager_Sounds.h"
+#include "game/core/Frozen.h"
 #include "game/core/Manager_Game.h"
 #include "game/driving/RCC_CarSelection_VLM.h"
 
@@ -31,9 +31,7 @@ void Controller_UI_Showroom::Open(engine::Engine& engine, const char* fromScene)
 void Controller_UI_Showroom::awake() {
     SetInstance(this);
     // A frozen scene may have sent the player here.
-    engine().time().setTimeScale(1.0f);
-    engine().audio().setMasterVolume(1.0f);
-    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = false;
+    SetFrozen(engine(), false);
 }
 
 void Controller_UI_Showroom::start() { Refresh(); }
@@ -53,31 +51,31 @@ void Controller_UI_Showroom::Refresh() {
 }
 
 void Controller_UI_Showroom::Next() {
-    Manager_Sounds::PlayEffect(9);
+    Manager_Sounds::PlayEffect(SoundEffect::Toggle);
     if (Selection) Selection->NextVehicle();
     Refresh();
 }
 
 void Controller_UI_Showroom::Previous() {
-    Manager_Sounds::PlayEffect(9);
+    Manager_Sounds::PlayEffect(SoundEffect::Toggle);
     if (Selection) Selection->PreviousVehicle();
     Refresh();
 }
 
 void Controller_UI_Showroom::Drive() {
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     if (Selection) Selection->SelectVehicle();
     Refresh();
 }
 
 void Controller_UI_Showroom::PutBack() {
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     if (Selection) Selection->DeSelectVehicle();
     Refresh();
 }
 
 void Controller_UI_Showroom::Exit() {
-    Manager_Sounds::PlayEffect(3);
+    Manager_Sounds::PlayEffect(SoundEffect::Close);
     const Manager_Game* gm = Manager_Game::Instance();
     engine().loadScene(gm ? gm->showroomReturnScene : "Scene_Start");
 }

@@ -30,20 +30,9 @@ void showTip(const char* id) {
 void Manager_Driving::awake() {
     SetInstance(this);
     isDebugCstCanyon = false;
-    settings = SaveData::Settings(SaveFile::Ply);
-    kit::SaveStore& store = SaveData::Store();
-    if (store.keyExists("isDriving")) isDriving = store.load<bool>("isDriving").value_or(false);
-    else {
-        isDriving = false;
-        store.save("isDriving", false);
-    }
-    if (store.keyExists("DrivingCar_Name", settings)) {
-        DrivingCar_Name = store.load<std::optional<std::string>>("DrivingCar_Name", settings).value_or(std::nullopt);
-    } else {
-        DrivingCar_Name.reset();
-        store.save("DrivingCar_Name", std::optional<std::string>(), settings);
-    }
-    if (const std::optional<std::int32_t> saved = store.tryLoad<std::int32_t>("LessonCarNum", settings)) {
+    isDriving = SaveData::LoadOrCreate(SaveKeys::isDriving);
+    DrivingCar_Name = SaveData::LoadOrCreate(SaveKeys::DrivingCar_Name);
+    if (const std::optional<std::int32_t> saved = SaveData::Load(SaveKeys::LessonCarNum)) {
         if (*saved >= 0 && *saved < static_cast<int>(Cars.size()))
             LessonCarNum = *saved;
         else
@@ -127,9 +116,8 @@ Controller_RCCRide* Manager_Driving::RideOf(kit::VehicleController* car) const {
 }
 
 void Manager_Driving::SaveFlags() {
-    kit::SaveStore& store = SaveData::Store();
-    store.save("isDriving", isDriving);
-    store.save("DrivingCar_Name", DrivingCar_Name, settings);
+    SaveData::Save(SaveKeys::isDriving, isDriving);
+    SaveData::Save(SaveKeys::DrivingCar_Name, DrivingCar_Name);
 }
 
 bool Manager_Driving::GetOnCar(const std::string& carName) {
@@ -212,7 +200,7 @@ void Manager_Driving::GetOffCar() {
 void Manager_Driving::Finish_Lesson() {
     if (Scene_Game* game = Scene_Game::Instance()) {
         game->isLesson = false;
-        SaveData::Store().save("isLesson", false, settings);
+        SaveData::Save(SaveKeys::isLesson, false);
     }
     if (!isDriving) return;
     LeaveCar(true, false);
@@ -221,7 +209,7 @@ void Manager_Driving::Finish_Lesson() {
 void Manager_Driving::Abort_Lesson() {
     if (Scene_Game* game = Scene_Game::Instance()) {
         game->isLesson = false;
-        SaveData::Store().save("isLesson", false, settings);
+        SaveData::Save(SaveKeys::isLesson, false);
     }
     if (!isDriving) return;
     LeaveCar(true, true);
@@ -234,7 +222,7 @@ void Manager_Driving::Start_Lesson(int CarNumber) {
     }
     setActive(Cars[static_cast<std::size_t>(CarNumber)], true);
     LessonCarNum = CarNumber;
-    SaveData::Store().save("LessonCarNum", static_cast<std::int32_t>(LessonCarNum), settings);
+    SaveData::Save(SaveKeys::LessonCarNum, LessonCarNum);
 }
 
 void Manager_Driving::ResetPos() {

@@ -74,7 +74,6 @@ private:
     void LeaveCar(bool stopCar, bool sendHome);
     void SaveFlags();
 
-    kit::SaveSettings settings;
     kit::VehicleCamera* vehicleCamera = nullptr;
 };
 

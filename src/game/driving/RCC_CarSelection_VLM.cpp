@@ -70,7 +70,7 @@ void RCC_CarSelection_VLM::SelectVehicle() {
     car->startEngine();
     car->setCanControl(true);
     // Kept in memory only; the store writes it with its next flush.
-    engine().prefs().setInt(PrefKey::SelectedRCCVehicle, selectedIndex);
+    SaveData::Save(SaveKeys::SelectedRCCVehicle, selectedIndex);
     isDriving = true;
     SetOrbitCamera(false);
 }

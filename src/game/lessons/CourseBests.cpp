@@ -10,10 +10,8 @@
 
 namespace Velmora::CourseBests {
 
-std::string Key(const std::string& courseId) { return "CourseBest_" + courseId; }
-
 std::optional<float> Load(const std::string& courseId) {
-    const std::optional<float> best = SaveData::Store().tryLoad<float>(Key(courseId), SaveData::Settings(SaveFile::Ply));
+    const std::optional<float> best = SaveData::Load(SaveKeys::CourseBest.For(courseId));
     if (best && (!std::isfinite(*best) || *best <= 0.0f)) return std::nullopt; // a damaged value is no best
     return best;
 }
@@ -22,7 +20,7 @@ bool Record(const std::string& courseId, float seconds) {
     if (!std::isfinite(seconds) || seconds <= 0.0f) return false;
     const std::optional<float> best = Load(courseId);
     if (best && *best <= seconds) return false;
-    SaveData::Store().save(Key(courseId), seconds, SaveData::Settings(SaveFile::Ply));
+    SaveData::Save(SaveKeys::CourseBest.For(courseId), seconds);
     return true;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
-// Each course's best clear time, kept in its own key of the ply file ("CourseBest_<ID>"),
+// Each course's best clear time, kept in its own key of the ply file (SaveKeys::CourseBest),
 // announced when the car gets ready at the start area and with every clear.
 #include <optional>
 #include <string>
 
 namespace Velmora::CourseBests {
 
-std::string Key(const std::string& courseId);
 // None for a course never cleared (and for saves from before bests were kept).
 std::optional<float> Load(const std::string& courseId);
 // Keeps the time when it beats the best; true when it did (a first clear always does).

@@ -63,26 +63,15 @@ std::string Manager_Lesson::GetCourseName(const std::string& ID) {
 
 void Manager_Lesson::awake() {
     SetInstance(this);
-    ply_settings = SaveData::Settings(SaveFile::Ply);
-    mny_settings = SaveData::Settings(SaveFile::Mny);
-    kit::SaveStore& store = SaveData::Store();
+    LicenseLevel = SaveData::LoadOrCreate(SaveKeys::LicenseLevel);
 
-    std::optional<std::int32_t> level =
-        store.tryLoad<std::int32_t>("LicenseLevel", ply_settings);
-    if (level) {
-        LicenseLevel = *level;
-    } else {
-        LicenseLevel = 0;
-        store.save("LicenseLevel", std::int32_t{0}, ply_settings);
-    }
-
-    if (store.keyExists("LessonList", ply_settings)) {
-        if (auto saved = store.load<kit::StringGrid>("LessonList", ply_settings))
+    if (SaveData::Exists(SaveKeys::LessonList)) {
+        if (auto saved = SaveData::Load(SaveKeys::LessonList))
             ProgressTable::MergeDoneMarks(LessonList, *saved, "LessonList");
     } else {
         engine::Log::info("LessonList:" + std::to_string(LessonList.size()));
     }
-    store.save("LessonList", LessonList, ply_settings);
+    SaveData::Save(SaveKeys::LessonList, LessonList);
     SaveData::Analytics().logEvent("Manager_Lesson_Awake", {{"Get_Lessons", CalcDoneLesson(false)},
                                                             {"Total_Lessons", static_cast<int>(LessonList.size())},
                                                             {"LicenseLevel", LicenseLevel}});
@@ -92,7 +81,6 @@ void Manager_Lesson::SetDoneLesson(const std::string& ID) {
     const int row = FindLessonNum(ID);
     if (row < 0 || LessonList[static_cast<std::size_t>(row)][ProgressTable::Done] != ProgressTable::kNotDone) return;
     const int reward = ProgressTable::RewardOf(LessonList, row);
-    kit::SaveStore& store = SaveData::Store();
     const std::optional<std::int32_t> credited = MedalWallet::Credit(reward);
     if (!credited) {
         Manager_Sounds::PlayEffect(SoundEffect::Refused);
@@ -103,7 +91,7 @@ void Manager_Lesson::SetDoneLesson(const std::string& ID) {
     if (Scene_Game* game = Scene_Game::Instance()) game->DispMedalTxt(balance);
 
     LessonList[static_cast<std::size_t>(row)][ProgressTable::Done] = engine().app().now().toString();
-    store.save("LessonList", LessonList, ply_settings);
+    SaveData::Save(SaveKeys::LessonList, LessonList);
     SaveData::Analytics().logEvent("Done_Lesson_" + ID, {{"Get_Lessons", CalcDoneLesson(false)},
                                                          {"Total_Lessons", static_cast<int>(LessonList.size())},
                                                          {"medal", balance},
@@ -117,7 +105,7 @@ void Manager_Lesson::SetDoneLesson(const std::string& ID) {
 
 void Manager_Lesson::SaveLicenseLevel(int LEVEL) {
     LicenseLevel = LEVEL;
-    SaveData::Store().save("LicenseLevel", static_cast<std::int32_t>(LEVEL), ply_settings);
+    SaveData::Save(SaveKeys::LicenseLevel, LEVEL);
 }
 
 void Manager_Lesson::ShowPopupFor004() {

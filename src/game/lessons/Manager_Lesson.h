@@ -32,10 +32,6 @@ public:
     void ShowPopupFor004();
 
     void awake() override;
-
-private:
-    kit::SaveSettings ply_settings;
-    kit::SaveSettings mny_settings;
 };
 
 } // namespace Velmora

@@ -48,9 +48,8 @@ void CourseRun::Start(const std::string& CourseName, bool isLessonDone) {
     m_run.CourseTime = seconds;
     m_run.isCourse = true;
     // "CourseTime" follows with the next save cycle.
-    kit::SaveStore& store = SaveData::Store();
-    store.save("isCourse", true, m_ply);
-    store.save("curCourseName", m_run.curCourseName, m_ply);
+    SaveData::Save(SaveKeys::isCourse, true);
+    SaveData::Save(SaveKeys::curCourseName, m_run.curCourseName);
     ShowTimer(true, icon);
 }
 
@@ -58,10 +57,9 @@ void CourseRun::End() {
     ShowTimer(false, 0);
     m_run.isCourse = false;
     m_run.curCourseName.clear();
-    kit::SaveStore& store = SaveData::Store();
-    store.save("isCourse", false, m_ply);
-    store.save("curCourseName", m_run.curCourseName, m_ply);
-    store.save("CourseTime", 0.0f, m_tim);
+    SaveData::Save(SaveKeys::isCourse, false);
+    SaveData::Save(SaveKeys::curCourseName, m_run.curCourseName);
+    SaveData::Save(SaveKeys::CourseTime, 0.0f);
 }
 
 void CourseRun::Exit(bool isTimeOut) {

@@ -5,8 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "kit/save/save_types.h"
-
 namespace engine {
 class UiText;
 }
@@ -22,8 +20,7 @@ public:
         bool& isTmpCourseLessonDone;
     };
 
-    CourseRun(const Fields& fields, const kit::SaveSettings& ply, const kit::SaveSettings& tim)
-        : m_run(fields), m_ply(ply), m_tim(tim) {}
+    explicit CourseRun(const Fields& fields) : m_run(fields) {}
 
     void Start(const std::string& CourseName, bool isLessonDone);
     void End();
@@ -43,8 +40,6 @@ private:
     void ShowTimer(bool shown, int icon) const;
 
     Fields m_run;
-    const kit::SaveSettings& m_ply;
-    const kit::SaveSettings& m_tim;
 };
 
 } // namespace Velmora

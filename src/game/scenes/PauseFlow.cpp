@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "game/audio_ads/Controller_AdMob.h"
 #include "game/audio_ads/Manager_Sounds.h"
+#include "game/core/Frozen.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
 #include "game/scenes/Scene_Game.h"
@@ -14,11 +15,7 @@
 
 namespace Velmora {
 
-void PauseFlow::Freeze(bool frozen) {
-    m_scene.engine().time().setTimeScale(frozen ? 0.0f : 1.0f);
-    Mute(frozen);
-    if (Manager_Game* gm = Manager_Game::Instance()) gm->isPause = frozen;
-}
+void PauseFlow::Freeze(bool frozen) { SetFrozen(m_scene.engine(), frozen); }
 
 void PauseFlow::Mute(bool muted) { m_scene.engine().audio().setMasterVolume(muted ? 0.5f : 1.0f); }
 

@@ -30,15 +30,14 @@ void SaveCycle::SavePositions() const {
 
 void SaveCycle::SaveClocks(const Clocks& clocks) const {
     if (!clocks.isLesson) return;
-    kit::SaveStore& store = SaveData::Store();
-    store.save("LessonTime", clocks.LessonTime, m_tim);
-    if (clocks.isCourse) store.save("CourseTime", clocks.CourseTime, m_tim);
+    SaveData::Save(SaveKeys::LessonTime, clocks.LessonTime);
+    if (clocks.isCourse) SaveData::Save(SaveKeys::CourseTime, clocks.CourseTime);
 }
 
 void SaveCycle::SaveAll(float LessonTime) const {
     if (Controller_Player* player = Controller_Player::Instance()) player->DoSave();
     if (Manager_Driving* driving = Manager_Driving::Instance()) driving->DoSave();
-    SaveData::Store().save("LessonTime", LessonTime, m_tim);
+    SaveData::Save(SaveKeys::LessonTime, LessonTime);
 }
 
 } // namespace Velmora

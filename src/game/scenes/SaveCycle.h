@@ -3,8 +3,6 @@
 // gathered, the positions (the driving manager's cars, then the player on foot) are saved on
 // one frame and the lesson and course clocks on the next, and the count starts again. A frozen
 // frame's step is 0, so nothing moves while the scene stands still.
-#include "kit/save/save_types.h"
-
 namespace Velmora {
 
 class SaveCycle {
@@ -18,8 +16,8 @@ public:
         float CourseTime = 0.0f;
     };
 
-    SaveCycle(const float& timeOut, bool& isLessonTime, float& timeElapsed, const kit::SaveSettings& tim)
-        : m_timeOut(timeOut), m_isLessonTime(isLessonTime), m_timeElapsed(timeElapsed), m_tim(tim) {}
+    SaveCycle(const float& timeOut, bool& isLessonTime, float& timeElapsed)
+        : m_timeOut(timeOut), m_isLessonTime(isLessonTime), m_timeElapsed(timeElapsed) {}
 
     // Advances the rhythm by one frame and says which half falls due on it.
     Step Next(float dt);
@@ -35,7 +33,6 @@ private:
     const float& m_timeOut;
     bool& m_isLessonTime;
     float& m_timeElapsed;
-    const kit::SaveSettings& m_tim;
 };
 
 } // namespace Velmora

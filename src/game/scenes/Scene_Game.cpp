@@ -1,6 +1,5 @@
 #include "game/scenes/Scene_Game.h"
 
-
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -9,59 +8,30 @@
 #include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/MedalWallet.h"
-#include "game/core/Saturating.h"
 #include "game/core/SaveData.h"
-#include "game/driving/DriveMode.h"
-#include "game/driving/Manager_Driving.h"
-#include "game/ui/Controller_UI_ToolTip.h"
-#include "game/world/Controller_Player.h"
-#include "game/world/Manager_NPC_Talking.h"
-#include "game/world/Manager_Mission.h"
 #include "game/driving/Controller_UI_Reception.h"
 #include "game/driving/Controller_UI_Result_Lesson.h"
+#include "game/driving/DriveMode.h"
+#include "game/driving/Manager_Driving.h"
 #include "game/lessons/Manager_Lesson.h"
+#include "game/scenes/RepeatRewards.h"
+#include "game/scenes/SceneInterstitials.h"
 #include "game/ui/Controller_UI_Player.h"
-#include "game/ui/Controller_UI_PopupUnder.h"
+#include "game/ui/Controller_UI_ToolTip.h"
+#include "game/world/Controller_Player.h"
+#include "game/world/Manager_Mission.h"
+#include "game/world/Manager_NPC_Talking.h"
 
 namespace Velmora {
 
-namespace {
+Scene_Game::Scene_Game() : RewardMedalList(RepeatRewards::List()) {}
 
-template <class T>
-T loadOrCreate(kit::SaveStore& store, const char* key, const kit::SaveSettings& settings, const T& fallback) {
-    if (std::optional<T> v = store.tryLoad<T>(key, settings)) return *v;
-    store.save(key, fallback, settings);
-    return fallback;
-}
-
-// The paced interstitial rule, with the game manager's pacing numbers.
-bool interstitialDue(int count) {
-    const Manager_Game* gm = Manager_Game::Instance();
-    return Controller_AdMob::IsInterstitialDue(count, gm ? gm->interstitial_interval : 1, gm ? gm->interstitial_min : 2);
-}
-
-} // namespace
-
-Scene_Game::Scene_Game()
-    : RewardMedalList{
-          {"013", "8000", "スーパークランクを通過", "Pass the super crank course", "中国語"},
-          {"014", "8000", "連続カーブを通過", "Pass the continuous curve", "中国語"},
-          {"018", "13000", "マウンテンを通過", "Pass the mountain course", "中国語"},
-          {"019", "20000", "連続キャニオンを通過", "Pass the consecutive canyon", "中国語"},
-          {"020", "15000", "ダブルループを通過", "Pass the double loop", "中国語"},
-      } {}
-
-int Scene_Game::FindDoneLessonNum(const std::string& ID) const {
-    int found = -1;
-    for (std::size_t i = 0; i < RewardMedalList.size(); ++i)
-        if (!RewardMedalList[i].empty() && RewardMedalList[i][0] == ID) found = static_cast<int>(i);
-    return found;
-}
+int Scene_Game::FindDoneLessonNum(const std::string& ID) const { return RepeatRewards::Find(RewardMedalList, ID); }
 
 bool Scene_Game::IsDriving() const {
     if (const Manager_Driving* driving = Manager_Driving::TryInstance()) return driving->isDriving;
     // Before the driving manager exists (scene creation), the saved flag is its state.
-    return SaveData::Store().tryLoad<bool>("isDriving").value_or(false);
+    return SaveData::Load(SaveKeys::isDriving).value_or(false);
 }
 
 void Scene_Game::awake() {
@@ -70,39 +40,20 @@ void Scene_Game::awake() {
     SaveData::Analytics().logLevelStart("Scene_Game");
     setActive(UI_FirstBlinder, true);
 
-    ply_settings = SaveData::Settings(SaveFile::Ply);
-    mny_settings = SaveData::Settings(SaveFile::Mny);
-    tim_settings = SaveData::Settings(SaveFile::Tim);
-    loc_settings = SaveData::Settings(SaveFile::Loc);
+    interstitial_count = SaveData::Load(SaveKeys::InterstitialCount).value_or(0);
+    ControlDriveMode = SaveData::LoadOrCreate(SaveKeys::ControlDriveMode, interstitial_count == 0 ? 1 : 0);
+    TipsDisplay = SaveData::LoadOrCreate(SaveKeys::TipsDisplay);
 
-    engine::PreferenceStore& prefs = engine().prefs();
-    interstitial_count = prefs.getInt(PrefKey::InterstitialCount);
-    if (prefs.hasKey(PrefKey::ControlDriveMode)) {
-        ControlDriveMode = prefs.getInt(PrefKey::ControlDriveMode);
-    } else {
-        ControlDriveMode = interstitial_count == 0 ? 1 : 0;
-        prefs.setInt(PrefKey::ControlDriveMode, ControlDriveMode);
-        prefs.flush();
-    }
-    if (prefs.hasKey(PrefKey::TipsDisplay)) {
-        TipsDisplay = prefs.getInt(PrefKey::TipsDisplay);
-    } else {
-        TipsDisplay = 1;
-        prefs.setInt(PrefKey::TipsDisplay, 1);
-        prefs.flush();
-    }
-
-    kit::SaveStore& store = SaveData::Store();
-    const int medal = loadOrCreate<std::int32_t>(store, "medal", mny_settings, 5000);
+    const int medal = SaveData::LoadOrCreate(SaveKeys::medal);
     DispMedalTxt(medal);
     engine::Log::info("medal:" + std::to_string(medal));
 
     const float step = engine().time().deltaTime();
-    isLesson = loadOrCreate<bool>(store, "isLesson", ply_settings, false);
-    LessonTime = loadOrCreate<float>(store, "LessonTime", tim_settings, step);
-    isCourse = loadOrCreate<bool>(store, "isCourse", ply_settings, false);
-    curCourseName = loadOrCreate<std::string>(store, "curCourseName", ply_settings, std::string());
-    CourseTime = loadOrCreate<float>(store, "CourseTime", tim_settings, step);
+    isLesson = SaveData::LoadOrCreate(SaveKeys::isLesson);
+    LessonTime = SaveData::LoadOrCreate(SaveKeys::LessonTime, step);
+    isCourse = SaveData::LoadOrCreate(SaveKeys::isCourse);
+    curCourseName = SaveData::LoadOrCreate(SaveKeys::curCourseName);
+    CourseTime = SaveData::LoadOrCreate(SaveKeys::CourseTime, step);
     engine::Log::info("isLesson:" + std::string(isLesson ? "True" : "False") + " LessonTime:" + m_lessonClock.Text());
 
     engine().time().setTimeScale(1.0f);
@@ -154,11 +105,7 @@ void Scene_Game::start() {
         gm->isGame = false;
         gm->isPause = false;
     }
-    interstitial_count = SaturatingIncrement(interstitial_count);
-    ApplyStartInterstitial();
-    engine::PreferenceStore& prefs = engine().prefs();
-    prefs.setInt(PrefKey::InterstitialCount, interstitial_count);
-    prefs.flush();
+    if (!m_interstitials.AtStart()) StartBGM();
 
     setActive(FPS_CNT, false);
     if (isCourse) Set_Course();
@@ -167,25 +114,6 @@ void Scene_Game::start() {
     engine::Log::info(std::string("Tooltip: ") + tipId);
     const Manager_Mission* missions = Manager_Mission::TryInstance();
     isMissionDone_0000 = missions && missions->CheckDoneMission("0000");
-}
-
-void Scene_Game::ApplyStartInterstitial() {
-    const bool due = interstitialDue(interstitial_count);
-    Controller_AdMob* ads = Controller_AdMob::TryInstance();
-    const bool loaded = ads && ads->isLoaded_Interstial;
-    engine::Log::info(std::string("Interstitial at start: count ") + std::to_string(interstitial_count) +
-                      (due ? (loaded ? ", due and loaded" : ", due but none loaded") : ", not due"));
-    if (due && loaded) {
-        engine::Log::info("SHOW INTERSTITIAL");
-        ads->ShowInterstitial("Start");
-    } else {
-        StartBGM();
-    }
-    if (due)
-        SaveData::Analytics().logEvent("Scene_Start_Interstitial", {{"Type", std::string("AD")},
-                                                                    {"SDK", std::string("AdMob")},
-                                                                    {"isLoaded", loaded},
-                                                                    {"interstitial_count", interstitial_count}});
 }
 
 void Scene_Game::update() {
@@ -211,8 +139,7 @@ void Scene_Game::SetPause() { m_pause.Toggle(); }
 void Scene_Game::SetControlDriveMode(int mode) {
     Manager_Sounds::PlayEffect(SoundEffect::Tap);
     ControlDriveMode = mode;
-    engine().prefs().setInt(PrefKey::ControlDriveMode, mode);
-    engine().prefs().flush();
+    SaveData::Save(SaveKeys::ControlDriveMode, mode);
     if (IsDriving())
         if (Manager_Driving* driving = Manager_Driving::Instance()) driving->SwitchDriveController();
 }
@@ -321,7 +248,7 @@ void Scene_Game::RunLessonFor(float SetTime, engine::GameObject* closingScreen) 
     m_pause.Freeze(false);
     m_lessonClock.Run(SetTime, engine().time().deltaTime());
     isLesson = true;
-    SaveData::Store().save("isLesson", true, ply_settings);
+    SaveData::Save(SaveKeys::isLesson, true);
     SetLessonHud(true, true);
     ShowPlayerControls();
     setActive(closingScreen, false);
@@ -398,7 +325,7 @@ void Scene_Game::EndLesson(const char* event) {
     m_pause.Freeze(false);
     SaveData::Analytics().logEvent(event, {{"curCourseName", curCourseName}});
     isLesson = false;
-    SaveData::Store().save("isLesson", false, ply_settings);
+    SaveData::Save(SaveKeys::isLesson, false);
     if (Manager_Driving* driving = Manager_Driving::Instance()) driving->ResetAllLessonCarPos();
     if (Controller_Player* player = Controller_Player::Instance()) player->ResetPos();
 }
@@ -425,12 +352,7 @@ void Scene_Game::Close_Result() {
         if (Manager_Lesson* l = Manager_Lesson::Instance()) l->ShowPopupFor004();
     if (level <= 0) {
         isLesson004 = false;
-        if (!notice) {
-            if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->ShowInterstitial("FinishLsn");
-            SaveData::Analytics().logEvent("Lesson_Result_Interstitial", {{"UI", std::string("UI_Result")},
-                                                                          {"Type", std::string("AD")},
-                                                                          {"SDK", std::string("AdMob")}});
-        }
+        if (!notice) m_interstitials.AfterResult();
     } else {
         const Manager_Mission* missions = Manager_Mission::Instance();
         if (missions && !missions->CheckDoneMission("0015")) {
@@ -452,15 +374,7 @@ void Scene_Game::Close_Abort() {
         isLesson004 = false;
         if (Manager_Lesson* lessons = Manager_Lesson::Instance()) lessons->ShowPopupFor004();
     } else {
-        interstitial_count = SaturatingIncrement(interstitial_count);
-        if (interstitialDue(interstitial_count)) {
-            if (Controller_AdMob* ads = Controller_AdMob::Instance()) ads->ShowInterstitial("Abort");
-            SaveData::Analytics().logEvent("Lesson_Abort_Interstitial", {{"Type", std::string("AD")},
-                                                                         {"SDK", std::string("AdMob")},
-                                                                         {"interstitial_count", interstitial_count}});
-        }
-        engine().prefs().setInt(PrefKey::InterstitialCount, interstitial_count);
-        engine().prefs().flush();
+        m_interstitials.AfterAbort();
     }
     ShowBanner(false);
     DoSave();
@@ -479,25 +393,7 @@ void Scene_Game::DoExit_Course(bool isTimeOut) { m_courseRun.Exit(isTimeOut); }
 void Scene_Game::Set_Course() { m_courseRun.Resume(); }
 
 void Scene_Game::DoRewardMedal(const std::string& ID) {
-    const int row = FindDoneLessonNum(ID);
-    if (row < 0) return;
-    int reward = 0;
-    try {
-        reward = std::stoi(RewardMedalList[static_cast<std::size_t>(row)][1]);
-    } catch (...) {
-        return;
-    }
-    const std::optional<std::int32_t> credited = MedalWallet::Credit(reward);
-    if (!credited) {
-        Manager_Sounds::PlayEffect(SoundEffect::Refused);
-        engine::Log::info("メダルのデータがありません");
-        return;
-    }
-    const int balance = *credited;
-    DispMedalTxt(balance);
-    Manager_Sounds::PlayEffect(SoundEffect::LessonDone);
-    if (Controller_UI_PopupUnder* under = Controller_UI_PopupUnder::Instance()) under->ShowDoneLesson(ID, reward);
-    SaveData::Analytics().logEvent("Lesson_Reward", {{"Cur_LessonID", ID}, {"medal", balance}});
+    if (const std::optional<int> balance = RepeatRewards::Pay(RewardMedalList, ID)) DispMedalTxt(*balance);
 }
 
 void Scene_Game::ShowGetLicense() {

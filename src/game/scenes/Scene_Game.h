@@ -2,7 +2,9 @@
 // Controller of the game scene, the hub of play: loads the play state (medals, lesson and
 // course run with their clocks), shows the driving or walking controls, picks the player
 // model, runs the lesson and course countdowns, saves positions and clocks on a two-second
-// cycle, and freezes and resumes the scene for the pause menu.
+// cycle, and freezes and resumes the scene for the pause menu. The rest of the game calls
+// the operations below; their bodies hand the work to helpers that act on the scene's fields
+// (LessonClock, CourseRun, RepeatRewards, SaveCycle, PauseFlow, SceneInterstitials).
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "game/scenes/LessonClock.h"
 #include "game/scenes/PauseFlow.h"
 #include "game/scenes/SaveCycle.h"
+#include "game/scenes/SceneInterstitials.h"
 #include "kit/save/save_types.h"
 
 namespace engine {
@@ -117,7 +120,6 @@ public:
 private:
     friend class PauseFlow;
 
-    void ApplyStartInterstitial();
     void SetLessonHud(bool buttons, bool lessonTimer);
     void HidePlayerControls();
     void ShowBanner(bool shown);
@@ -131,15 +133,15 @@ private:
     bool isLesson004 = false;
     bool isMissionDone_0000 = false;
     int interstitial_count = 0;
-    kit::SaveSettings ply_settings, mny_settings, tim_settings, loc_settings;
     float timeOut = 2.0f;
     bool isLessonTime = false;
     float timeElapsed = 0.0f;
 
     LessonClock m_lessonClock{LessonTime, LessonStartTime};
-    SaveCycle m_saveCycle{timeOut, isLessonTime, timeElapsed, tim_settings};
+    SaveCycle m_saveCycle{timeOut, isLessonTime, timeElapsed};
     PauseFlow m_pause{*this};
-    CourseRun m_courseRun{{isCourse, curCourseName, CourseTime, isTmpCourseLessonDone}, ply_settings, tim_settings};
+    SceneInterstitials m_interstitials{interstitial_count};
+    CourseRun m_courseRun{{isCourse, curCourseName, CourseTime, isTmpCourseLessonDone}};
 };
 
 } // namespace Velmora

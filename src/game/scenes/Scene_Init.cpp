@@ -63,27 +63,19 @@ void Scene_Init::SetAnnouncement(const Announcement& a) {
 
 void Scene_Init::awake() {
     SetInstance(this);
-    engine::PreferenceStore& prefs = engine().prefs();
-    prefs.setInt(PrefKey::QualityLv, 3);
-    prefs.flush();
-    engine().app().setQualityLevel(3);
+    // Every boot starts at the table's quality level, whatever the last run chose.
+    const int quality = *SaveKeys::QualityLv.fallback;
+    SaveData::Save(SaveKeys::QualityLv, quality);
+    engine().app().setQualityLevel(quality);
 
     maxUpdatableVer = engine().app().version();
     if (const Announcement* announced = engine().service<Announcement>()) SetAnnouncement(*announced);
     if (UI_Updater) UI_Updater->setActive(false);
     if (Aoi) Aoi->setActive(false);
 
-    kit::SaveStore& store = SaveData::Store();
-    std::optional<std::int32_t> day = store.tryLoad<std::int32_t>("checkedToday");
-    if (day) {
-        checkedToday = *day;
-    } else {
-        // No day declined yet: a first start on any day may still be offered an update.
-        checkedToday = 0;
-        store.save("checkedToday", static_cast<std::int32_t>(checkedToday));
-    }
+    checkedToday = SaveData::LoadOrCreate(SaveKeys::checkedToday);
 
-    std::optional<std::string> ver = store.tryLoad<std::string>("checkedVer");
+    std::optional<std::string> ver = SaveData::Load(SaveKeys::checkedVer);
     if (ver) {
         checkedVer = *ver;
         engine::Log::info("checkedVer:" + checkedVer);
@@ -168,7 +160,7 @@ void Scene_Init::CloseUntilTomorrow() {
     SaveData::Analytics().logEvent("Close_Updater_UntilTomorrow");
     Manager_Sounds::PlayEffect(SoundEffect::Close);
     checkedToday = engine().app().now().day;
-    SaveData::Store().save("checkedToday", static_cast<std::int32_t>(checkedToday));
+    SaveData::Save(SaveKeys::checkedToday, checkedToday);
     LoadTitle();
 }
 
@@ -176,7 +168,7 @@ void Scene_Init::CloseUntilNext() {
     SaveData::Analytics().logEvent("Close_Updater_UntilNext");
     Manager_Sounds::PlayEffect(SoundEffect::Close);
     checkedVer = latestVer;
-    SaveData::Store().save("checkedVer", checkedVer);
+    SaveData::Save(SaveKeys::checkedVer, checkedVer);
     LoadTitle();
 }
 

@@ -29,13 +29,11 @@ void Scene_Start::awake() {
     SetInstance(this);
     SaveData::Analytics().logLevelStart("Scene_Start");
     if (VerTxt) VerTxt->setText(std::string(kRightsNotice) + "  ver " + engine().app().version());
-    ply_settings = SaveData::Settings(SaveFile::Ply);
     if (UI_Loading) UI_Loading->setActive(false);
 }
 
 void Scene_Start::start() {
-    kit::SaveStore& store = SaveData::Store();
-    hasSavedGame = store.keyExists("player_pos", SaveData::Settings(SaveFile::Loc));
+    hasSavedGame = SaveData::Exists(SaveKeys::player_pos);
     if (Btn_Start_Reset) Btn_Start_Reset->setActive(hasSavedGame);
 
     const bool ja = Manager_Game::IsJapanese();
@@ -51,13 +49,11 @@ void Scene_Start::start() {
     setText(Btn_Yes_DeleteData_Txt, ja ? "はい" : "Yes");
     setText(Btn_No_DeleteData_Txt, ja ? "いいえ" : "No");
 
-    std::optional<std::int32_t> chara =
-        store.tryLoad<std::int32_t>("CharaID", ply_settings);
-    ShowCharaButtons(chara.value_or(0));
+    ShowCharaButtons(SaveData::Load(SaveKeys::CharaID).value_or(0));
 
     const Manager_Game* game = Manager_Game::Instance();
     const std::string notice =
-        game ? SaveNoticeText::Compose(game->damagedSaves, store.dataDir(), ja) : std::string();
+        game ? SaveNoticeText::Compose(game->damagedSaves, SaveData::Store().dataDir(), ja) : std::string();
     setText(SaveNotice_Txt, notice.c_str());
     setText(Btn_SaveNotice_OK_Txt, "OK");
     if (UI_SaveNotice) UI_SaveNotice->setActive(!notice.empty());
@@ -99,7 +95,7 @@ void Scene_Start::onTap_Btn_Start(bool isRestart) {
     if (isRestart) Delete_ES3();
 
     const int chara = Manager_Game::Instance() ? Manager_Game::Instance()->CharaID : 0;
-    SaveData::Store().save("CharaID", static_cast<std::int32_t>(chara), ply_settings);
+    SaveData::Save(SaveKeys::CharaID, chara);
     SaveData::Analytics().logEvent("Btn_Start", {{"Scene", std::string("Scene_Start")},
                                                  {"Type", std::string("Button")},
                                                  {"Chara", chara}});

@@ -50,7 +50,6 @@ public:
 private:
     void ShowCharaButtons(int charaId);
 
-    kit::SaveSettings ply_settings;
     bool hasSavedGame = false;
     bool startRequested = false;
 };

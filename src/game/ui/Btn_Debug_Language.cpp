@@ -6,19 +6,11 @@
 
 namespace Velmora {
 
-void Btn_Debug_Language::start() {
-    engine::PreferenceStore& prefs = engine().prefs();
-    if (!prefs.hasKey(PrefKey::Settings_Debug_Language)) {
-        prefs.setInt(PrefKey::Settings_Debug_Language, 0);
-        prefs.flush();
-    }
-}
+void Btn_Debug_Language::start() { SaveData::LoadOrCreate(SaveKeys::Settings_Debug_Language); }
 
 void Btn_Debug_Language::OnPress() {
     Manager_Sounds::PlayEffect(SoundEffect::Tap);
-    engine::PreferenceStore& prefs = engine().prefs();
-    prefs.setInt(PrefKey::Settings_Debug_Language, prefs.getInt(PrefKey::Settings_Debug_Language) == 1 ? 0 : 1);
-    prefs.flush();
+    SaveData::Save(SaveKeys::Settings_Debug_Language, SaveData::Load(SaveKeys::Settings_Debug_Language) == 1 ? 0 : 1);
 }
 
 } // namespace Velmora

@@ -40,8 +40,6 @@ void logButton(const char* event, const char* key, kit::AnalyticsValue value) {
 
 void Controller_UI_Pause::awake() {
     SetInstance(this);
-    mny_settings = SaveData::Settings(SaveFile::Mny);
-    ply_settings = SaveData::Settings(SaveFile::Ply);
     const Manager_Game* gm = Manager_Game::Instance();
     setActive(UI_Debugs, gm && gm->isDebug);
     ListNum = 0;
@@ -116,7 +114,7 @@ void Controller_UI_Pause::ShowTop() {
     ShowDriveMode(game ? game->ControlDriveMode : 0);
     if (Img_TipsDisplay) Img_TipsDisplay->setSprite(game && game->TipsDisplay != 0 ? sCheckBox_1 : sCheckBox_0);
     if (Img_QualityLv)
-        Img_QualityLv->setSprite(engine().prefs().getInt(PrefKey::QualityLv) == 2 ? sCheckBox_0 : sCheckBox_1);
+        Img_QualityLv->setSprite(SaveData::Load(SaveKeys::QualityLv) == 2 ? sCheckBox_0 : sCheckBox_1);
     FillLayoutLabels();
     // A page left open at the last pause shows its texts in today's language too.
     if (isSettingsOn) FillSettingsLabels();
@@ -124,14 +122,13 @@ void Controller_UI_Pause::ShowTop() {
 
 void Controller_UI_Pause::FillDebugText() {
     if (!Debug_Txt) return;
-    kit::SaveStore& store = SaveData::Store();
     const Scene_Game* game = Scene_Game::TryInstance();
-    const int medal = store.tryLoad<std::int32_t>("medal", mny_settings).value_or(0);
-    const bool driving = store.tryLoad<bool>("isDriving").value_or(false);
-    const bool savedLesson = store.tryLoad<bool>("isLesson", ply_settings).value_or(false);
+    const int medal = SaveData::Load(SaveKeys::medal).value_or(0);
+    const bool driving = SaveData::Load(SaveKeys::isDriving).value_or(false);
+    const bool savedLesson = SaveData::Load(SaveKeys::isLesson).value_or(false);
     Debug_Txt->setText("medal:" + std::to_string(medal) + ", isDriving:" + trueFalse(driving) +
                        ", Language(1:Eng,0:Jpn)" +
-                       std::to_string(engine().prefs().getInt(PrefKey::Settings_Debug_Language)) +
+                       std::to_string(SaveData::Load(SaveKeys::Settings_Debug_Language).value_or(0)) +
                        "\nMem:isLesson:" + trueFalse(game && game->isLesson) + " / ES3:isLesson:" +
                        trueFalse(savedLesson) + "\nLessonTime:" + plainNumber(game ? game->LessonTime : 0.0f));
 }
@@ -164,7 +161,7 @@ void Controller_UI_Pause::UpdateList() {
 
 void Controller_UI_Pause::SwitchList(int NUM) {
     if (NUM == ListNum) return;
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     ListNum = NUM;
     // A new list starts at its top.
     if (ScrollView) ScrollView->scrollTo(0);
@@ -172,7 +169,7 @@ void Controller_UI_Pause::SwitchList(int NUM) {
 }
 
 void Controller_UI_Pause::Show_Howto() {
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     isSettingsOn = isCreditOn = false;
     isHowtoOn = !isHowtoOn;
     ShowPages();
@@ -191,7 +188,7 @@ void Controller_UI_Pause::FillSettingsLabels() {
 
 void Controller_UI_Pause::Show_Settings() {
     FillSettingsLabels();
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     isHowtoOn = isCreditOn = false;
     isSettingsOn = !isSettingsOn;
     ShowPages();
@@ -201,7 +198,7 @@ void Controller_UI_Pause::Show_Settings() {
 }
 
 void Controller_UI_Pause::Show_Credit() {
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     isHowtoOn = isSettingsOn = false;
     isCreditOn = !isCreditOn;
     ShowPages();
@@ -222,31 +219,28 @@ void Controller_UI_Pause::On_Setting_DriveContrllerMode(int NUM) {
 }
 
 void Controller_UI_Pause::On_Setting_TipsDisplay() {
-    Manager_Sounds::PlayEffect(13);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     Scene_Game* game = Scene_Game::Instance();
     if (!game) return;
     game->TipsDisplay = game->TipsDisplay == 0 ? 1 : 0;
     if (Img_TipsDisplay) Img_TipsDisplay->setSprite(game->TipsDisplay != 0 ? sCheckBox_1 : sCheckBox_0);
     if (Controller_UI_ToolTip* tip = Controller_UI_ToolTip::Instance()) tip->SetDisplay();
-    engine().prefs().setInt(PrefKey::TipsDisplay, game->TipsDisplay);
-    engine().prefs().flush();
+    SaveData::Save(SaveKeys::TipsDisplay, game->TipsDisplay);
     logButton("Setting_TipsDisplay", "TipsDisplay", game->TipsDisplay);
 }
 
 void Controller_UI_Pause::On_Setting_Quality() {
-    Manager_Sounds::PlayEffect(13);
-    engine::PreferenceStore& prefs = engine().prefs();
-    const int old = prefs.getInt(PrefKey::QualityLv);
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
+    const int old = SaveData::Load(SaveKeys::QualityLv).value_or(0);
     if (Img_QualityLv) Img_QualityLv->setSprite(old == 3 ? sCheckBox_0 : sCheckBox_1);
     const int level = old == 3 ? 2 : 3;
     engine().app().setQualityLevel(level);
-    prefs.setInt(PrefKey::QualityLv, level);
-    prefs.flush();
+    SaveData::Save(SaveKeys::QualityLv, level);
     logButton("Setting_QualityLv", "QualityLv", level);
 }
 
 void Controller_UI_Pause::setDebugMode() {
-    Manager_Sounds::PlayEffect(4);
+    Manager_Sounds::PlayEffect(SoundEffect::Locked);
     isDebugOn = !isDebugOn;
     if (Manager_Game* gm = Manager_Game::Instance()) gm->isDebug = isDebugOn;
     if (Scene_Game* game = Scene_Game::Instance()) game->setFPS_CNT(isDebugOn);

@@ -105,7 +105,6 @@ class Controller_UI_Pause : public engine::Component, public engine::SceneSingle
     void ShowDriveMode(int mode);
     void LightTabs();
 
-    kit::SaveSettings mny_settings, ply_settings;
     bool isMissionDone_Howto = false;
     bool isMissionDone_Settings = false;
 };

@@ -51,8 +51,9 @@ class Controller_UI_PopupCenter : public engine::Component,
                                   public engine::SceneSingleton<Controller_UI_PopupCenter> {
   public:
     static constexpr PopupTimings kTimings{1.0f, 0.7f, 0.7f, 0.9f, 0.9f};
-    // At the wheel the banner moves right, off the steering wheel (reference pixels).
-    static constexpr glm::vec2 kDrivingOffset{200.0f, 0.0f};
+    // At the wheel the banner moves right, off the steering wheel, and down below the under
+    // popup, which a course clear shows with it (reference pixels).
+    static constexpr glm::vec2 kDrivingOffset{200.0f, 49.0f};
 
     engine::GameObject* Popup = nullptr;
     engine::UiImage* Popup_Img = nullptr;

@@ -27,8 +27,9 @@ class Controller_UI_PopupUnder : public engine::Component,
     static constexpr float kMaxWaitS = 2.0f;
     // However many wait, the one on screen shows at least this long.
     static constexpr float kShortestShowS = 0.2f;
-    // At the wheel the panel moves up into the free band below the timers (reference pixels).
-    static constexpr glm::vec2 kDrivingOffset{0.0f, -422.0f};
+    // At the wheel the panel moves up into the free band below the timers, above the centre
+    // banner (reference pixels).
+    static constexpr glm::vec2 kDrivingOffset{0.0f, -466.0f};
 
     engine::GameObject* Popup = nullptr;
     engine::UiImage* Popup_Img = nullptr;

@@ -37,14 +37,11 @@ engine::GameObject* Controller_Player::Body() const {
 
 void Controller_Player::awake() {
     SetInstance(this);
-    loc_settings = SaveData::Settings(SaveFile::Loc);
-    kit::SaveStore& store = SaveData::Store();
-    isDriving = store.tryLoad<bool>("isDriving").value_or(false);
+    isDriving = SaveData::Load(SaveKeys::isDriving).value_or(false);
 }
 
 void Controller_Player::start() {
-    kit::SaveStore& store = SaveData::Store();
-    if (std::optional<kit::TransformRecord> saved = store.tryLoad<kit::TransformRecord>("player_pos", loc_settings)) {
+    if (std::optional<kit::TransformRecord> saved = SaveData::Load(SaveKeys::player_pos)) {
         // A damaged or far-away record would put the player in the void: keep the scene's place.
         if (finite(saved->position) && glm::length(saved->position) < Controller_RCCRide::kMaxPlausibleDistanceM &&
             std::isfinite(saved->yawDeg())) {
@@ -157,7 +154,7 @@ void Controller_Player::DoSave() {
     record.position = body->transform().position();
     record.rotation = body->transform().rotation();
     record.scale = body->transform().localScale();
-    SaveData::Store().save("player_pos", record, loc_settings);
+    SaveData::Save(SaveKeys::player_pos, record);
 }
 
 void Controller_Player::JumpToPark() {

@@ -53,7 +53,6 @@ private:
     void Place(glm::vec3 position, float yawDeg);
     void FeedRig();
 
-    kit::SaveSettings loc_settings;
     bool m_wasDriving = false; // at the end of the previous frame
     kit::ControlName m_move{"Move"}, m_run{"Run"}, m_jump{"Jump"}, m_ride{"Fire1"};
 };

@@ -54,12 +54,9 @@ bool Manager_Mission::CheckDoneMission(const std::string& ID) const { return Pro
 int Manager_Mission::CalcDoneMission() const { return ProgressTable::CountDone(MissionList); }
 
 void Manager_Mission::awake() {
-    ply_settings = SaveData::Settings(SaveFile::Ply);
-    mny_settings = SaveData::Settings(SaveFile::Mny);
-    kit::SaveStore& store = SaveData::Store();
-    if (auto saved = store.tryLoad<kit::StringGrid>("MissionList", ply_settings))
+    if (auto saved = SaveData::Load(SaveKeys::MissionList))
         ProgressTable::MergeDoneMarks(MissionList, *saved, "MissionList");
-    store.save("MissionList", MissionList, ply_settings);
+    SaveData::Save(SaveKeys::MissionList, MissionList);
     SaveData::Analytics().logEvent("Manager_Mission", {{"Get_Missions", CalcDoneMission()},
                                                        {"Total_Missions", static_cast<int>(MissionList.size())}});
 }
@@ -68,7 +65,6 @@ void Manager_Mission::SetDoneMission(const std::string& ID) {
     const int row = FindMissionNum(ID);
     if (row < 0 || MissionList[row][ProgressTable::Done] != ProgressTable::kNotDone) return;
     const int reward = ProgressTable::RewardOf(MissionList, row);
-    kit::SaveStore& store = SaveData::Store();
     const std::optional<std::int32_t> credited = MedalWallet::Credit(reward);
     if (!credited) {
         Manager_Sounds::PlayEffect(SoundEffect::Refused);
@@ -79,7 +75,7 @@ void Manager_Mission::SetDoneMission(const std::string& ID) {
     if (Scene_Game* game = Scene_Game::Instance()) game->DispMedalTxt(balance);
 
     MissionList[row][ProgressTable::Done] = engine().app().now().toString();
-    store.save("MissionList", MissionList, ply_settings);
+    SaveData::Save(SaveKeys::MissionList, MissionList);
     Manager_Sounds::PlayEffect(SoundEffect::MissionDone);
     engine::Log::info("ミッション「" + MissionList[row][ProgressTable::NameJa] + "」済み完了");
     if (Controller_UI_PopupUnder* popup = Controller_UI_PopupUnder::Instance()) popup->Show("Mission", ID);

@@ -20,10 +20,6 @@ public:
     int CalcDoneMission() const;
 
     void awake() override;
-
-private:
-    kit::SaveSettings ply_settings;
-    kit::SaveSettings mny_settings;
 };
 
 } // namespace Velmora

@@ -452,7 +452,7 @@ bool SaveStore::storeValue(std::string_view key, json entry, const SaveSettings&
         engine::Log::error("SaveStore: refused to save under an empty key");
         return false;
     }
-    bool wakeNow = false;
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         FileState* state = fileFor(settings.path, settings, nullptr);
@@ -467,18 +467,10 @@ bool SaveStore::storeValue(std::string_view key, json entry, const SaveSettings&
         state->dirty = true;
         // Held files keep their values in memory only; the caller's write still "succeeds"
         // for this run, as with any other value read from memory.
-        if (m_writerAsleep) {
-            m_writerAsleep = false; // one wake is enough for every save until it runs
-            m_wakeDue = true;
-        }
-        wakeNow = !m_options.wakeWriterOnHandOver && m_wakeDue.exchange(false);
+        wake = std::exchange(m_writerAsleep, false); // one wake serves every save until it runs
     }
-    if (wakeNow) m_work.notify_one();
+    if (wake) m_work.notify_one();
     return true;
-}
-
-void SaveStore::handOver() {
-    if (m_wakeDue.exchange(false)) m_work.notify_one();
 }
 
 template <SaveValue T>
@@ -501,7 +493,19 @@ bool SaveStore::save(std::string_view key, const T& value, const SaveSettings& s
     return storeValue(key, json{{"type", Codec::kType}, {"value", Codec::toJson(value)}}, settings);
 }
 
+template <SaveValue T>
+const char* saveTypeName() {
+    return ValueCodec<T>::kType;
+}
+
+template <SaveValue T>
+std::string saveValueText(const T& value) {
+    return json(ValueCodec<T>::toJson(value)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 #define VELMORA_SAVE_VALUE_TYPE(T)                                                                           \
+    template const char* saveTypeName<T>();                                                                  \
+    template std::string saveValueText<T>(const T&);                                                         \
     template std::optional<T> SaveStore::load<T>(std::string_view, const SaveSettings&);                     \
     template bool SaveStore::save<T>(std::string_view, const T&, const SaveSettings&);
 VELMORA_SAVE_VALUE_TYPE(std::int32_t)
@@ -554,7 +558,6 @@ bool SaveStore::flush() {
     std::unique_lock lock(m_mutex);
     if (m_options.inspectOnly) return true;
     const std::uint64_t request = ++m_flushRequest;
-    m_wakeDue = false;
     m_work.notify_one();
     m_progress.wait(lock, [this, request] { return flushDoneLocked(request); });
     // A held file's values never landed either.
@@ -572,6 +575,7 @@ std::vector<std::string> SaveStore::pendingFiles() const {
 void SaveStore::writerLoop() {
     using Clock = std::chrono::steady_clock;
     std::unique_lock lock(m_mutex);
+    Clock::time_point lastWrite = Clock::now();
     while (true) {
         // Due: a new write, a retry whose wait is over, or any pending write a flush asked for.
         const Clock::time_point now = Clock::now();
@@ -588,6 +592,13 @@ void SaveStore::writerLoop() {
         }
         if (dirty == m_files.end()) {
             if (m_stop) return;
+            const bool polling = m_options.writerPoll.count() > 0 && now - lastWrite < m_options.writerPollFor;
+            if (polling) {
+                // Saves keep coming: look again soon rather than be woken by one of them.
+                const Clock::time_point look = now + m_options.writerPoll;
+                m_work.wait_until(lock, nextRetry ? std::min(*nextRetry, look) : look);
+                continue;
+            }
             m_writerAsleep = true;
             if (nextRetry)
                 m_work.wait_until(lock, *nextRetry);
@@ -638,6 +649,7 @@ void SaveStore::writerLoop() {
         if (ok && m_options.logLandedWrites) engine::Log::info("SaveStore: saved " + relPath + " " + body);
 
         lock.lock();
+        lastWrite = Clock::now();
         state.writing = false;
         if (derived && state.password == password) {
             state.key = std::move(key);

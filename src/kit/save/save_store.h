@@ -7,7 +7,6 @@
 #include "kit/build_settings.h"
 #include "kit/save/save_types.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -32,6 +31,14 @@ concept SaveValue =
     std::is_same_v<T, DateTime> || std::is_same_v<T, glm::vec3> || std::is_same_v<T, StringGrid> ||
     std::is_same_v<T, TransformRecord>;
 
+// The type a value of T is stored under ("int", "bool", "float", "string", "datetime", "vec3",
+// "stringgrid", "transform"); a load that asks for another type finds nothing.
+template <SaveValue T>
+const char* saveTypeName();
+// A value as a file's document shows it (compact JSON), for listings.
+template <SaveValue T>
+std::string saveValueText(const T& value);
+
 struct SaveStoreOptions {
     // Used by the calls without settings: this file, encrypted with this password.
     std::string defaultFile = "save.es3";
@@ -45,11 +52,13 @@ struct SaveStoreOptions {
     std::chrono::milliseconds retryMax{8000};
     // Logs "SaveStore: saved <file> <content>" each time a file has landed on disk (crash trials).
     bool logLandedWrites = false;
-    // A frame loop sets this and calls handOver() once its frame is done: saves made during the
-    // frame then wake the writer once, after the frame's work, instead of in the middle of it.
-    // Off, every save wakes an idle writer itself. A busy writer is never woken: it looks for
-    // more work before it sleeps.
-    bool wakeWriterOnHandOver = false;
+    // Zero: a save wakes the writer when it sleeps. Set (a game in its frame loop): while saves
+    // keep coming, the writer looks for new ones by itself this often, so a save in a frame
+    // only marks its file; the writer goes to sleep once writerPollFor has passed without a
+    // write, and the next save wakes it. A busy writer is never woken: it looks for more work
+    // before it sleeps.
+    std::chrono::milliseconds writerPoll{0};
+    std::chrono::milliseconds writerPollFor{10000};
 };
 
 enum class SaveFileStatus { Ok, Missing, Damaged, Unreadable, Refused };
@@ -106,9 +115,6 @@ public:
     // A failed write stays queued and is retried with back-off until it lands or the store
     // closes; the file on disk stays the last one that landed.
     bool flush();
-    // Wakes the writer when saves are waiting for it and it is asleep (see wakeWriterOnHandOver).
-    // Cheap when there is nothing to hand over: one atomic exchange, no lock.
-    void handOver();
     // Files whose latest values have not reached disk (failed writes waiting for a retry, or
     // files held in place because they exist but could not be read).
     std::vector<std::string> pendingFiles() const;
@@ -142,8 +148,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_work;     // the writer sleeps on it
     std::condition_variable m_progress; // flush and delete wait on it for the writer
-    bool m_writerAsleep = false;        // and no wake is on its way
-    std::atomic<bool> m_wakeDue{false}; // a save found the writer asleep; handOver wakes it
+    bool m_writerAsleep = false;        // until a save wakes it (not looking by itself); no wake on its way
     std::map<std::string, std::unique_ptr<FileState>> m_files;
     std::vector<DamagedFile> m_notices;
     std::uint64_t m_flushRequest = 0;
