@@ -15,11 +15,19 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/Manager_Game.h"
+#include "game/core/ProgressTable.h"
 #include "game/driving/Controller_UI_ControlChoice.h"
+#include "game/driving/Controller_UI_Reception.h"
+#include "game/driving/Controller_UI_Result_Lesson.h"
 #include "game/driving/Controller_UI_Showroom.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/scenes/Scene_Start.h"
+#include "game/lessons/Manager_Lesson.h"
 #include "game/ui/Controller_UI_Pause.h"
+#include "game/ui/Controller_UI_PopupCenter.h"
+#include "game/ui/Controller_UI_PopupUnder.h"
+#include "game/ui/Controller_UI_ToolTip.h"
+#include "game/world/Manager_Mission.h"
 
 namespace Velmora {
 namespace {
@@ -103,6 +111,78 @@ TEST_F(MenuTextFitTest, PauseMenuPagesAndShowroomInBothLanguages) {
         frames(3);
         for (const auto& object : engine().activeScene()->objects())
             if (!object->parent()) expectFits(*object, std::string(language) + " showroom");
+    }
+    EXPECT_GT(checked, 100) << "the walk found the labels";
+}
+
+// The screens of a school day: each class of the reception and its booked page, every
+// announcement of a cleared lesson or mission, every hint, the course banners, and the
+// result, abort and licence cards.
+TEST_F(MenuTextFitTest, ReceptionAnnouncementsHintsAndResultCardsInBothLanguages) {
+    for (const char* language : {"Japanese", "English"}) {
+        SCOPED_TRACE(language);
+        wipe();
+        boot(language);
+        engine().loadSceneNow("Scene_Init");
+        for (int i = 0; i < 400 && engine().activeSceneName() != "Scene_Start"; ++i) frames(1);
+        Scene_Start::Instance()->onTap_Btn_Start(false);
+        frames(3);
+        Scene_Game& game = *Scene_Game::Instance();
+        const std::string lang = language;
+
+        Controller_UI_Reception& reception = *Controller_UI_Reception::Instance();
+        reception.ShowScreen();
+        frames(1);
+        for (int car = 0; car <= reception.maxCarNum; ++car) {
+            expectFits(*game.UI_Reception, lang + " reception class " + std::to_string(car));
+            reception.DoRightButton();
+            frames(1);
+        }
+        reception.curCarNum = 0;
+        reception.DoAccept();
+        frames(1);
+        reception.ShowScreen(); // with the lesson booked: the page that sends the player to the car
+        frames(1);
+        ASSERT_TRUE(reception.Page_DoneReception->activeSelf());
+        expectFits(*game.UI_Reception, lang + " reception booked");
+        reception.DoCancel();
+        game.UI_Reception->setActive(false);
+
+        Controller_UI_PopupUnder& under = *Controller_UI_PopupUnder::Instance();
+        const std::pair<const char*, const kit::StringGrid*> tables[] = {
+            {"Lesson", &Manager_Lesson::Instance()->LessonList}, {"Mission", &Manager_Mission::Instance()->MissionList}};
+        for (const auto& [type, table] : tables)
+            for (const auto& row : *table) {
+                under.Show(type, row[ProgressTable::ID]);
+                expectFits(*game.UI_PopupUnder, lang + " " + type + " " + row[ProgressTable::ID]);
+                under.Close();
+            }
+
+        Controller_UI_ToolTip& tip = *Controller_UI_ToolTip::Instance();
+        for (const auto& row : tip.ToolTipList) {
+            tip.Show(row[0]);
+            frames(1);
+            expectFits(*game.UI_ToolTip, lang + " hint " + row[0]);
+        }
+
+        Controller_UI_PopupCenter& banner = *Controller_UI_PopupCenter::Instance();
+        for (const char* type : {"Ready", "Start", "Clear", "TimeOut"}) {
+            banner.Show(type, false);
+            expectFits(*game.UI_PopupCenter, lang + " banner " + type);
+            banner.Close();
+        }
+
+        Controller_UI_Result_Lesson& result = *Controller_UI_Result_Lesson::Instance();
+        const std::pair<const char*, std::function<void()>> cards[] = {
+            {"result", [&] { result.ShowResult(); }},
+            {"abort", [&] { result.ShowAbort(); }},
+            {"licence", [&] { result.ShowProvisionalLicense(); }},
+        };
+        for (const auto& [name, show] : cards) {
+            show();
+            frames(1);
+            expectFits(*game.UI_ResultLesson, lang + " " + name);
+        }
     }
     EXPECT_GT(checked, 100) << "the walk found the labels";
 }

@@ -106,6 +106,9 @@ void Controller_UI_PopupUnder::Play(const Announcement& a) {
     shownAtS = clockS;
     PlacePopupForDriving(*Popup, restingPos, kDrivingOffset);
     Popup_txt->setText(a.message);
+    if (twoLineFontSize <= 0.0f) twoLineFontSize = Popup_txt->fontSize;
+    const bool threeLines = std::count(a.message.begin(), a.message.end(), '\n') >= 2;
+    Popup_txt->fontSize = twoLineFontSize * (threeLines ? kThreeLineFontScale : 1.0f);
     rText = Popup_txt;
     Popup_Img->setSprite(a.isLesson ? pLesson : pMission);
     const PopupSequences s =

@@ -30,6 +30,9 @@ class Controller_UI_PopupUnder : public engine::Component,
     // At the wheel the panel moves up into the free band below the timers, above the centre
     // banner (reference pixels).
     static constexpr glm::vec2 kDrivingOffset{0.0f, -466.0f};
+    // Some names carry a line break of their own; their three lines are set smaller so the
+    // panel keeps the height that leaves it clear of the controls at the wheel.
+    static constexpr float kThreeLineFontScale = 0.8f;
 
     engine::GameObject* Popup = nullptr;
     engine::UiImage* Popup_Img = nullptr;
@@ -72,6 +75,7 @@ class Controller_UI_PopupUnder : public engine::Component,
     double clockS = 0.0; // scaled time of this scene
     double shownAtS = 0.0;
     glm::vec2 restingPos{0.0f};
+    float twoLineFontSize = 0.0f; // the label's size as built
 };
 
 } // namespace Velmora
