@@ -63,6 +63,16 @@ class MenuTextFitTest : public testing::GameFixture {
         };
         walk(root);
     }
+    // A fresh install in the language, past the title's Start.
+    Scene_Game& startFresh(const char* language) {
+        wipe();
+        boot(language);
+        engine().loadSceneNow("Scene_Init");
+        for (int i = 0; i < 400 && engine().activeSceneName() != "Scene_Start"; ++i) frames(1);
+        Scene_Start::Instance()->onTap_Btn_Start(false);
+        frames(3);
+        return *Scene_Game::Instance();
+    }
     std::unique_ptr<backend::FontAtlas> atlas;
     std::unique_ptr<backend::TextRenderer> text;
     int checked = 0;
@@ -72,13 +82,7 @@ TEST_F(MenuTextFitTest, PauseMenuPagesAndShowroomInBothLanguages) {
     askControlChoice = true;
     for (const char* language : {"Japanese", "English"}) {
         SCOPED_TRACE(language);
-        wipe();
-        boot(language);
-        engine().loadSceneNow("Scene_Init");
-        for (int i = 0; i < 400 && engine().activeSceneName() != "Scene_Start"; ++i) frames(1);
-        Scene_Start::Instance()->onTap_Btn_Start(false);
-        frames(3);
-        Scene_Game& game = *Scene_Game::Instance();
+        Scene_Game& game = startFresh(language);
         // The first start's control choice, and the big buttons of the plain layout.
         Controller_UI_ControlChoice& choice = *Controller_UI_ControlChoice::Instance();
         ASSERT_TRUE(choice.IsShown());
@@ -121,13 +125,7 @@ TEST_F(MenuTextFitTest, PauseMenuPagesAndShowroomInBothLanguages) {
 TEST_F(MenuTextFitTest, ReceptionAnnouncementsHintsAndResultCardsInBothLanguages) {
     for (const char* language : {"Japanese", "English"}) {
         SCOPED_TRACE(language);
-        wipe();
-        boot(language);
-        engine().loadSceneNow("Scene_Init");
-        for (int i = 0; i < 400 && engine().activeSceneName() != "Scene_Start"; ++i) frames(1);
-        Scene_Start::Instance()->onTap_Btn_Start(false);
-        frames(3);
-        Scene_Game& game = *Scene_Game::Instance();
+        Scene_Game& game = startFresh(language);
         const std::string lang = language;
 
         Controller_UI_Reception& reception = *Controller_UI_Reception::Instance();
