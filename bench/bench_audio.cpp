@@ -39,6 +39,31 @@ void BM_SoundBankLoadCached(benchmark::State& state) {
 }
 BENCHMARK(BM_SoundBankLoadCached)->Unit(benchmark::kMillisecond);
 
+// What the first play of a song costs the frame that starts it: the song read back from
+// the cache as the 16-bit samples the mixer plays.
+void BM_ReadSongBackFromCache(benchmark::State& state) {
+    const auto dir = std::filesystem::temp_directory_path() / "velmora-bench-song-cache";
+    const backend::ClipCache cache(dir);
+    backend::SoundBank::load(backend::SoundBank::defaultDir(), &cache); // fill it
+    std::ifstream in(backend::SoundBank::defaultDir() / "bgm1.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::uint64_t key = backend::ClipCache::keyOf(text.str());
+    double mb = 0.0;
+    for (auto _ : state) {
+        const auto song = cache.loadSamples("bgm1", key);
+        if (!song) {
+            state.SkipWithError("bgm1 is not in the cache");
+            break;
+        }
+        mb = static_cast<double>(song->pcm.size() * sizeof(std::int16_t)) / (1024.0 * 1024.0);
+        benchmark::DoNotOptimize(song->pcm.data());
+    }
+    state.counters["song_mb"] = mb;
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_ReadSongBackFromCache)->Unit(benchmark::kMillisecond);
+
 void BM_RenderGameSceneSong(benchmark::State& state) {
     std::ifstream in(backend::SoundBank::defaultDir() / "bgm0.json");
     std::stringstream text;

@@ -41,9 +41,9 @@ echo
 
 # Goal 1 (and the windowed memory of goal 6): the renderer's own script, on its two cores.
 if [[ $full -eq 1 ]]; then
-    "$here/renderer_goals.sh" "$build" | tee "$out/renderer.txt"
+    "$here/renderer_goals.sh" "$build" 2>&1 | tee "$out/renderer.txt"
 else
-    "$here/renderer_goals.sh" "$build" --levels 3 --frames 120 --no-passes | tee "$out/renderer.txt"
+    "$here/renderer_goals.sh" "$build" --levels 3 --frames 120 --no-passes 2>&1 | tee "$out/renderer.txt"
 fi
 load >"$out/renderer.load"
 echo
@@ -142,8 +142,10 @@ def saveCycle(runs, label):
         ordinary = mean([b["ordinary_med_us"] for b in bs])
         med = max(mean([b["possave_ratio_med"] for b in bs]), mean([b["clocksave_ratio_med"] for b in bs]))
         worst = max(max(b["possave_max_us"], b["clocksave_max_us"]) for b in bs) / ordinary
-        row("4", f"save-cycle frame / ordinary ({ordinary:.0f} us), {case}, {label}: median, worst single",
-            f"{med:.2f}x, {worst:.2f}x", "<= 1.5x", med <= 1.5, sceneLoad)
+        # The worst of the ordinary frames says how much of a worst single is the machine.
+        noise = max(b["ordinary_max_us"] for b in bs) / ordinary
+        row("4", f"save-cycle frame / ordinary ({ordinary:.0f} us), {case}, {label}: median, worst single"
+            f" (worst ordinary {noise:.1f}x)", f"{med:.2f}x, {worst:.2f}x", "<= 1.5x", med <= 1.5, sceneLoad)
 saveCycle(ours, "this build")
 if base:
     saveCycle(base, "baseline")

@@ -189,4 +189,45 @@ TEST(SdlAudioDevice, OpensOnTheDummyDriverAndSaysSoOnce) {
     std::filesystem::remove_all(cacheHome);
 }
 
+// Songs are most of the sound's memory and one plays at a time: with a cache that holds them
+// they are read back when played, and playing another lets go of the one that stopped.
+TEST(SdlAudioDevice, SongsWaitInTheCacheAndOneStaysInMemoryAtATime) {
+    const auto cacheDir = std::filesystem::temp_directory_path() / ("velmora-audio-songs-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(cacheDir);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    {
+        engine::ScopedLogCapture log;
+        auto audio = SdlAudioBackend::createWithCache(cacheDir);
+        ASSERT_TRUE(audio);
+        EXPECT_EQ(audio->clips().size(), 20u);
+        for (const char* song : {"bgm0", "bgm1", "bgm2"})
+            EXPECT_FALSE(audio->isLoaded(song)) << song;
+        EXPECT_TRUE(audio->isLoaded("se0"));
+
+        const VoiceId first = audio->play("bgm0", 1.0f, true);
+        ASSERT_NE(first, kNoVoice);
+        EXPECT_TRUE(audio->isPlaying(first));
+        EXPECT_TRUE(audio->isLoaded("bgm0"));
+        // Still playing: a second song joins it rather than cutting it off.
+        const VoiceId second = audio->play("bgm1", 1.0f, true);
+        ASSERT_NE(second, kNoVoice);
+        EXPECT_TRUE(audio->isPlaying(first));
+        EXPECT_TRUE(audio->isLoaded("bgm0"));
+        audio->stop(first);
+        audio->stop(second);
+        EXPECT_NE(audio->play("bgm2", 1.0f, true), kNoVoice);
+        EXPECT_FALSE(audio->isLoaded("bgm0"));
+        EXPECT_FALSE(audio->isLoaded("bgm1"));
+        EXPECT_TRUE(audio->isLoaded("bgm2"));
+
+        // A song whose cache entry went away stays silent and says so, once.
+        std::filesystem::remove(cacheDir / "bgm0.pcm");
+        EXPECT_EQ(audio->play("bgm0", 1.0f, false), kNoVoice);
+        EXPECT_EQ(audio->play("bgm0", 1.0f, false), kNoVoice);
+        ASSERT_EQ(log.sink.errors().size(), 1u);
+        EXPECT_NE(log.sink.errors()[0].find("bgm0 is no longer in the sound cache"), std::string::npos);
+    }
+    std::filesystem::remove_all(cacheDir);
+}
+
 } // namespace

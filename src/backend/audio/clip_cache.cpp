@@ -50,6 +50,16 @@ std::uint64_t ClipCache::keyOf(std::string_view recipeText) {
 }
 
 std::optional<PcmClip> ClipCache::load(const std::string& name, std::uint64_t key) const {
+    std::optional<Samples> stored = loadSamples(name, key);
+    if (!stored) return std::nullopt;
+    const size_t count = stored->pcm.size();
+    PcmClip clip(name, stored->channels, count / static_cast<size_t>(stored->channels));
+    for (size_t i = 0; i < count; ++i)
+        clip.samples()[i] = static_cast<float>(stored->pcm[i]) / 32767.0f;
+    return clip;
+}
+
+std::optional<ClipCache::Samples> ClipCache::loadSamples(const std::string& name, std::uint64_t key) const {
     std::ifstream in(pathOf(name), std::ios::binary);
     if (!in) return std::nullopt;
     unsigned char header[kHeaderBytes];
@@ -59,18 +69,15 @@ std::optional<PcmClip> ClipCache::load(const std::string& name, std::uint64_t ke
     const auto frames = static_cast<size_t>(getLE(header + 16, 4));
     if (channels < 1 || channels > 2 || frames == 0 || frames > 600u * PcmClip::kSampleRateHz)
         return std::nullopt;
-    const size_t count = frames * static_cast<size_t>(channels);
-    std::vector<unsigned char> raw(count * 2);
-    if (!in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(raw.size())))
+    Samples out{channels, std::vector<std::int16_t>(frames * static_cast<size_t>(channels))};
+    // Read in place, then put each little-endian pair in the host's order.
+    auto* bytes = reinterpret_cast<unsigned char*>(out.pcm.data());
+    if (!in.read(reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(out.pcm.size() * 2)))
         return std::nullopt;
     if (in.peek() != std::ifstream::traits_type::eof()) return std::nullopt; // longer than it says
-    PcmClip clip(name, channels, frames);
-    for (size_t i = 0; i < count; ++i) {
-        const auto v =
-            static_cast<std::int16_t>(static_cast<std::uint16_t>(raw[2 * i] | raw[2 * i + 1] << 8));
-        clip.samples()[i] = static_cast<float>(v) / 32767.0f;
-    }
-    return clip;
+    for (size_t i = 0; i < out.pcm.size(); ++i)
+        out.pcm[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8));
+    return out;
 }
 
 bool ClipCache::store(const PcmClip& clip, std::uint64_t key) const {

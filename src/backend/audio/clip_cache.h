@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace backend {
 
@@ -20,6 +21,12 @@ class ClipCache {
     static std::uint64_t keyOf(std::string_view recipeText);
 
     std::optional<PcmClip> load(const std::string& name, std::uint64_t key) const;
+    // The entry's samples as stored (16-bit, interleaved), without a float copy.
+    struct Samples {
+        int channels = 0;
+        std::vector<std::int16_t> pcm;
+    };
+    std::optional<Samples> loadSamples(const std::string& name, std::uint64_t key) const;
     // Written to a temporary name and renamed, so a crash never leaves half an entry.
     bool store(const PcmClip& clip, std::uint64_t key) const;
     const std::filesystem::path& dir() const { return m_dir; }

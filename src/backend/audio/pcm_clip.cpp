@@ -33,10 +33,11 @@ std::vector<std::int16_t> PcmClip::toInt16() const {
     return out;
 }
 
-std::vector<std::uint8_t> PcmClip::toWav() const {
-    const std::vector<std::int16_t> pcm = toInt16();
+std::vector<std::uint8_t> PcmClip::toWav() const { return wavOf(m_channels, toInt16()); }
+
+std::vector<std::uint8_t> PcmClip::wavOf(int channels, const std::vector<std::int16_t>& pcm) {
     const auto dataBytes = static_cast<std::uint32_t>(pcm.size() * 2);
-    const auto ch = static_cast<std::uint32_t>(m_channels);
+    const auto ch = static_cast<std::uint32_t>(channels);
     // Written by position into a sized buffer: RIFF fields are little-endian whatever the host.
     std::vector<std::uint8_t> out(44 + static_cast<size_t>(dataBytes));
     size_t at = 0;

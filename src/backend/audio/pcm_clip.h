@@ -27,6 +27,7 @@ class PcmClip {
     std::vector<std::int16_t> toInt16() const;
     // A complete RIFF/WAVE file image (16-bit PCM), ready for SDL_RWFromConstMem.
     std::vector<std::uint8_t> toWav() const;
+    static std::vector<std::uint8_t> wavOf(int channels, const std::vector<std::int16_t>& pcm);
 
   private:
     std::string m_name;

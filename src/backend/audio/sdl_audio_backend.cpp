@@ -50,9 +50,10 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::createWithCache(const std::fil
     if (!openDevice(device)) return nullptr;
     // Synthesised only once the device is ours: without one nobody would hear them. Each clip
     // becomes a chunk as soon as it is ready, so the floats of all clips never meet in memory.
-    const ClipCache cache(cacheDir);
     std::unique_ptr<SdlAudioBackend> b = withOpenDevice(device);
-    const SoundBank report = SoundBank::stream(SoundBank::defaultDir(), &cache, [&b](PcmClip&& clip) { b->addClip(clip); });
+    b->m_cache.emplace(cacheDir);
+    const SoundBank report = SoundBank::stream(SoundBank::defaultDir(), &*b->m_cache,
+                                               [&b](PcmClip&& clip, const SoundBank::Origin& origin) { b->addClip(clip, &origin); });
     b->reportReady(report);
     return b;
 }
@@ -62,7 +63,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create(const SoundBank& bank) 
     if (!openDevice(device)) return nullptr;
     std::unique_ptr<SdlAudioBackend> b = withOpenDevice(device);
     for (const PcmClip& clip : bank.clips())
-        b->addClip(clip);
+        b->addClip(clip, nullptr);
     b->reportReady(bank);
     return b;
 }
@@ -73,13 +74,24 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::withOpenDevice(const DeviceFor
     return b;
 }
 
-void SdlAudioBackend::addClip(const PcmClip& clip) {
-    Clip entry{clip.name(), clip.lengthS(), nullptr, {}};
+void SdlAudioBackend::addClip(const PcmClip& clip, const SoundBank::Origin* origin) {
+    Clip entry{clip.name(), clip.lengthS(), nullptr, {}, false, 0};
+    if (origin && origin->inCache && clip.lengthS() > kSongOverS) {
+        // Songs are most of the sound's memory and one plays at a time: read back when played.
+        entry.song = true;
+        entry.cacheKey = origin->key;
+        m_clips.push_back(std::move(entry));
+        return;
+    }
+    if (!makeChunk(clip.channels(), clip.toInt16(), entry)) return;
+    m_clips.push_back(std::move(entry));
+}
+
+bool SdlAudioBackend::makeChunk(int channels, std::vector<std::int16_t>&& pcm, Clip& entry) const {
     if (m_device.rateHz == PcmClip::kSampleRateHz && m_device.format == AUDIO_S16SYS && m_device.channels == 2 &&
-        (clip.channels() == 1 || clip.channels() == 2)) {
+        (channels == 1 || channels == 2)) {
         // Already the device's rate and sample type: only a mono clip needs its second side.
-        std::vector<std::int16_t> pcm = clip.toInt16();
-        if (clip.channels() == 1) {
+        if (channels == 1) {
             entry.samples.resize(pcm.size() * 2);
             for (size_t i = 0; i < pcm.size(); ++i)
                 entry.samples[2 * i] = entry.samples[2 * i + 1] = pcm[i];
@@ -91,15 +103,39 @@ void SdlAudioBackend::addClip(const PcmClip& clip) {
         entry.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(entry.samples.data()),
                                         static_cast<Uint32>(entry.samples.size() * sizeof(std::int16_t)));
     } else {
-        const std::vector<std::uint8_t> wav = clip.toWav();
+        const std::vector<std::uint8_t> wav = PcmClip::wavOf(channels, pcm);
         // The mixer converts the WAV into its own buffer, so the image can go right after.
         entry.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     }
     if (!entry.chunk) {
-        engine::Log::error("Sound clip " + clip.name() + " not loaded: " + Mix_GetError());
-        return;
+        engine::Log::error("Sound clip " + entry.name + " not loaded: " + Mix_GetError());
+        entry.samples = {};
+        return false;
     }
-    m_clips.push_back(std::move(entry));
+    return true;
+}
+
+bool SdlAudioBackend::loadSong(Clip& song) {
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (m_channels[ch].voice != engine::kNoVoice && !Mix_Playing(ch)) m_channels[ch].voice = engine::kNoVoice;
+    for (Clip& other : m_clips) {
+        if (!other.song || !other.chunk || &other == &song) continue;
+        const bool playing = std::any_of(m_channels.begin(), m_channels.end(), [&](const Channel& c) {
+            return c.voice != engine::kNoVoice && Mix_GetChunk(static_cast<int>(&c - m_channels.data())) == other.chunk;
+        });
+        if (playing) continue;
+        Mix_FreeChunk(other.chunk);
+        other.chunk = nullptr;
+        other.samples = {};
+    }
+    std::optional<ClipCache::Samples> stored = m_cache ? m_cache->loadSamples(song.name, song.cacheKey) : std::nullopt;
+    if (!stored) {
+        engine::Log::error("Sound clip " + song.name + " is no longer in the sound cache " +
+                           (m_cache ? m_cache->dir().string() : std::string()) + "; it stays silent");
+        song.song = false; // asked once
+        return false;
+    }
+    return makeChunk(stored->channels, std::move(stored->pcm), song);
 }
 
 void SdlAudioBackend::reportReady(const SoundBank& bank) const {
@@ -116,7 +152,7 @@ void SdlAudioBackend::reportReady(const SoundBank& bank) const {
 SdlAudioBackend::~SdlAudioBackend() {
     Mix_HaltChannel(-1);
     for (Clip& c : m_clips)
-        Mix_FreeChunk(c.chunk);
+        if (c.chunk) Mix_FreeChunk(c.chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -135,6 +171,7 @@ engine::VoiceId SdlAudioBackend::play(const std::string& clip, float volume, boo
     const auto it =
         std::find_if(m_clips.begin(), m_clips.end(), [&](const Clip& c) { return c.name == clip; });
     if (it == m_clips.end()) return engine::kNoVoice;
+    if (!it->chunk && (!it->song || !loadSong(*it))) return engine::kNoVoice;
     for (int ch = 0; ch < kChannels; ++ch) {
         if (Mix_Playing(ch)) continue;
         // Volume first, so the first mixed block is already at the right level.
@@ -178,6 +215,10 @@ void SdlAudioBackend::setMasterVolume(float volume) {
     m_master = std::clamp(volume, 0.0f, 1.0f);
     for (int ch = 0; ch < kChannels; ++ch)
         if (m_channels[ch].voice != engine::kNoVoice) applyVolume(ch);
+}
+
+bool SdlAudioBackend::isLoaded(std::string_view clip) const {
+    return std::any_of(m_clips.begin(), m_clips.end(), [&](const Clip& c) { return c.name == clip && c.chunk; });
 }
 
 int SdlAudioBackend::mixerVolume(engine::VoiceId voice) const {

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_backend.h"
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,8 @@ class SdlAudioBackend : public engine::AudioBackend {
   public:
     // 14 effects overlap in the game's pool, plus music and headroom for stray sources.
     static constexpr int kChannels = 24;
+    // Clips longer than this (the songs) that the clip cache holds are read back when played.
+    static constexpr float kSongOverS = 8.0f;
 
     // Opens the default device, then synthesises the clips of SoundBank::defaultDir(), keeping
     // what it rendered in the user's cache folder of the app named appFolder.
@@ -47,6 +50,8 @@ class SdlAudioBackend : public engine::AudioBackend {
     float masterVolume() const { return m_master; }
     // The mixer's own volume of the voice's channel (0..128): what is really heard.
     int mixerVolume(engine::VoiceId voice) const;
+    // Whether the clip's samples are in memory now (a song the cache holds is read back when played).
+    bool isLoaded(std::string_view clip) const;
     // Frequency the device was opened at (the dummy driver may differ from the clips' rate).
     int deviceRateHz() const { return m_device.rateHz; }
 
@@ -58,6 +63,10 @@ class SdlAudioBackend : public engine::AudioBackend {
         // The chunk's samples when they are already in the device's format: the mixer plays
         // them from here instead of from a converted copy of its own.
         std::vector<std::int16_t> samples;
+        // A song the clip cache holds: in memory only from its first play until another
+        // song is played (chunk null in between).
+        bool song = false;
+        std::uint64_t cacheKey = 0;
     };
     struct DeviceFormat {
         int rateHz = 0;
@@ -72,7 +81,10 @@ class SdlAudioBackend : public engine::AudioBackend {
     SdlAudioBackend() = default;
     static bool openDevice(DeviceFormat& device);
     static std::unique_ptr<SdlAudioBackend> withOpenDevice(const DeviceFormat& device);
-    void addClip(const PcmClip& clip);
+    void addClip(const PcmClip& clip, const SoundBank::Origin* origin);
+    bool makeChunk(int channels, std::vector<std::int16_t>&& pcm, Clip& entry) const;
+    // Reads a song back from the cache, first letting go of every other song not playing.
+    bool loadSong(Clip& song);
     void reportReady(const SoundBank& bank) const;
     bool ownsChannel(engine::VoiceId voice) const;
     void applyVolume(int channel) const;
@@ -82,6 +94,7 @@ class SdlAudioBackend : public engine::AudioBackend {
     std::int32_t m_serial = 0;
     float m_master = 1.0f;
     DeviceFormat m_device;
+    std::optional<ClipCache> m_cache; // where songs are read back from
 };
 
 } // namespace backend

@@ -20,7 +20,7 @@ std::filesystem::path SoundBank::defaultDir() {
 
 SoundBank SoundBank::load(const std::filesystem::path& dir, const ClipCache* cache) {
     std::vector<PcmClip> clips;
-    SoundBank bank = stream(dir, cache, [&clips](PcmClip&& clip) { clips.push_back(std::move(clip)); });
+    SoundBank bank = stream(dir, cache, [&clips](PcmClip&& clip, const Origin&) { clips.push_back(std::move(clip)); });
     bank.m_clips = std::move(clips);
     return bank;
 }
@@ -59,17 +59,22 @@ SoundBank SoundBank::stream(const std::filesystem::path& dir, const ClipCache* c
 
     const auto t0 = std::chrono::steady_clock::now();
     const Synth synth;
+    struct Made {
+        PcmClip clip;
+        bool cached = false; // read from the cache
+        bool stored = false; // in the cache now
+    };
     auto produce = [&synth, cache](const Job& job) {
         const std::string& name = job.recipe.music ? job.recipe.music->name : job.recipe.effect->name;
         if (cache)
-            if (auto hit = cache->load(name, job.key)) return std::make_pair(std::move(*hit), true);
+            if (auto hit = cache->load(name, job.key)) return Made{std::move(*hit), true, true};
         PcmClip clip = job.recipe.music ? synth.renderMusic(*job.recipe.music) : synth.renderEffect(*job.recipe.effect);
         // A cache that cannot be written (read-only home, full disk) only costs the next start time.
-        if (cache) cache->store(clip, job.key);
-        return std::make_pair(std::move(clip), false);
+        const bool stored = cache && cache->store(clip, job.key);
+        return Made{std::move(clip), false, stored};
     };
     // Effects are short and independent: produced side by side while the songs are made here.
-    std::vector<std::future<std::pair<PcmClip, bool>>> effects(jobs.size());
+    std::vector<std::future<Made>> effects(jobs.size());
     for (size_t i = 0; i < jobs.size(); ++i) {
         if (jobs[i].recipe.music) continue;
         const Job& job = jobs[i];
@@ -80,9 +85,9 @@ SoundBank SoundBank::stream(const std::filesystem::path& dir, const ClipCache* c
         }
     }
     for (size_t i = 0; i < jobs.size(); ++i) {
-        auto [clip, cached] = jobs[i].recipe.music ? produce(jobs[i]) : effects[i].get();
-        bank.m_cached += cached ? 1 : 0;
-        take(std::move(clip));
+        Made made = jobs[i].recipe.music ? produce(jobs[i]) : effects[i].get();
+        bank.m_cached += made.cached ? 1 : 0;
+        take(std::move(made.clip), Origin{jobs[i].key, made.stored});
     }
     bank.m_renderMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -4,6 +4,7 @@
 #include "backend/audio/clip_cache.h"
 #include "backend/audio/pcm_clip.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,8 +23,14 @@ class SoundBank {
     // The same clips, each handed to `take` on the calling thread, in file order, as soon as it
     // is ready, and not kept: the returned bank holds no clips, only errors and timings. Songs
     // are produced one after another (each already uses every core), so the floats of at most
-    // one song are alive at a time while its taker keeps its own, smaller copy.
-    using ClipTaker = std::function<void(PcmClip&&)>;
+    // one song are alive at a time while its taker keeps its own, smaller copy. `key` is the
+    // clip's cache key; `inCache` says the cache holds exactly this clip (read from it, or
+    // stored there now), so a taker may drop it and read it back when it is needed.
+    struct Origin {
+        std::uint64_t key = 0;
+        bool inCache = false;
+    };
+    using ClipTaker = std::function<void(PcmClip&&, const Origin&)>;
     static SoundBank stream(const std::filesystem::path& dir, const ClipCache* cache, const ClipTaker& take);
 
     const std::vector<PcmClip>& clips() const { return m_clips; }
