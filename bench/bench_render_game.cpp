@@ -5,6 +5,7 @@
 // pixel is shaded. Run it on two cores as the goal asks: scripts/renderer_goals.sh.
 //
 //   bench_render_game [--frames N] [--levels 0,1,2,3] [--scenes title,walking,driving] [--window WxH]
+//                     [--scale S]
 //                     [--no-passes]
 #include <sys/resource.h>
 #include <unistd.h>
@@ -37,6 +38,7 @@ struct Options {
     int frames = 300;
     std::vector<int> levels{0, 1, 2, 3};
     std::string scenes = "title,walking,driving";
+    float scale = 0.0f; // > 0: the 3D part at this share of the window, whatever the level says
     int width = 1280, height = 720;
     bool passes = true;
 };
@@ -44,7 +46,8 @@ struct Options {
 // One game on the shared window, drawn by the renderer at the given quality level.
 class DrawnGame {
   public:
-    DrawnGame(backend::GlRenderer& renderer, int level) : m_renderer(renderer), m_level(level) {
+    DrawnGame(backend::GlRenderer& renderer, int level, float scale)
+        : m_renderer(renderer), m_level(level), m_scale(scale) {
         m_run.attachRenderer(&renderer);
         m_run.engine().loadSceneNow(Velmora::content::kBootScene);
     }
@@ -54,6 +57,11 @@ class DrawnGame {
         const auto t0 = Clock::now();
         m_run.frame();
         m_renderer.applyQualityLevel(m_level);
+        if (m_scale > 0.0f && m_renderer.frameCost().renderScale != m_scale) {
+            backend::FrameCost cost = backend::GlRenderer::costOfLevel(m_level);
+            cost.renderScale = m_scale;
+            m_renderer.setFrameCost(cost);
+        }
         m_run.engine().render();
         m_renderer.finish();
         return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -70,6 +78,7 @@ class DrawnGame {
   private:
     backend::GlRenderer& m_renderer;
     int m_level;
+    float m_scale;
     benchgame::GameRun m_run;
 };
 
@@ -121,9 +130,10 @@ void walkCircle(DrawnGame& g, int frame) {
     in.setPadAxis(engine::PadAxis::LeftY, -0.6f * std::cos(a));
 }
 
-Shot measure(backend::GlRenderer& renderer, int level, const Enter& enter, const Each& each, int frames) {
+Shot measure(backend::GlRenderer& renderer, int level, float scale, const Enter& enter, const Each& each,
+             int frames) {
     Shot shot;
-    DrawnGame game(renderer, level);
+    DrawnGame game(renderer, level, scale);
     if (!enter(game)) return shot;
     for (int i = 0; i < frames; ++i) {
         each(game, i);
@@ -133,9 +143,9 @@ Shot measure(backend::GlRenderer& renderer, int level, const Enter& enter, const
     return shot;
 }
 
-void addPasses(Shot& shot, backend::GlRenderer& timed, int level, const Enter& enter, const Each& each,
-               int frames) {
-    DrawnGame game(timed, level);
+void addPasses(Shot& shot, backend::GlRenderer& timed, int level, float scale, const Enter& enter,
+               const Each& each, int frames) {
+    DrawnGame game(timed, level, scale);
     if (!enter(game)) return;
     for (int i = 0; i < frames; ++i) {
         each(game, i);
@@ -158,6 +168,7 @@ Options parse(int argc, char** argv) {
         else if (a == "--window") std::sscanf(next, "%dx%d", &o.width, &o.height), ++i;
         else if (a == "--no-passes") o.passes = false;
         else if (a == "--scenes") o.scenes = next, ++i;
+        else if (a == "--scale") o.scale = static_cast<float>(std::atof(next)), ++i;
         else if (a == "--levels") {
             o.levels.clear();
             for (const char* p = next; *p; ++p)
@@ -190,8 +201,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no window: the offscreen video driver gave no GL context\n");
         return 1;
     }
-    auto renderer = backend::GlRenderer::create(*platform);
-    backend::RendererOptions timedOptions;
+    // As the game draws when it takes no screenshots: the last pass goes into the window.
+    backend::RendererOptions gameOptions;
+    gameOptions.keepFrames = false;
+    auto renderer = backend::GlRenderer::create(*platform, gameOptions);
+    backend::RendererOptions timedOptions = gameOptions;
     timedOptions.timePasses = true;
     auto timed = opt.passes ? backend::GlRenderer::create(*platform, timedOptions) : nullptr;
     if (!renderer || (opt.passes && !timed)) {
@@ -221,7 +235,7 @@ int main(int argc, char** argv) {
     for (const Case& c : cases)
         for (int level : opt.levels) {
             if (("," + opt.scenes + ",").find("," + std::string(c.name) + ",") == std::string::npos) continue;
-            Shot s = measure(*renderer, level, c.enter, c.each, opt.frames);
+            Shot s = measure(*renderer, level, opt.scale, c.enter, c.each, opt.frames);
             if (s.ms.empty()) {
                 std::printf("%-8s %5d   (did not reach the scene)\n", c.name, level);
                 continue;
@@ -229,7 +243,7 @@ int main(int argc, char** argv) {
             std::printf("%-8s %5d %6.1f ms %6.1f ms %6d %7d\n", c.name, level, percentile(s.ms, 0.5),
                         percentile(s.ms, 0.99), s.stats.drawCalls, s.stats.triangles);
             std::fflush(stdout);
-            if (opt.passes) addPasses(s, *timed, level, c.enter, c.each, std::min(opt.frames, 120));
+            if (opt.passes) addPasses(s, *timed, level, opt.scale, c.enter, c.each, std::min(opt.frames, 120));
             shots.emplace_back(std::string(c.name) + " q" + std::to_string(level), std::move(s));
         }
 

@@ -67,6 +67,13 @@ def main():
     session_script(script)
     game = os.path.join(bin_dir, "velmora")
 
+    # A first start that answers the driving-controls question (autostart takes the mode it
+    # offers), so every session meets the school at once, whichever trial was cut short.
+    first = run([game, "--headless", "--autostart", "--frames", "300", "--data-dir", data], env)
+    if first.returncode != 0 or "Autostart: tapping Btn_ControlChoice_" not in first.stdout:
+        print("crash trials: the first start did not get past the control choice:\n" + first.stdout[-2000:])
+        return 1
+
     floor = 0  # the most medals the game has reported as saved so far
     failures = []
     kills = 0

@@ -88,7 +88,8 @@ def main():
         game = [os.path.join(bin_dir, "velmora"), "--headless", "--debug", "--data-dir", data]
         save = [os.path.join(bin_dir, "velmora-save"), "--data-dir", data]
 
-        # A first start with room: the medals the second run starts from.
+        # A first start with room (autostart also takes the driving controls it is offered): the
+        # medals the second run starts from.
         subprocess.run(game + ["--autostart", "--frames", "300"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT,
                        check=True)
         before = json.loads(subprocess.run(save + ["dump", "ud/mny.es3"], env=env, stdout=subprocess.PIPE,

@@ -54,7 +54,7 @@ ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
         });
     std::string ads = "on";
     cli.add_option("--ads", ads, "House ads: on or off")->check(CLI::IsMember({"on", "off"}));
-    cli.add_flag("--autostart", out.autostart, "Press Start on the title screen by itself");
+    cli.add_flag("--autostart", out.autostart, "Press Start on the title screen by itself (and take the driving controls a first start offers)");
     cli.add_flag("--demo", out.demo,
                  "Play a short school day by itself: Start, walk to the reception, book a lesson, drive, get out "
                  "(what a run without a screen does)");

@@ -11,6 +11,7 @@
 #include "engine/ui/ui_button.h"
 #include "game/core/ProgressTable.h"
 #include "game/core/SaveData.h"
+#include "game/driving/Controller_UI_ControlChoice.h"
 #include "game/driving/Controller_UI_Reception.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/lessons/Manager_Lesson.h"
@@ -100,6 +101,15 @@ bool DemoDirector::closeAnyAd(engine::Engine& engine) {
     return true;
 }
 
+bool DemoDirector::answerControlChoice(engine::Engine& engine) {
+    const Controller_UI_ControlChoice* choice = Controller_UI_ControlChoice::TryInstance();
+    if (!choice || !choice->IsShown()) return false;
+    const engine::GameObject* tile = choice->OfferedTile();
+    if (tile && m_taps.tap(engine, tile->name()))
+        say("the first start asks which driving controls to use; tapping the one it offers (" + tile->name() + ")");
+    return true;
+}
+
 void DemoDirector::walkStep(engine::Engine& engine) {
     const Scene_Game* game = Scene_Game::TryInstance();
     auto* controls = engine.system<kit::TouchControls>();
@@ -152,7 +162,7 @@ void DemoDirector::step(engine::Engine& engine) {
     if (m_stageS > limitS) return fail("a step took longer than " + format("%.0f s", limitS));
     if (scene == "Scene_Game") {
         reportProgress();
-        if (closeAnyAd(engine)) return;
+        if (closeAnyAd(engine) || answerControlChoice(engine)) return;
     }
 
     switch (m_stage) {

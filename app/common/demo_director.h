@@ -47,6 +47,8 @@ class DemoDirector {
     void walkStep(engine::Engine& engine);
     void driveStep(engine::Engine& engine);
     bool closeAnyAd(engine::Engine& engine);
+    // The first start asks for the driving controls: one tap on the mode it offers.
+    bool answerControlChoice(engine::Engine& engine);
     engine::GameObject* lessonCar() const;
     // Says each lesson passed and mission done since the last look.
     void reportProgress();

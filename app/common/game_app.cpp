@@ -26,6 +26,7 @@
 #include "engine/core/log.h"
 #include "engine/core/game_object.h"
 #include "game/core/Manager_Game.h"
+#include "game/driving/Controller_UI_ControlChoice.h"
 #include "game/scenes/Scene_Start.h"
 #include "kit/ads/house_ads.h"
 #include "kit/ads/no_ads.h"
@@ -89,7 +90,11 @@ bool GameApp::openWindow() {
     options.needsScreen = true;
     m_platform = backend::SdlPlatform::create(options);
     if (!m_platform) return false;
-    m_renderer = backend::GlRenderer::create(*m_platform);
+    backend::RendererOptions renderOptions;
+    // Only a run that takes screenshots (--screenshot, or shots in its input script) needs
+    // each frame kept to read back; any other draws its last pass straight into the window.
+    renderOptions.keepFrames = m_options.screenshot.has_value() || !m_script.empty();
+    m_renderer = backend::GlRenderer::create(*m_platform, renderOptions);
     if (!m_renderer) {
         m_platform.reset();
         return false;
@@ -215,6 +220,7 @@ void GameApp::feedFrame(int frame) {
         return go && go->activeInHierarchy();
     });
     if (quit) m_engine->requestQuit();
+    answerControlChoice();
     if (m_options.demo) {
         m_demo.step(*m_engine);
         // A screenless run is the demo: it ends with it.
@@ -239,6 +245,18 @@ void GameApp::autostartStep() {
         engine::Log::info("Autostart: pressing Start");
         title->onTap_Btn_Start(false);
         m_autostarted = true;
+    }
+}
+
+void GameApp::answerControlChoice() {
+    m_taps.step(m_engine->input());
+    if (!m_autostarted || m_autoplay || m_choiceAnswered) return;
+    const Controller_UI_ControlChoice* choice = Controller_UI_ControlChoice::TryInstance();
+    if (!choice || !choice->IsShown()) return;
+    const engine::GameObject* tile = choice->OfferedTile();
+    if (tile && m_taps.tap(*m_engine, tile->name())) {
+        engine::Log::info("Autostart: tapping " + tile->name());
+        m_choiceAnswered = true;
     }
 }
 

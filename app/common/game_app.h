@@ -9,6 +9,7 @@
 #include "content/autoplay/autoplay_director.h"
 #include "demo_director.h"
 #include "input_script.h"
+#include "screen_taps.h"
 #include "game/scenes/Scene_Init.h"
 
 namespace engine {
@@ -51,6 +52,9 @@ private:
     void printDemoSummary();
     void saveScreenshot();
     void autostartStep();
+    // After an autostart, the first start's control question is answered with a tap on the
+    // mode it offers (the demo and the autoplay answer it themselves).
+    void answerControlChoice();
     // Logs a new active scene and flushes the saves (a scene change is a checkpoint).
     bool noteSceneChange(std::string& scene); // true when it changed
 
@@ -63,6 +67,8 @@ private:
     std::unique_ptr<content::autoplay::AutoplayDirector> m_autoplay;
     int m_titleFrames = 0;
     bool m_autostarted = false;
+    ScreenTaps m_taps;
+    bool m_choiceAnswered = false;
     bool m_screenlessDemo = false;
     std::unique_ptr<engine::Engine> m_engine;
     // Declared after the engine so they are torn down first.

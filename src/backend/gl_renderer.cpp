@@ -21,21 +21,17 @@ void main() {
 }
 )";
 
-// The 3D part into the frame: scaled with a linear filter, or with uAa an edge blend where the
-// brightness jumps (a cheap stand-in for multisampling on software GL).
+// The 3D part into the frame with an edge blend where the brightness jumps (a cheap stand-in
+// for multisampling on software GL, which runs every line of a shader, taken branch or not:
+// plain scaling is a blit instead).
 constexpr const char* kCompositeFs = R"(
 in vec2 vUv;
 uniform sampler2D uScene;
 uniform ivec2 uSceneSize;
-uniform int uAa;
 out vec4 fragColor;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 at(ivec2 p) { return texelFetch(uScene, clamp(p, ivec2(0), uSceneSize - 1), 0).rgb; }
 void main() {
-    if (uAa == 0) {
-        fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
-        return;
-    }
     // Whole texels, unfiltered: five plain reads are what software GL does fastest.
     ivec2 p = ivec2(vUv * vec2(uSceneSize));
     vec3 c = at(p), n = at(p + ivec2(0, 1)), s = at(p - ivec2(0, 1)), e = at(p + ivec2(1, 0)), w = at(p - ivec2(1, 0));
@@ -85,8 +81,8 @@ std::unique_ptr<GlRenderer> GlRenderer::create(SdlPlatform& platform, const Rend
         engine::Log::error("Renderer shaders failed to build: no renderer");
         return nullptr;
     }
-    r->m_composite = GlProgram::build(r->m_gl, platform.isGles(), "composite", kCompositeVs, kCompositeFs);
-    if (!r->m_composite) {
+    r->m_edgeBlend = GlProgram::build(r->m_gl, platform.isGles(), "edge blend", kCompositeVs, kCompositeFs);
+    if (!r->m_edgeBlend) {
         engine::Log::error("Renderer shaders failed to build: no renderer");
         return nullptr;
     }
@@ -101,7 +97,7 @@ GlRenderer::~GlRenderer() {
     // Passes delete their GL objects while the context is still current.
     m_ui.reset();
     m_scene.reset();
-    m_composite.reset();
+    m_edgeBlend.reset();
     if (m_emptyVao) m_gl.DeleteVertexArrays(1, &m_emptyVao);
     releaseTargets();
 }
@@ -151,11 +147,12 @@ void GlRenderer::releaseTargets() {
     m_msaaFbo = m_msaaColor = m_msaaDepth = m_frameFbo = m_frameColor = m_frameDepth = 0;
     m_sceneFbo = m_sceneTex = m_sceneDepth = 0;
     m_targetSize = m_sceneSize = {0, 0};
+    m_targetsReady = false;
     m_hasFrame = false;
 }
 
 bool GlRenderer::ensureTargets(glm::ivec2 size) {
-    if (size == m_targetSize && m_frameFbo) return true;
+    if (size == m_targetSize && m_targetsReady) return true;
     releaseTargets();
     const int samples = m_options.msaaSamples > 1 ? m_options.msaaSamples : 0;
     auto makeTarget = [&](GLuint& fbo, GLuint& color, GLuint& depth, int s, bool withDepth) {
@@ -177,7 +174,8 @@ bool GlRenderer::ensureTargets(glm::ivec2 size) {
                                               : glm::max(glm::ivec2(glm::round(glm::vec2(size) * m_cost.renderScale)),
                                                          glm::ivec2(1));
     const bool ownScene = samples == 0 && (m_postAa || sceneSize != size);
-    bool ok = makeTarget(m_frameFbo, m_frameColor, m_frameDepth, 0, samples == 0 && !ownScene);
+    // The window has a depth buffer of its own, so the scene can be drawn straight into it.
+    bool ok = !keepsFrames() || makeTarget(m_frameFbo, m_frameColor, m_frameDepth, 0, samples == 0 && !ownScene);
     if (ok && samples > 0) ok = makeTarget(m_msaaFbo, m_msaaColor, m_msaaDepth, samples, true);
     if (ok && ownScene) {
         m_gl.GenFramebuffers(1, &m_sceneFbo);
@@ -204,20 +202,20 @@ bool GlRenderer::ensureTargets(glm::ivec2 size) {
     }
     m_targetSize = size;
     m_sceneSize = ownScene ? sceneSize : size;
+    m_targetsReady = true;
     return true;
 }
 
-void GlRenderer::composite() {
+void GlRenderer::edgeBlend() {
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_frameFbo);
     m_gl.Viewport(0, 0, m_targetSize.x, m_targetSize.y);
     m_gl.Disable(GL_DEPTH_TEST);
     m_gl.Disable(GL_BLEND);
     m_gl.Disable(GL_CULL_FACE);
     m_gl.DepthMask(GL_FALSE);
-    m_gl.UseProgram(m_composite->id());
-    m_gl.Uniform1i(m_composite->uniform("uScene"), 0);
-    m_gl.Uniform2i(m_composite->uniform("uSceneSize"), m_sceneSize.x, m_sceneSize.y);
-    m_gl.Uniform1i(m_composite->uniform("uAa"), m_postAa ? 1 : 0);
+    m_gl.UseProgram(m_edgeBlend->id());
+    m_gl.Uniform1i(m_edgeBlend->uniform("uScene"), 0);
+    m_gl.Uniform2i(m_edgeBlend->uniform("uSceneSize"), m_sceneSize.x, m_sceneSize.y);
     m_gl.ActiveTexture(GL_TEXTURE0);
     m_gl.BindTexture(GL_TEXTURE_2D, m_sceneTex);
     m_gl.BindVertexArray(m_emptyVao);
@@ -252,19 +250,27 @@ void GlRenderer::render(const engine::RenderFrame& frame, const engine::UiDrawLi
         m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frameFbo);
         m_gl.BlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         if (timer) timer->mark(GlPassTimer::Resolve);
+    } else if (m_sceneFbo && m_postAa) {
+        edgeBlend();
+        if (timer) timer->mark(GlPassTimer::Resolve);
     } else if (m_sceneFbo) {
-        composite();
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_sceneFbo);
+        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_frameFbo);
+        m_gl.BlitFramebuffer(0, 0, m_sceneSize.x, m_sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                             GL_LINEAR);
         if (timer) timer->mark(GlPassTimer::Resolve);
     }
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_frameFbo);
     m_gl.Viewport(0, 0, size.x, size.y);
     m_ui->draw(ui, textures, size, m_stats);
     if (timer) timer->mark(GlPassTimer::Ui);
-    m_hasFrame = true;
+    m_hasFrame = keepsFrames();
     if (m_options.present) {
-        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frameFbo);
-        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        m_gl.BlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (m_frameFbo) {
+            m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_frameFbo);
+            m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            m_gl.BlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
         m_platform.swapWindow();
         if (timer) timer->mark(GlPassTimer::Present);
     }
@@ -302,7 +308,9 @@ RgbaImage GlRenderer::readLastFrame() const {
 bool GlRenderer::saveScreenshot(const std::string& path) {
     const RgbaImage img = readLastFrame();
     if (img.rgba.empty()) {
-        engine::Log::error("Screenshot not written (nothing rendered yet): " + path);
+        engine::Log::error(std::string("Screenshot not written (") +
+                           (keepsFrames() ? "nothing rendered yet" : "frames go straight to the window") +
+                           "): " + path);
         return false;
     }
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();

@@ -29,6 +29,10 @@ struct RendererOptions {
     int msaaSamples = 4; // 0 or 1: no multisampling
     ScenePassOptions scene;
     bool present = true; // false: draw offscreen only (benchmarks measure drawing, not the swap)
+    // Each frame is finished offscreen and copied to the window, so readLastFrame and
+    // saveScreenshot can read it afterwards. Without, the last pass draws into the window
+    // itself: one full-screen copy less per frame, and no frame to read back.
+    bool keepFrames = true;
     bool timePasses = false; // benchmarks: wait for GL after every pass and keep the times (slower)
 };
 
@@ -61,8 +65,10 @@ class GlRenderer : public engine::Renderer {
     // is an edge blend after the fact instead.
     bool softwareGl() const { return m_softwareGl; }
 
-    // Pixels of the last frame, row 0 at the top; empty before the first frame.
+    // Pixels of the last frame, row 0 at the top; empty before the first frame and when
+    // frames are not kept.
     RgbaImage readLastFrame() const;
+    bool keepsFrames() const { return m_options.keepFrames || !m_options.present; }
     // Waits for the GPU (benchmarks).
     void finish() const { m_gl.Finish(); }
     // With timePasses: the last frame's passes. Null otherwise.
@@ -74,7 +80,7 @@ class GlRenderer : public engine::Renderer {
     explicit GlRenderer(SdlPlatform& platform) : m_platform(platform) {}
     bool ensureTargets(glm::ivec2 sizePx);
     void releaseTargets();
-    void composite();
+    void edgeBlend();
 
     SdlPlatform& m_platform;
     RendererOptions m_options;
@@ -86,12 +92,14 @@ class GlRenderer : public engine::Renderer {
     engine::RenderStats m_stats;
 
     glm::ivec2 m_targetSize{0};
+    bool m_targetsReady = false;
+    // The frame is finished here: an own frame buffer, or 0 (the window) when not kept.
     GLuint m_msaaFbo = 0, m_msaaColor = 0, m_msaaDepth = 0;
     GLuint m_frameFbo = 0, m_frameColor = 0, m_frameDepth = 0;
     // The 3D part drawn into a texture, then blended or scaled into the frame.
     GLuint m_sceneFbo = 0, m_sceneTex = 0, m_sceneDepth = 0;
     glm::ivec2 m_sceneSize{0};
-    std::unique_ptr<GlProgram> m_composite;
+    std::unique_ptr<GlProgram> m_edgeBlend;
     GLuint m_emptyVao = 0;
     FrameCost m_cost;
     bool m_postAa = false;

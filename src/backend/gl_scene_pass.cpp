@@ -68,6 +68,7 @@ void main() {
         return;
     }
     float ndl = max(dot(n, uToSun), 0.0);
+    vShadowUvz = vec3(0.5, 0.5, 0.0);
     vec3 hemi = mix(uSkyGround, uSkyZenith, n.y * 0.5 + 0.5);
     vec3 ambient = uAmbient * (0.85 + 0.15 * n.y) + 0.22 * hemi;
     float e = clamp(uEmissive, 0.0, 1.0);
@@ -77,8 +78,10 @@ void main() {
     // Looked up a texel off the surface along its normal: no self-shadowing stripes, and no
     // depth bias large enough to cut the shadow away from where a thin leg meets the ground.
     // Grazing surfaces get a little more bias.
+#ifdef SHADOWS
     vec3 s = (uLightViewProj * vec4(posWS.xyz + n * uShadowNormalOffset, 1.0)).xyz * 0.5 + 0.5;
     vShadowUvz = vec3(s.xy, s.z - uShadowBias * (2.0 - ndl));
+#endif
 }
 )";
 
@@ -90,18 +93,21 @@ in vec3 vFromCamera;
 in vec3 vShadowUvz;
 uniform vec3 uSkyHorizon;
 uniform vec2 uFog; // fog = distance * x + y, before its ease
-uniform int uShadows;
 uniform vec2 uShadowTexel; // one shadow-map texel, in map coordinates
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
 float sunVisibility() {
+#ifdef SHADOWS
     vec3 p = vShadowUvz;
-    if (uShadows == 0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     // Two bilinear compare taps half a texel either side, across the grid's diagonal: one tap
     // leaves a staircase of texels along a shadow's edge, two already read as a straight line.
     vec2 a = uShadowTexel * vec2(0.35, 0.85);
     return 0.5 * (texture(uShadowMap, vec3(p.xy + a, p.z)) + texture(uShadowMap, vec3(p.xy - a, p.z)));
+#else
+    return 1.0;
+#endif
 }
 
 void main() {
@@ -299,11 +305,16 @@ std::unique_ptr<GlScenePass> GlScenePass::create(const GlApi& gl, bool gles,
                                                  const ScenePassOptions& options) {
     std::unique_ptr<GlScenePass> pass(new GlScenePass(gl));
     pass->m_options = options;
+    // Two builds of the lit shader: software GL runs every line of a shader, so a shadow
+    // lookup skipped by a branch would still be paid for.
+    const std::string shadowed = std::string("#define SHADOWS\n");
     pass->m_lit = GlProgram::build(gl, gles, "lit", kLitVs, kLitFs);
+    pass->m_litShadowed =
+        GlProgram::build(gl, gles, "lit with shadows", shadowed + kLitVs, shadowed + kLitFs);
     pass->m_depth = GlProgram::build(gl, gles, "shadow depth", kDepthVs, kDepthFs);
     pass->m_sky = GlProgram::build(gl, gles, "sky", kSkyVs, kSkyFs);
     if (!pass->m_lit || !pass->m_sky) return nullptr;
-    if (!pass->m_depth) pass->m_shadowsBroken = true;
+    if (!pass->m_depth || !pass->m_litShadowed) pass->m_shadowsBroken = true;
     gl.GenVertexArrays(1, &pass->m_emptyVao);
     gl.GenBuffers(1, &pass->m_instanceVbo);
     return pass;
@@ -647,7 +658,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     }
 
     stats.items += m_visibleItems;
-    const GlProgram& lit = *m_lit;
+    const GlProgram& lit = shadows ? *m_litShadowed : *m_lit;
     auto useLit = [&] { m_gl.UseProgram(lit.id()); };
     useLit();
     m_gl.UniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -663,7 +674,6 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     const float fogStart = frame.camera.farClip * 0.35f, fogEnd = frame.camera.farClip * 0.98f;
     const glm::vec2 fog(1.0f / std::max(fogEnd - fogStart, 0.001f), -fogStart / std::max(fogEnd - fogStart, 0.001f));
     const GLint fogLoc = lit.uniform("uFog");
-    m_gl.Uniform1i(lit.uniform("uShadows"), shadows ? 1 : 0);
     {
         const ShadowScale sc = shadowScale(frame);
         const float texel = 1.0f / static_cast<float>(m_options.shadowMapSizePx);

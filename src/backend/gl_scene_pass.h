@@ -94,7 +94,7 @@ class GlScenePass {
 
     const GlApi& m_gl;
     ScenePassOptions m_options;
-    std::unique_ptr<GlProgram> m_lit, m_depth, m_sky;
+    std::unique_ptr<GlProgram> m_lit, m_litShadowed, m_depth, m_sky;
     GLuint m_emptyVao = 0;
     GLuint m_instanceVbo = 0;
     std::size_t m_instanceCapacity = 0;

@@ -13,6 +13,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
 #include "game/driving/Btn_GetOff.h"
 #include "game/driving/Controller_DriveInput.h"
 #include "game/driving/Controller_RCCRide.h"
@@ -80,6 +81,46 @@ glm::vec3 placeOr(std::string_view name, glm::vec3 fallback, float* yawOut) {
     return fallback;
 }
 
+// Big enough for a thumb that does not look; twice the area of the usual round buttons.
+constexpr glm::vec2 kPlainButtonSize{230.0f, 195.0f};
+constexpr float kPlainFontPx = 36.0f;
+
+// The plain mode's set: four big labelled buttons along the bottom edge, steering on the left
+// and the pedals on the right, clear of the speedometer, the get-off button and the hint bar.
+// They feed the same named controls as the usual ones, so keys and pad drive alike.
+void buildPlainButtons(engine::GameObject& hud, Scene_Game& game) {
+    engine::GameObject& plain = hud.scene().createObject("UI_RCC_Plain", &hud);
+    plain.addComponent<engine::UiRect>().stretch();
+    struct Key {
+        const char* objectName;
+        const char* control;
+        glm::vec2 anchor, pos;
+        const char* labelJa;
+        const char* labelEn;
+        glm::vec4 color;
+    };
+    const glm::vec4 steer{0.10f, 0.12f, 0.18f, 0.70f};
+    const Key keys[] = {
+        {"Plain_Left", "Left", {0.0f, 1.0f}, {90, -100}, "<size=62>◀</size>\n左", "<size=62>◀</size>\nLEFT", steer},
+        {"Plain_Right", "Right", {0.0f, 1.0f}, {350, -100}, "<size=62>▶</size>\n右", "<size=62>▶</size>\nRIGHT", steer},
+        {"Plain_Brake", "Brake", {1.0f, 1.0f}, {-390, -100}, "ブレーキ\nバック", "BRAKE\nREVERSE",
+         {0.72f, 0.16f, 0.14f, 0.78f}},
+        {"Plain_Gas", "Accel", {1.0f, 1.0f}, {-130, -100}, "アクセル", "GO", {0.12f, 0.52f, 0.26f, 0.78f}},
+    };
+    for (const Key& k : keys) {
+        kit::TouchButton& b = kit::TouchButton::create(plain, k.control, byLanguage(k.labelJa, k.labelEn), k.anchor,
+                                                       k.pos, kPlainButtonSize.x);
+        b.gameObject().setName(k.objectName);
+        b.gameObject().getComponent<engine::UiRect>()->sizeDelta = kPlainButtonSize;
+        auto* image = b.gameObject().getComponent<engine::UiImage>();
+        image->color = k.color;
+        image->cornerRadius = 34;
+        b.gameObject().getComponent<engine::UiText>()->fontSize = kPlainFontPx;
+    }
+    game.UI_RCC_Plain = &plain;
+    plain.setActive(false);
+}
+
 void buildDrivingHud(engine::GameObject& canvas, Scene_Game& game, Manager_Driving& driving,
                      Controller_DriveInput& input) {
     engine::Scene& scene = canvas.scene();
@@ -109,9 +150,12 @@ void buildDrivingHud(engine::GameObject& canvas, Scene_Game& game, Manager_Drivi
     speed.addComponent<Speedometer>().Speed_Txt =
         &makeLabel(speed, "Speed_Txt", {0.5f, 0.5f}, {0, 0}, {350, 84}, Speedometer::Format(0.0f), 48, Palette::White);
 
-    kit::TouchButton& brake = kit::TouchButton::create(hud, "Brake", "A", {1.0f, 1.0f}, {-640, -160}, 170);
+    engine::GameObject& pedals = scene.createObject("UI_RCC_Pedals", &hud);
+    pedals.addComponent<engine::UiRect>().stretch();
+    game.UI_RCC_Pedals = &pedals;
+    kit::TouchButton& brake = kit::TouchButton::create(pedals, "Brake", "A", {1.0f, 1.0f}, {-640, -160}, 170);
     brake.gameObject().setName("Brake");
-    kit::TouchButton& gas = kit::TouchButton::create(hud, "Accel", "B", {1.0f, 1.0f}, {-440, -160}, 170);
+    kit::TouchButton& gas = kit::TouchButton::create(pedals, "Accel", "B", {1.0f, 1.0f}, {-440, -160}, 170);
     gas.gameObject().setName("Gas");
     input.BrakeButton = &brake.gameObject();
     input.GasButton = &gas.gameObject();
@@ -128,6 +172,8 @@ void buildDrivingHud(engine::GameObject& canvas, Scene_Game& game, Manager_Drivi
     kit::TouchButton::create(buttons, "Right", "▶", {0.0f, 1.0f}, {380, -170}, 170);
     game.UI_RCC_Buttons = &buttons;
     buttons.setActive(false);
+
+    buildPlainButtons(hud, game);
 
     engine::GameObject& joystick = scene.createObject("UI_RCC_JoyStick", &hud);
     joystick.addComponent<engine::UiRect>().stretch();

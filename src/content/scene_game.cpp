@@ -1,6 +1,7 @@
 // The game scene: the hub controller and catalogues, the school grounds, the player on
 // foot, the cars, and the screens (HUD, walking and driving controls, popups, hints, pause).
 #include "content/game_scene_parts.h"
+#include "content/game_ui/control_choice.h"
 #include "content/game_ui/game_ui.h"
 #include "content/game_ui/lesson_screens.h"
 #include "content/game_ui/pause_menu.h"
@@ -74,6 +75,7 @@ void buildSceneGame(engine::Scene& scene) {
     buildReceptionScreen(scene, popups, game);
     buildResultScreen(scene, popups, game);
     buildLessonCheckers(scene, game);
+    buildControlChoice(scene, game);
     buildCover(cover, game);
 }
 

@@ -157,10 +157,7 @@ TEST_F(CourseLessonsTest, TimeOutPositionResetAndTheLessonsEndEachEndARunThrough
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        wipe();
-        boot();
-        Scene_Game& game = enterGameScene();
-        bookLesson(game);
+        Scene_Game& game = freshLesson();
         auto* checker = Controller_Lesson_Crank_Checker::Instance();
         Controller_Lesson_Crank_Starter::Instance()->onTriggerExit(standInCar());
         enterGate<CrankGates>("Crank", "Gate0");

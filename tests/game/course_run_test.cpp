@@ -41,6 +41,7 @@ TEST_F(CourseRunStoreTest, AStartSavesTheRunAndATimeOutWithoutACheckerEndsItAndS
     const kit::SaveSettings ply = SaveData::Settings(SaveFile::Ply);
     const kit::SaveSettings tim = SaveData::Settings(SaveFile::Tim);
     CourseRun run({isCourse, curCourseName, CourseTime, isTmpCourseLessonDone});
+    store().save("CourseTime", 0.0f, tim); // what the last run's end leaves
 
     run.Start("019", true);
     EXPECT_TRUE(isCourse);
@@ -48,6 +49,8 @@ TEST_F(CourseRunStoreTest, AStartSavesTheRunAndATimeOutWithoutACheckerEndsItAndS
     EXPECT_FLOAT_EQ(CourseTime, 120.0f);
     EXPECT_EQ(store().load<bool>("isCourse", ply), true);
     EXPECT_EQ(store().load<std::string>("curCourseName", ply), "019");
+    // Killed before the save cycle comes round, the run must come back with its time, not time out at once.
+    EXPECT_EQ(store().load<float>("CourseTime", tim), 120.0f);
 
     engine::UiText label;
     run.Tick(59.5f, &label);

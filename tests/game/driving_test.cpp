@@ -238,6 +238,69 @@ TEST_F(DrivingTest, ChangingTheControlModeWhileDrivingSwapsTheControlAtOnce) {
     EXPECT_FALSE(game.UI_RCC_JoyStick->activeInHierarchy()) << "stored, applied on the next ride";
 }
 
+TEST_F(DrivingTest, ThePlainButtonsDriveTheLessonCarAndTheKeysStillDo) {
+    boot();
+    store().save("isLesson", true, SaveData::Settings(SaveFile::Ply));
+    store().save("LessonTime", 600.0f, SaveData::Settings(SaveFile::Tim));
+    enterGame();
+    engine().splash().skip();
+    Scene_Game& game = *Scene_Game::Instance();
+    game.SetControlDriveMode(4);
+    Manager_Driving& driving = *Manager_Driving::Instance();
+    driving.GetOnCar("LessonCar_Entry");
+    ASSERT_TRUE(driving.isDriving);
+    frames(1);
+    EXPECT_TRUE(game.UI_RCC_Plain->activeInHierarchy());
+    EXPECT_FALSE(game.UI_RCC_Pedals->activeInHierarchy()) << "the big pedals stand in for the usual ones";
+    EXPECT_FALSE(game.UI_CF2_WheelHandle->activeSelf());
+    EXPECT_FALSE(game.UI_RCC_Buttons->activeSelf());
+
+    const auto middle = [&](const char* name) {
+        return engine::UiSystem::screenBox(*car(name).getComponent<engine::UiRect>()).center();
+    };
+    // Each big button held down, and what the car is asked for while it is.
+    const kit::CarControls& asked = driving.CarCC->controls();
+    const auto hold = [&](const char* name, int n) {
+        const glm::vec2 at = middle(name);
+        frameWith([at](engine::Input& in) { in.pointerDown(0, at); });
+        frames(n);
+    };
+    const auto letGo = [&](const char* name) {
+        const glm::vec2 at = middle(name);
+        frameWith([at](engine::Input& in) { in.pointerUp(0, at); });
+        frames(1);
+    };
+    const glm::vec3 from = driving.CarCC->transform().position();
+    hold("Plain_Gas", 90);
+    EXPECT_FLOAT_EQ(asked.throttle, 1.0f);
+    EXPECT_GT(driving.CarCC->speedKmh(), 5.0f) << "the car moves on the accelerator";
+    EXPECT_TRUE(Manager_Lesson::Instance()->CheckDoneLesson("002"));
+    letGo("Plain_Gas");
+    hold("Plain_Left", 2);
+    EXPECT_FLOAT_EQ(asked.steer, -1.0f);
+    letGo("Plain_Left");
+    hold("Plain_Right", 2);
+    EXPECT_FLOAT_EQ(asked.steer, 1.0f);
+    letGo("Plain_Right");
+    hold("Plain_Brake", 2);
+    EXPECT_FLOAT_EQ(asked.throttle, -1.0f);
+    EXPECT_TRUE(Manager_Lesson::Instance()->CheckDoneLesson("001"));
+    letGo("Plain_Brake");
+    EXPECT_GT(glm::distance(driving.CarCC->transform().position(), from), 1.0f);
+
+    // The keyboard drives the same controls.
+    frameWith([](engine::Input& in) {
+        in.setKey(engine::Key::W, true);
+        in.setKey(engine::Key::D, true);
+    });
+    EXPECT_FLOAT_EQ(asked.throttle, 1.0f);
+    EXPECT_FLOAT_EQ(asked.steer, 1.0f);
+    frameWith([](engine::Input& in) {
+        in.setKey(engine::Key::W, false);
+        in.setKey(engine::Key::D, false);
+    });
+}
+
 TEST_F(DrivingTest, TheCanyonDebugStartMovesTheResetPointAndBack) {
     boot();
     enterGame();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <unistd.h>
@@ -48,6 +49,7 @@ protected:
         engine::EngineConfig config;
         config.preferencesFile = m_dir / "prefs.json";
         m_engine = std::make_unique<engine::Engine>(config);
+        answerControlChoice();
         m_engine->app().setDataDir(m_dir);
         m_engine->app().setSystemLanguage(language);
         m_engine->app().setVersion(appVersion);
@@ -65,6 +67,13 @@ protected:
         ads = static_cast<kit::FakeAds*>(&kit::Ads::install(*m_engine, std::make_unique<kit::FakeAds>()));
         content::registerScenes(*m_engine);
         return *m_engine;
+    }
+
+    // Deletes every save file and preference, as the title's reset does, keeping the first
+    // start's control question answered like boot() does.
+    void deleteAllData() {
+        SaveData::DeleteAll();
+        answerControlChoice();
     }
 
     void stop() {
@@ -94,6 +103,18 @@ protected:
         after(*m_engine);
     }
 
+    // One frame whose input `feed` sets after the frame began (pointer edges last one frame).
+    void frameWith(const std::function<void(engine::Input&)>& feed) {
+        m_engine->input().beginFrame();
+        feed(m_engine->input());
+        m_engine->tick(1.0f / 60.0f);
+    }
+    // A tap at window pixels: down on one frame, up on the next.
+    void tapAt(glm::vec2 px) {
+        frameWith([px](engine::Input& in) { in.pointerDown(0, px); });
+        frameWith([px](engine::Input& in) { in.pointerUp(0, px); });
+    }
+
     // The boot scene (managers, ads), two frames for the ad to load, then the game scene.
     Scene_Game& enterGameScene(int framesAfter = 2) {
         m_engine->loadSceneNow("Scene_Init");
@@ -109,6 +130,15 @@ protected:
         frames(1);
         game.Start_CarLesson(seconds);
         frames(1);
+    }
+
+    // A fresh install in the game scene with a lesson booked (for tables of cases in one test).
+    Scene_Game& freshLesson() {
+        wipe();
+        boot();
+        Scene_Game& game = enterGameScene();
+        bookLesson(game);
+        return game;
     }
 
     // A body tagged as the driven car, for the course triggers' handlers: made at
@@ -150,6 +180,8 @@ protected:
     const std::filesystem::path& dir() const { return m_dir; }
 
     kit::BuildSettings build;
+    // Boot as a fresh install that is still to be asked for its driving controls.
+    bool askControlChoice = false;
     std::string appVersion = "1.1.5";
     engine::LocalDateTime now{2026, 12, 22, 9, 30, 0};
     glm::vec3 standInCarAt{0, -500, 0}; // below every course, in no trigger
@@ -158,6 +190,12 @@ protected:
     kit::FakeAds* ads = nullptr; // scripted: loads succeed unless told otherwise
 
 private:
+    // The first start's control question counts as answered, unless a test is about it.
+    void answerControlChoice() {
+        if (!askControlChoice && !m_engine->prefs().hasKey(SaveKeys::ControlDriveModeChosen.name))
+            m_engine->prefs().setInt(SaveKeys::ControlDriveModeChosen.name, 1);
+    }
+
     std::filesystem::path m_dir;
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<engine::NullAudioBackend> m_audio;

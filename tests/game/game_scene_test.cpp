@@ -99,22 +99,30 @@ TEST_F(GameSceneTest, TheControlsTableByDrivingStateAndMode) {
     struct Case {
         bool driving;
         int mode;
-        bool rcc, joystick, wheel, buttons, rccJoystick;
+        bool rcc, joystick, wheel, buttons, rccJoystick, plain, pedals;
     };
+    // The plain mode's big buttons take the place of the usual pedals; every other mode keeps them.
     const Case cases[] = {
-        {true, 0, true, true, false, false, false},  {true, 1, true, false, true, false, false},
-        {true, 2, true, false, false, true, false},  {true, 3, true, false, false, false, true},
-        {true, 7, true, false, true, false, false},  {false, 2, false, true, false, false, false},
+        {true, 0, true, true, false, false, false, false, true},
+        {true, 1, true, false, true, false, false, false, true},
+        {true, 2, true, false, false, true, false, false, true},
+        {true, 3, true, false, false, false, true, false, true},
+        {true, 4, true, false, false, false, false, true, false},
+        {true, 7, true, false, true, false, false, false, true},
+        {false, 4, false, true, false, false, false, false, true},
     };
     boot();
     Scene_Game& game = enterGame();
     engine::Scene& s = *engine().activeScene();
     for (engine::GameObject** slot : {&game.UI_RCC, &game.UI_CF2_Joystick, &game.UI_CF2_WheelHandle,
-                                      &game.UI_RCC_Buttons, &game.UI_RCC_JoyStick})
+                                      &game.UI_RCC_Buttons, &game.UI_RCC_JoyStick, &game.UI_RCC_Plain,
+                                      &game.UI_RCC_Pedals})
         *slot = &s.createObject("control");
     for (const Case& c : cases) {
         game.UI_RCC_Buttons->setActive(false);
         game.UI_RCC_JoyStick->setActive(false);
+        game.UI_RCC_Plain->setActive(!c.plain);
+        game.UI_RCC_Pedals->setActive(true);
         game.ControlDriveMode = c.mode;
         game.ShowControls(c.driving);
         EXPECT_EQ(game.UI_RCC->activeSelf(), c.rcc) << c.driving << c.mode;
@@ -122,6 +130,8 @@ TEST_F(GameSceneTest, TheControlsTableByDrivingStateAndMode) {
         EXPECT_EQ(game.UI_CF2_WheelHandle->activeSelf(), c.wheel) << c.driving << c.mode;
         EXPECT_EQ(game.UI_RCC_Buttons->activeSelf(), c.buttons) << c.driving << c.mode;
         EXPECT_EQ(game.UI_RCC_JoyStick->activeSelf(), c.rccJoystick) << c.driving << c.mode;
+        EXPECT_EQ(game.UI_RCC_Plain->activeSelf(), c.plain) << c.driving << c.mode;
+        EXPECT_EQ(game.UI_RCC_Pedals->activeSelf(), c.pedals) << c.driving << c.mode;
     }
 }
 

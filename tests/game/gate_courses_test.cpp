@@ -4,6 +4,8 @@
 // challenge and debug start, and a waves run resumed after a restart.
 #include "game_fixture.h"
 
+#include <functional>
+
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -131,6 +133,42 @@ TEST_F(GateCoursesTest, HeightsAtTheLimitEndTheRunAsEachCourseCounts) {
     }
     EXPECT_EQ(events->count("Lesson_Mountain_CourseOut"), 1);
     EXPECT_EQ(events->count("Lesson_Waves_CourseOut"), 1);
+}
+
+// The game scene's clock runs out on each timed course: the course's own checker ends the
+// run (hidden, not running, its goal pays nothing), with "TimeOut" and no course-out.
+TEST_F(GateCoursesTest, ATimeOutEndsEachTimedCourseThroughItsChecker) {
+    struct Case {
+        const char* course;
+        const char* id;
+        GateCourseChecker* (*checker)();
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        {"Mountain", "018", [] { return static_cast<GateCourseChecker*>(Controller_Lesson_Mountain_Checker::Instance()); },
+         [this] { startRun<Controller_Lesson_Mountain_Starter, MountainGates>("Mountain"); }},
+        {"Waves", "015", [] { return static_cast<GateCourseChecker*>(Controller_Lesson_Waves_Checker::Instance()); },
+         [this] { startRun<Controller_Lesson_Waves_Starter, WavesGates>("Waves"); }},
+        {"Spring", "017", [] { return static_cast<GateCourseChecker*>(Controller_Lesson_Spring_Checker::Instance()); },
+         [this] { startRun<Controller_Lesson_Spring_Starter, SpringGates>("Spring"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.course);
+        Scene_Game& game = freshLesson();
+        c.start();
+        GateCourseChecker* checker = c.checker();
+        ASSERT_TRUE(checker->IsChecking());
+        ASSERT_EQ(game.curCourseName, c.id);
+        game.CourseTime = 0.01f;
+        frames(3);
+        EXPECT_FALSE(game.isCourse);
+        EXPECT_FALSE(checker->IsChecking());
+        EXPECT_FALSE(checker->gameObject().activeSelf());
+        EXPECT_EQ(events->count("Lesson_" + std::string(c.course) + "_Exit"), 1);
+        EXPECT_EQ(events->count("Lesson_" + std::string(c.course) + "_CourseOut"), 0);
+        enterGate<CourseGate>(c.course, "Gate_Goal");
+        EXPECT_FALSE(lessonDone(c.id)) << "the goal pays nothing after the time-out";
+    }
 }
 
 TEST_F(GateCoursesTest, AReadyMountainDropsItsReadyStateQuietlyBackOnTheGround) {

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "engine/ui/ui_text.h"
 #include "game/scenes/LessonClock.h"
 
 namespace Velmora {
@@ -19,20 +20,21 @@ TEST(LessonClockTest, MinutesAndSecondsTruncated) {
 TEST(LessonClockTest, CountsDownByEachStepLessTheStepReadAtTheStartAndIsUpAtZero) {
     float timeLeft = 0.0f, startStep = 0.0f;
     LessonClock clock(timeLeft, startStep);
+    engine::UiText label;
 
     clock.Run(1.0f, 0.0f); // started from a frozen screen: its frame's step is 0
-    EXPECT_FALSE(clock.Tick(0.25f));
-    EXPECT_FALSE(clock.Tick(0.25f));
-    EXPECT_FALSE(clock.Tick(0.25f));
-    EXPECT_TRUE(clock.Tick(0.25f)) << "exactly 0 left is up";
-    EXPECT_EQ(clock.Text(), "00:00");
+    EXPECT_FALSE(clock.Tick(0.25f, &label));
+    EXPECT_FALSE(clock.Tick(0.25f, &label));
+    EXPECT_FALSE(clock.Tick(0.25f, &label));
+    EXPECT_TRUE(clock.Tick(0.25f, &label)) << "exactly 0 left is up";
+    EXPECT_EQ(label.text, "00:00");
 
     clock.Run(600.0f, 0.0f); // an extension sets the time, whatever was left
     EXPECT_FLOAT_EQ(timeLeft, 600.0f);
     EXPECT_EQ(clock.Text(), "10:00");
 
     clock.Run(10.0f, 0.1f); // started from a frame that was not frozen
-    EXPECT_FALSE(clock.Tick(0.5f));
+    EXPECT_FALSE(clock.Tick(0.5f, &label));
     EXPECT_FLOAT_EQ(timeLeft, 9.6f);
     EXPECT_FLOAT_EQ(startStep, 0.1f);
 }

@@ -28,7 +28,7 @@ class ReceptionTest : public testing::GameFixture {
     // A fresh install each time: cases of one table must not see each other's booking.
     Scene_Game& enterGame(const std::string& language = "English") {
         boot(language);
-        SaveData::DeleteAll();
+        deleteAllData();
         return enterGameScene();
     }
     Controller_UI_Reception& screen() { return *Controller_UI_Reception::Instance(); }

@@ -65,6 +65,7 @@ protected:
 };
 
 TEST_F(SaveKeysTest, EveryRowRoundTripsThroughAFreshStoreInItsOwnFileNameAndType) {
+    askControlChoice = true; // nothing written before the rows are tried, not even the answered question
     boot();
     engine::Engine& e = engine();
     int rows = 0;

@@ -34,7 +34,7 @@ class SchoolPartsTest : public testing::GameFixture {
 protected:
     void enterGame(bool fresh = true) {
         boot();
-        if (fresh) SaveData::DeleteAll();
+        if (fresh) deleteAllData();
         engine().loadSceneNow("Scene_Init");
         frames(2);
         engine().loadSceneNow("Scene_Game");

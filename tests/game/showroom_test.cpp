@@ -27,12 +27,6 @@ class ShowroomTest : public testing::GameFixture {
         frames(2);
         return *engine().findObjectOfType<RCC_CarSelection_VLM>();
     }
-    // One frame with pointer input fed as the platform does, after the frame has begun.
-    void frameWith(const std::function<void(engine::Input&)>& feed) {
-        engine().input().beginFrame();
-        feed(engine().input());
-        engine().tick(1.0f / 60.0f);
-    }
 };
 
 TEST_F(ShowroomTest, ReachedFromTheFrozenPauseMenuItOpensInPlay) {

@@ -266,6 +266,46 @@ TEST_F(PhysicsSystemTest, GameCodePlacingADynamicObjectTeleportsItsBody) {
     EXPECT_GT(rb->velocity().y, -0.5f);
 }
 
+// Scenery is looked at only when its transform changed: moved by itself, through a parent
+// several levels up (once and twice between steps), or by being reparented, its body follows.
+TEST_F(PhysicsSystemTest, SceneryFollowsItsTransformHoweverItWasMoved) {
+    engine.registerScene("Yard", [](Scene& s) {
+        GameObject& base = s.createObject("base");
+        GameObject& mid = s.createObject("mid", &base);
+        GameObject& wall = s.createObject("wall", &mid);
+        wall.addComponent<Collider>().setBox({1, 4, 4});
+        s.createObject("other").transform().setPosition({0, 0, 30});
+        GameObject& crate = s.createObject("crate");
+        crate.transform().setPosition({0, 0, -30});
+        crate.addComponent<Collider>().setBox({1, 4, 4});
+    });
+    ASSERT_TRUE(engine.loadSceneNow("Yard"));
+    GameObject& base = *engine.find("base");
+    GameObject& wall = *engine.find("wall");
+    auto wallX = [&] {
+        run(1);
+        auto hit = physics->raycast({-20, 0, wall.transform().position().z}, {20, 0, wall.transform().position().z});
+        return hit ? hit->point.x + 0.5f : -99.0f;
+    };
+    EXPECT_NEAR(wallX(), 0.0f, 1e-3f);
+    wall.transform().setLocalPosition({3, 0, 0});
+    EXPECT_NEAR(wallX(), 3.0f, 1e-3f);
+    base.transform().setPosition({2, 0, 0});
+    EXPECT_NEAR(wallX(), 5.0f, 1e-3f);
+    base.transform().setPosition({4, 0, 0});
+    base.transform().setPosition({6, 0, 0});
+    EXPECT_NEAR(wallX(), 9.0f, 1e-3f);
+    engine.find("mid")->setParent(engine.find("other"), false);
+    EXPECT_NEAR(wallX(), 3.0f, 1e-3f);
+    EXPECT_NEAR(wall.transform().position().z, 30.0f, 1e-4f);
+    GameObject& crate = *engine.find("crate"); // a root, moved by itself
+    crate.transform().setPosition({-4, 0, -30});
+    run(1);
+    auto hit = physics->raycast({-20, 0, -30}, {20, 0, -30});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.x, -4.5f, 1e-3f);
+}
+
 TEST_F(PhysicsSystemTest, DrawingSeesInterpolatedPosesAndLogicTheSimulatedOnes) {
     GameObject* ball = dropBall();
     ASSERT_TRUE(ball);

@@ -1,4 +1,4 @@
-// The pause menu's pages and the showroom on screen, reached by taps as a player does, in
+// The first start's control choice, the pause menu's pages and the showroom on screen, reached by taps as a player does, in
 // both languages. Screenshots stay in the test output folder (app_menu_<lang>_<page>.png).
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ std::string shotPath(const std::string& lang, const std::string& page) {
 // Taps in window pixels of the 1280x720 window; each page is waited for, then shot.
 std::string script(const std::string& lang) {
     std::ostringstream s;
-    s << "0 wait Btn_Start_Continue\n30 tap 1026 460\n31 wait Btn_Pause\n40 tap 97 97\n41 wait Page_Pause\n"
+    s << "0 wait Btn_Start_Continue\n30 tap 1026 460\n31 wait Btn_Pause\n32 wait UI_ControlChoice\n34 shot "
+      << shotPath(lang, "choice") << "\n36 tap 1056 327\n40 tap 97 97\n41 wait Page_Pause\n"
       << "50 shot " << shotPath(lang, "main") << "\n"
       << "52 tap 327 257\n53 wait Page_Howto\n60 shot " << shotPath(lang, "howto") << "\n62 tap 1087 59\n"
       << "64 tap 327 315\n65 wait Page_Settings\n72 shot " << shotPath(lang, "settings") << "\n74 tap 1087 59\n"
@@ -31,6 +32,7 @@ std::string script(const std::string& lang) {
 bool isGreen(glm::vec3 c) { return c.g > c.r + 0.2f && c.g > c.b + 0.1f; }
 bool isBlue(glm::vec3 c) { return c.b > c.r + 0.3f; }
 bool isOrange(glm::vec3 c) { return c.r > 0.85f && c.g > 0.45f && c.b < 0.35f; }
+bool isFocusTile(glm::vec3 c) { return c.r > 0.9f && c.g > 0.7f && c.g < 0.92f && c.b > 0.4f && c.b < 0.65f; }
 bool isLessonListColour(glm::vec3 c) { return c.r > 0.9f && c.g > 0.7f && c.g < 0.9f && c.b > 0.3f && c.b < 0.5f; }
 
 TEST(AppMenuTest, PauseMenuPagesAndShowroomInBothLanguages) {
@@ -45,12 +47,23 @@ TEST(AppMenuTest, PauseMenuPagesAndShowroomInBothLanguages) {
                                       false);
         if (!run.windowed) GTEST_SKIP() << run.skipReason;
         ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-        for (const char* page : {"main", "howto", "settings", "credits", "showroom"}) {
+        for (const char* page : {"choice", "main", "howto", "settings", "credits", "showroom"}) {
             backend::RgbaImage img;
             ASSERT_TRUE(backend::PngIo::read(shotPath(lang, page), img)) << page << "\n" << run.process.output;
             shots[lang][page] = std::move(img);
         }
         const auto& s = shots[lang];
+        // The first start's control choice (control_choice.cpp): a dark card with its light
+        // question, five white tiles with their pictures, the offered wheel tile lit.
+        EXPECT_LT(luminance(meanColor(s.at("choice"), {160, 150, 1760, 160})), 0.25f) << "the dark card";
+        EXPECT_GT(countPixels(s.at("choice"), {300, 180, 1620, 260}, isLightText), 1500) << "the question";
+        for (int tile = 0; tile < 5; ++tile) {
+            const float x = 191.0f + 312.0f * static_cast<float>(tile);
+            EXPECT_GT(countPixels(s.at("choice"), {x + 30, 330, x + 260, 460}, isInk), 400) << "picture " << tile;
+            EXPECT_GT(countPixels(s.at("choice"), {x + 10, 530, x + 280, 640}, isInk), 150) << "label " << tile;
+        }
+        EXPECT_TRUE(isFocusTile(meanColor(s.at("choice"), {520, 480, 760, 520}))) << "the wheel is offered";
+        EXPECT_FALSE(isFocusTile(meanColor(s.at("choice"), {208, 480, 448, 520})));
         // The main card: title ink top left, a plain light card below the page buttons, the orange list.
         EXPECT_GT(countPixels(s.at("main"), {170, 60, 700, 140}, isInk), 400) << "the title";
         EXPECT_GT(luminance(meanColor(s.at("main"), {170, 790, 800, 820})), 0.85f) << "the card is light";
@@ -71,6 +84,8 @@ TEST(AppMenuTest, PauseMenuPagesAndShowroomInBothLanguages) {
         EXPECT_GT(distinctColors(s.at("showroom")), 300);
         EXPECT_GT(countPixels(s.at("showroom"), {600, 300, 1300, 700}, isOrange), 3000) << "the orange first car";
     }
+    EXPECT_GT(differingShare(shots["Japanese"]["choice"], shots["English"]["choice"], {300, 170, 1620, 260}), 0.02f)
+        << "the question changes with the language";
     for (const char* page : {"main", "settings", "showroom"})
         EXPECT_GT(differingShare(shots["Japanese"][page], shots["English"][page], {160, 40, 1000, 140}), 0.02f)
             << page << ": the title changes with the language";

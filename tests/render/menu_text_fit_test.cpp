@@ -1,4 +1,5 @@
-// Every label of the pause menu's pages and of the showroom, laid out with the game's own font
+// Every label of the first start's control choice, of the plain driving buttons, of the pause
+// menu's pages and of the showroom, laid out with the game's own font
 // in both languages, stays inside its box.
 #include "game/game_fixture.h"
 
@@ -14,6 +15,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/Manager_Game.h"
+#include "game/driving/Controller_UI_ControlChoice.h"
 #include "game/driving/Controller_UI_Showroom.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/scenes/Scene_Start.h"
@@ -59,14 +61,26 @@ class MenuTextFitTest : public testing::GameFixture {
 };
 
 TEST_F(MenuTextFitTest, PauseMenuPagesAndShowroomInBothLanguages) {
+    askControlChoice = true;
     for (const char* language : {"Japanese", "English"}) {
         SCOPED_TRACE(language);
+        wipe();
         boot(language);
         engine().loadSceneNow("Scene_Init");
         for (int i = 0; i < 400 && engine().activeSceneName() != "Scene_Start"; ++i) frames(1);
         Scene_Start::Instance()->onTap_Btn_Start(false);
         frames(3);
         Scene_Game& game = *Scene_Game::Instance();
+        // The first start's control choice, and the big buttons of the plain layout.
+        Controller_UI_ControlChoice& choice = *Controller_UI_ControlChoice::Instance();
+        ASSERT_TRUE(choice.IsShown());
+        expectFits(*game.UI_ControlChoice, std::string(language) + " control choice");
+        choice.Choose(4);
+        game.UI_RCC->setActive(true);
+        game.UI_RCC_Plain->setActive(true);
+        expectFits(*game.UI_RCC_Plain, std::string(language) + " plain buttons");
+        game.UI_RCC->setActive(false);
+
         game.SetPause();
         frames(1);
         Controller_UI_Pause& pause = *Controller_UI_Pause::Instance();

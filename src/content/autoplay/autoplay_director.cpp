@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
+#include "game/driving/Controller_UI_ControlChoice.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/scenes/Scene_Game.h"
 #include "game/world/Controller_Player.h"
@@ -94,6 +95,13 @@ void AutoplayDirector::step(engine::Engine& engine) {
     const Manager_Game* gm = Manager_Game::Instance();
     switch (m_stage) {
     case Stage::WaitForGame:
+        // A first start asks for the driving controls: the one it offers, with a tap.
+        if (const Controller_UI_ControlChoice* choice = Controller_UI_ControlChoice::TryInstance();
+            choice && choice->IsShown()) {
+            if (m_frames >= 30 && m_tap.tap(choice->OfferedTile()))
+                engine::Log::info("autoplay: taking the driving controls the first start offers");
+            break;
+        }
         // A second in the school, as a player would look around, and no screen in the way.
         if (m_frames >= 60 && !(gm && gm->isPause)) {
             m_stage = m_carClass < 0 ? Stage::Play : Stage::Book;

@@ -34,6 +34,7 @@ glm::vec3 Transform::localEulerDeg() const {
 }
 
 void Transform::markDirty() {
+    ++m_changes;
     if (m_worldDirty) return;
     m_worldDirty = true;
     for (Transform* child : m_children) child->markDirty();

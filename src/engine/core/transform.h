@@ -2,6 +2,7 @@
 // Position, rotation and scale of a GameObject relative to its parent.
 // World values are computed through the parent chain on demand and cached until this
 // transform or one of its parents changes.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -62,6 +63,9 @@ public:
     // keepWorld keeps the world pose; otherwise the local values stay as they are.
     void setParent(Transform* parent, bool keepWorld = true);
     bool isChildOf(const Transform& other) const;
+    // Goes up whenever the world pose may have changed (this transform's or a parent's values,
+    // reparenting), so a watcher can tell "not moved" without working the pose out.
+    std::uint32_t changeCount() const { return m_changes; }
 
     static glm::quat yawRotation(float yawDeg);
     static float yawOf(const glm::quat& q);
@@ -70,7 +74,8 @@ private:
     friend class GameObject;
     void detachChild(Transform* child);
     // This transform's and its descendants' cached world values are stale. A dirty transform
-    // always has dirty descendants, so marking stops at the first one already dirty.
+    // always has dirty descendants, so marking stops at the first one already dirty (whose
+    // descendants have counted a change since their world values were last worked out).
     void markDirty();
 
     GameObject& m_owner;
@@ -82,6 +87,7 @@ private:
     mutable glm::mat4 m_world{1.0f};
     mutable glm::quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool m_worldDirty = true;
+    std::uint32_t m_changes = 0;
 };
 
 } // namespace engine

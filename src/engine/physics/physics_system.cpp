@@ -1,5 +1,6 @@
 #include "engine/physics/physics_system.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -56,18 +57,41 @@ std::optional<RaycastHit> PhysicsSystem::raycast(glm::vec3 fromWS, glm::vec3 toW
     return m_world.raycast(fromWS, toWS, filter);
 }
 
+namespace {
+void insertSorted(std::vector<std::uint32_t>& slots, std::uint32_t slot) {
+    auto it = std::lower_bound(slots.begin(), slots.end(), slot);
+    if (it == slots.end() || *it != slot) slots.insert(it, slot);
+}
+void eraseSorted(std::vector<std::uint32_t>& slots, std::uint32_t slot) {
+    auto it = std::lower_bound(slots.begin(), slots.end(), slot);
+    if (it != slots.end() && *it == slot) slots.erase(it);
+}
+} // namespace
+
+void PhysicsSystem::remember(Entry& entry, const Transform& t) {
+    entry.lastWS = poseOf(t);
+    entry.lastChange = t.changeCount();
+    entry.known = true;
+}
+
 void PhysicsSystem::registerCollider(Collider& collider, BodyId id) {
     if (id.isNull()) return;
     if (m_entries.size() <= id.index) m_entries.resize(id.index + 1);
     Entry& e = m_entries[id.index];
     e.id = id;
     e.collider = collider.refAs<Collider>();
-    e.lastWS = poseOf(collider.transform());
-    e.known = true;
+    remember(e, collider.transform());
+    const bool still = m_world.type(id) == BodyType::Static && !m_world.isTrigger(id);
+    eraseSorted(still ? m_moving : m_still, id.index);
+    insertSorted(still ? m_still : m_moving, id.index);
 }
 
 void PhysicsSystem::unregisterCollider(BodyId id) {
-    if (Entry* e = entryOf(id)) *e = Entry{};
+    if (Entry* e = entryOf(id)) {
+        *e = Entry{};
+        eraseSorted(m_moving, id.index);
+        eraseSorted(m_still, id.index);
+    }
     for (auto it = m_entered.begin(); it != m_entered.end();) {
         if (it->first.first == id || it->first.second == id)
             it = m_entered.erase(it);
@@ -79,10 +103,7 @@ void PhysicsSystem::unregisterCollider(BodyId id) {
 void PhysicsSystem::markSynced(BodyId id) {
     Entry* e = entryOf(id);
     if (!e) return;
-    if (Collider* c = e->collider.get()) {
-        e->lastWS = poseOf(c->transform());
-        e->known = true;
-    }
+    if (Collider* c = e->collider.get()) remember(*e, c->transform());
 }
 
 void PhysicsSystem::syncEntry(Entry& entry, bool warp) {
@@ -90,6 +111,7 @@ void PhysicsSystem::syncEntry(Entry& entry, bool warp) {
     Collider* c = entry.collider.get();
     if (!c || !m_world.isEnabled(id)) return;
     const Pose now = poseOf(c->transform());
+    entry.lastChange = c->transform().changeCount();
     if (entry.known && !differs(now, entry.lastWS)) return;
     const BodyType type = m_world.type(id);
     if (warp || type == BodyType::Dynamic) {
@@ -110,12 +132,19 @@ void PhysicsSystem::resync(BodyId id) {
 }
 
 void PhysicsSystem::syncFromTransforms() {
-    for (Entry& entry : m_entries)
+    for (std::uint32_t slot : m_moving)
+        syncEntry(m_entries[slot], false);
+    for (std::uint32_t slot : m_still) {
+        Entry& entry = m_entries[slot];
+        const Collider* c = entry.collider.get();
+        if (c && entry.known && c->transform().changeCount() == entry.lastChange) continue;
         syncEntry(entry, false);
+    }
 }
 
 void PhysicsSystem::writeBack(float alpha, bool interpolate) {
-    for (Entry& entry : m_entries) {
+    for (std::uint32_t slot : m_moving) {
+        Entry& entry = m_entries[slot];
         const BodyId id = entry.id;
         Collider* c = entry.collider.get();
         if (!c || m_world.type(id) != BodyType::Dynamic || !m_world.isEnabled(id)) continue;
@@ -125,8 +154,7 @@ void PhysicsSystem::writeBack(float alpha, bool interpolate) {
         const Pose p = interpolate ? m_world.interpolatedPose(id, alpha) : m_world.pose(id);
         t.setPosition(p.position);
         t.setRotation(p.rotation);
-        entry.lastWS = poseOf(t);
-        entry.known = true;
+        remember(entry, t);
     }
 }
 

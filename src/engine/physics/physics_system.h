@@ -18,6 +18,7 @@ namespace engine {
 class Collider;
 class GameObject;
 class Scene;
+class Transform;
 
 class PhysicsSystem : public EngineSystem {
 public:
@@ -69,6 +70,7 @@ private:
         BodyId id; // null: free slot
         Ref<Collider> collider;
         Pose lastWS; // what the object's transform held when we last wrote or read it
+        std::uint32_t lastChange = 0; // the transform's change count then
         bool known = false;
     };
     void syncFromTransforms();
@@ -78,6 +80,11 @@ private:
 
     PhysicsWorld m_world;
     std::vector<Entry> m_entries; // by body slot, so walks are in a fixed order
+    // Slots of the bodies that move (dynamic, kinematic, triggers) and of the static scenery,
+    // each sorted: scenery is looked at only when its transform says it changed.
+    std::vector<std::uint32_t> m_moving;
+    std::vector<std::uint32_t> m_still;
+    void remember(Entry& entry, const Transform& t);
     Entry* entryOf(BodyId id);
     const Entry* entryOf(BodyId id) const;
     std::map<std::pair<BodyId, BodyId>, unsigned> m_entered; // (trigger, other) -> sides told "enter"

@@ -102,6 +102,11 @@ void UiSystem::buildDrawList(UiDrawList& out) const {
 
 UiButton* UiSystem::focused() const { return m_focusVisible ? m_focus.get() : nullptr; }
 
+void UiSystem::setFocus(UiButton* button) {
+    m_focus = button ? button->refAs<UiButton>() : Ref<UiButton>();
+    m_focusVisible = button != nullptr;
+}
+
 bool UiSystem::clickCancel() {
     UiButton* top = nullptr;
     // Elements come in drawing order, so the last one found is the one on top.

@@ -32,6 +32,9 @@ public:
     // A pointer press hides the focus again.
     void navigate();
     UiButton* focused() const;
+    // Puts the visible focus on a button (a screen's suggested answer), as the keys would;
+    // null hides it.
+    void setFocus(UiButton* button);
     // Presses the cancel button of the topmost screen that has one; false when none is shown.
     bool clickCancel();
 

@@ -124,6 +124,10 @@ inline const PrefKey QualityLv{"QualityLv", 3}; // written at every boot
 inline const PrefKey Settings_Debug_Language{"Settings_Debug_Language", 0};
 inline const PrefKey InterstitialCount{"InterstitialCount", Missing{"none: reads as 0"}};
 inline const PrefKey ControlDriveMode{"ControlDriveMode", Missing{"1 while no ad has been counted, else 0"}};
+// The first start's question of which driving controls to use: 0 still to ask, 1 answered.
+inline const PrefKey ControlDriveModeChosen{"ControlDriveModeChosen",
+                                            Missing{"0 when the control mode is created too (a fresh install); "
+                                                    "none for a store that already had a mode"}};
 inline const PrefKey TipsDisplay{"TipsDisplay", 1};
 inline const PrefKey isSound{"isSound", Missing{"none: the sound manager's own 2"}};
 inline const PrefKey SelectedRCCVehicle{"SelectedRCCVehicle", Missing{"none"}, false};
@@ -159,6 +163,7 @@ void ForEachRow(Visit&& visit) {
     visit(Settings_Debug_Language);
     visit(InterstitialCount);
     visit(ControlDriveMode);
+    visit(ControlDriveModeChosen);
     visit(TipsDisplay);
     visit(isSound);
     visit(SelectedRCCVehicle);

@@ -27,7 +27,7 @@ kit::CarControls Controller_DriveInput::Read(const kit::TouchControls& controls,
         kit::readCarControls(controls, mode.walkStick ? kit::SteerSource::Stick : kit::SteerSource::Wheel);
     // Keys steer through the wheel's binding whatever is on screen.
     if (mode.walkStick) c.steer = stronger(c.steer, controls.wheel("Steer"));
-    if (mode.steerButtons)
+    if (mode.steerButtons || mode.plainButtons)
         c.steer = stronger((controls.held("Right") ? 1.0f : 0.0f) - (controls.held("Left") ? 1.0f : 0.0f), c.steer);
     if (mode.driveStick) {
         const glm::vec2 drive = controls.stick("Drive");

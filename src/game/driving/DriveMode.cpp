@@ -6,11 +6,12 @@ namespace Velmora {
 
 namespace {
 
-constexpr std::array<DriveModeInfo, 4> kDriveModes{{
-    {DriveMode::Stick, "スティック", "Stick", true, false, false, false},
-    {DriveMode::Wheel, "ハンドル", "Wheel", false, true, false, false},
-    {DriveMode::Buttons, "ボタン", "Buttons", false, false, true, false},
-    {DriveMode::DriveStick, "ジョイスティック", "Drive stick", false, false, false, true},
+constexpr std::array<DriveModeInfo, 5> kDriveModes{{
+    {DriveMode::Stick, "スティック", "Stick", true, false, false, false, false},
+    {DriveMode::Wheel, "ハンドル", "Wheel", false, true, false, false, false},
+    {DriveMode::Buttons, "ボタン", "Buttons", false, false, true, false, false},
+    {DriveMode::DriveStick, "ジョイスティック", "Drive stick", false, false, false, true, false},
+    {DriveMode::Plain, "大きいボタン", "Big buttons", false, false, false, false, true},
 }};
 
 } // namespace

@@ -6,7 +6,7 @@
 
 namespace Velmora {
 
-enum class DriveMode : int { Stick = 0, Wheel = 1, Buttons = 2, DriveStick = 3 };
+enum class DriveMode : int { Stick = 0, Wheel = 1, Buttons = 2, DriveStick = 3, Plain = 4 };
 
 struct DriveModeInfo {
     DriveMode mode;
@@ -16,6 +16,9 @@ struct DriveModeInfo {
     bool wheel;        // the steering wheel (UI_CF2_WheelHandle)
     bool steerButtons; // on-screen left and right buttons (UI_RCC_Buttons)
     bool driveStick;   // a stick of its own for steering and pedals (UI_RCC_JoyStick)
+    // Four big labelled buttons of its own (UI_RCC_Plain): steer left and right on one side,
+    // brake/reverse and accelerator on the other, in place of the HUD's usual pedals.
+    bool plainButtons;
 
     int stored() const { return static_cast<int>(mode); }
 };

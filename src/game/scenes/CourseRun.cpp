@@ -47,9 +47,11 @@ void CourseRun::Start(const std::string& CourseName, bool isLessonDone) {
     const auto [seconds, icon] = Clock(CourseName, isLessonDone);
     m_run.CourseTime = seconds;
     m_run.isCourse = true;
-    // "CourseTime" follows with the next save cycle.
     SaveData::Save(SaveKeys::isCourse, true);
     SaveData::Save(SaveKeys::curCourseName, m_run.curCourseName);
+    // The save cycle keeps the clock from here on; saving the full time now means an app killed before its next
+    // round resumes the run with the time it had, not with the zero the last run's end left behind.
+    SaveData::Save(SaveKeys::CourseTime, m_run.CourseTime);
     ShowTimer(true, icon);
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/ui/ui_text.h"
+
 namespace Velmora {
 
 void LessonClock::Run(float seconds, float step) {
@@ -10,8 +12,9 @@ void LessonClock::Run(float seconds, float step) {
     m_startStep = step;
 }
 
-bool LessonClock::Tick(float dt) {
+bool LessonClock::Tick(float dt, engine::UiText* label) {
     m_timeLeft -= dt - m_startStep;
+    if (label) label->setText(Text());
     return m_timeLeft <= 0.0f;
 }
 

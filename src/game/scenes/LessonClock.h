@@ -5,6 +5,10 @@
 // down by its own step less that one.
 #include <string>
 
+namespace engine {
+class UiText;
+}
+
 namespace Velmora {
 
 class LessonClock {
@@ -12,8 +16,8 @@ public:
     LessonClock(float& timeLeft, float& startStep) : m_timeLeft(timeLeft), m_startStep(startStep) {}
 
     void Run(float seconds, float step);
-    // One frame of play; true once the time is up (0 or less).
-    bool Tick(float dt);
+    // One frame of play, shown in the label; true once the time is up (0 or less).
+    bool Tick(float dt, engine::UiText* label);
     std::string Text() const { return Format(m_timeLeft); }
 
     // "mm:ss" of a countdown: minutes of the hour and seconds of the minute, truncated toward zero.

@@ -14,6 +14,7 @@
 #include "game/driving/DriveMode.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/lessons/Manager_Lesson.h"
+#include "game/driving/Controller_UI_ControlChoice.h"
 #include "game/scenes/RepeatRewards.h"
 #include "game/scenes/SceneInterstitials.h"
 #include "game/ui/Controller_UI_Player.h"
@@ -41,6 +42,7 @@ void Scene_Game::awake() {
     setActive(UI_FirstBlinder, true);
 
     interstitial_count = SaveData::Load(SaveKeys::InterstitialCount).value_or(0);
+    if (!SaveData::Exists(SaveKeys::ControlDriveMode)) Controller_UI_ControlChoice::NoteFreshInstall();
     ControlDriveMode = SaveData::LoadOrCreate(SaveKeys::ControlDriveMode, interstitial_count == 0 ? 1 : 0);
     TipsDisplay = SaveData::LoadOrCreate(SaveKeys::TipsDisplay);
 
@@ -57,7 +59,8 @@ void Scene_Game::awake() {
     engine::Log::info("isLesson:" + std::string(isLesson ? "True" : "False") + " LessonTime:" + m_lessonClock.Text());
 
     engine().time().setTimeScale(1.0f);
-    for (engine::GameObject* hidden : {UI_Pause, UI_Reception, UI_ResultLesson, UI_Talk}) setActive(hidden, false);
+    for (engine::GameObject* hidden : {UI_Pause, UI_Reception, UI_ResultLesson, UI_Talk, UI_ControlChoice})
+        setActive(hidden, false);
     for (engine::GameObject* shown : {UI_PopupUnder, UI_PopupCenter, UI_PopupAlert, UI_ToolTip}) setActive(shown, true);
     ShowPlayerControls();
 
@@ -80,6 +83,7 @@ void Scene_Game::ShowControls(bool isDriving) {
         setActive(UI_CF2_WheelHandle, false);
         setActive(UI_RCC_Buttons, false);
         setActive(UI_RCC_JoyStick, false);
+        setActive(UI_RCC_Plain, false);
         return;
     }
     const DriveModeInfo& mode = DriveModeOf(ControlDriveMode);
@@ -87,6 +91,8 @@ void Scene_Game::ShowControls(bool isDriving) {
     setActive(UI_CF2_WheelHandle, mode.wheel);
     setActive(UI_RCC_Buttons, mode.steerButtons);
     setActive(UI_RCC_JoyStick, mode.driveStick);
+    setActive(UI_RCC_Plain, mode.plainButtons);
+    setActive(UI_RCC_Pedals, !mode.plainButtons);
 }
 
 void Scene_Game::ShowPlayerControls() {
@@ -120,9 +126,7 @@ void Scene_Game::update() {
     if (const Manager_Game* gm = Manager_Game::Instance(); gm && gm->isPause) return;
     const float dt = engine().time().deltaTime();
     if (isLesson) {
-        const bool timeUp = m_lessonClock.Tick(dt);
-        if (LessonTime_Txt) LessonTime_Txt->setText(m_lessonClock.Text());
-        if (timeUp) Finish_CarLesson();
+        if (m_lessonClock.Tick(dt, LessonTime_Txt)) Finish_CarLesson();
         if (isCourse) m_courseRun.Tick(dt, CourseTime_Txt);
     }
     m_saveCycle.Run(dt, {isLesson, LessonTime, isCourse, CourseTime});
@@ -142,6 +146,18 @@ void Scene_Game::SetControlDriveMode(int mode) {
     SaveData::Save(SaveKeys::ControlDriveMode, mode);
     if (IsDriving())
         if (Manager_Driving* driving = Manager_Driving::Instance()) driving->SwitchDriveController();
+}
+
+void Scene_Game::SetControlChoice(bool STATUS) {
+    if (STATUS) {
+        HidePlayerControls();
+        setActive(UI_ControlChoice, true);
+        m_pause.Freeze(true);
+        return;
+    }
+    m_pause.Freeze(false);
+    ShowPlayerControls();
+    setActive(UI_ControlChoice, false);
 }
 
 void Scene_Game::Add_Medals() {

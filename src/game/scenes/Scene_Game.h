@@ -35,6 +35,9 @@ public:
     engine::GameObject* UI_CF2_WheelHandle = nullptr;
     engine::GameObject* UI_RCC_Buttons = nullptr;
     engine::GameObject* UI_RCC_JoyStick = nullptr;
+    // The big buttons of the plain mode, and the HUD's usual pedals they stand in for.
+    engine::GameObject* UI_RCC_Plain = nullptr;
+    engine::GameObject* UI_RCC_Pedals = nullptr;
     engine::GameObject* UI_RCC = nullptr;
     engine::GameObject* UI_Pause = nullptr;
     engine::GameObject* UI_Reception = nullptr;
@@ -44,6 +47,8 @@ public:
     engine::GameObject* UI_PopupAlert = nullptr;
     engine::GameObject* UI_ToolTip = nullptr;
     engine::GameObject* UI_Talk = nullptr;
+    // The first start's question of which driving controls to use.
+    engine::GameObject* UI_ControlChoice = nullptr;
     engine::UiText* medal_txt = nullptr;
     engine::GameObject* Pos_StartLesson = nullptr;
     engine::GameObject* Pos_Init = nullptr;
@@ -100,6 +105,8 @@ public:
 
     // The player picks a driving control: stored at once, applied at once while driving.
     void SetControlDriveMode(int mode);
+    // The first start's control question over a frozen scene, and back to play.
+    void SetControlChoice(bool STATUS);
     // Debug gift: 5000 medals more, when a balance exists.
     void Add_Medals();
 
