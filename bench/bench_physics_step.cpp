@@ -2,11 +2,11 @@
 // force, 300 static boxes, 40 trigger volumes and a walker (a kinematic capsule moved along its
 // path). Timed through the engine (components, the physics system, our wheel wrapper, trigger
 // delivery) and as a bare Bullet world doing the same work (the same bodies, the kit's car
-// tuning and wheels, the same forces and moves, ghost objects for the triggers), in the same
-// run, so the ratio says what our layers cost; the ratio case checks that both worlds end in
-// the same place. The car's driver logic (gearbox, drag) and the player rig are game work and
-// stay out of both. A last case drives each stock tuning down a long flat plane and reports
-// its top speed and 0-100 km/h time.
+// tuning and wheels, the same forces and moves, ghost objects for the triggers, the same
+// broadphase settings and pair filtering as ours), in the same run, so the ratio says what our
+// layers cost; the ratio case checks that both worlds end in the same place. The car's driver
+// logic (gearbox, drag) and the player rig are game work and stay out of both. A last case
+// drives each stock tuning down a long flat plane and reports its top speed and 0-100 km/h time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -283,9 +283,32 @@ struct SolidRaycaster : btVehicleRaycaster {
     }
 };
 
+// The pair economy our world keeps, written for the bare one so both ask Bullet for the same
+// work (with the boxes of bodies at rest left alone, below): no pairs between bodies the solver never moves (the walker against the ground), and
+// no contacts worked out for the ghosts' pairs (overlapsNow tests those itself).
+struct MovedPairsOnly : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+            (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
+            return false;
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        if (!a->hasContactResponse() || !b->hasContactResponse()) return true; // a ghost keeps its pairs
+        return !(a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject());
+    }
+};
+// Only in the step: the contact tests of the ghosts go through the dispatcher too.
+void solidPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (a->hasContactResponse() && b->hasContactResponse())
+        btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 struct BareWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
+    MovedPairsOnly pairFilter;
     btDbvtBroadphase broadphase;
     btGhostPairCallback ghostPairs;
     btSequentialImpulseConstraintSolver solver;
@@ -326,7 +349,10 @@ struct BareWorld {
     explicit BareWorld(const Yard& yard, const kit::CarTuning& t)
         : chassisBox(btVector3(t.chassisHalfExtentsM.x, t.chassisHalfExtentsM.y, t.chassisHalfExtentsM.z)) {
         world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(false); // as ours: boxes of what does not move stay put
         broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&ghostPairs);
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+        dispatcher.setNearCallback(solidPairsOnly);
         for (const Yard::Box& b : yard.tiles)
             addStatic(tileShape, b.centreWS);
         for (const Yard::Box& b : yard.buildings)

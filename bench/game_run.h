@@ -14,6 +14,7 @@
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/core/SaveKeys.h"
 #include "game/scenes/Scene_Start.h"
 #include "kit/ads/fake_ads.h"
 #include "kit/analytics/analytics.h"
@@ -35,6 +36,10 @@ class GameRun {
         engine::EngineConfig config;
         config.preferencesFile = m_dir / "prefs.json";
         m_engine = std::make_unique<engine::Engine>(config);
+        // The first start's control question counts as answered (as in the game tests): the
+        // benches time play, not that screen.
+        if (!m_engine->prefs().hasKey(Velmora::SaveKeys::ControlDriveModeChosen.name))
+            m_engine->prefs().setInt(Velmora::SaveKeys::ControlDriveModeChosen.name, 1);
         m_engine->app().setDataDir(m_dir);
         m_engine->app().setSystemLanguage("English");
         m_engine->app().setClock([] { return engine::LocalDateTime{2026, 12, 22, 9, 30, 0}; });

@@ -8,10 +8,11 @@ along an edge listed in src/game/README.md, and every edge listed there is in us
 
 Prints one line per broken rule and exits 1 if there is any; exits 0 on a clean tree.
 """
-import argparse
 import pathlib
 import re
 import sys
+
+import checker_cli
 
 LAYER_SEES = {
     "engine": {"engine"},
@@ -127,18 +128,9 @@ def check(root):
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--root", default=pathlib.Path(__file__).resolve().parent.parent,
-                        help="the repository (default: the one holding this script)")
-    args = parser.parse_args(argv)
-    problems = check(args.root)
-    for p in problems:
-        print(p)
-    if problems:
-        print(f"check_includes: {len(problems)} include(s) break the layering", file=sys.stderr)
-        return 1
-    print("check_includes: every include follows the layering")
-    return 0
+    args = checker_cli.parser_for(__doc__).parse_args(argv)
+    return checker_cli.report(check(args.root), "check_includes", "include(s) break the layering",
+                              "every include follows the layering")
 
 
 if __name__ == "__main__":

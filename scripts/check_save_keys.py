@@ -15,10 +15,11 @@ Prints one line per broken rule and exits 1 if there is any; exits 0 on a clean 
 --count prints, instead, how many direct key calls there are and how many name their key
 by a string literal (the figure before and after a conversion).
 """
-import argparse
 import pathlib
 import re
 import sys
+
+import checker_cli
 
 CHECKED = ("src/game", "src/content", "app")
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".inl"}
@@ -119,9 +120,7 @@ def check(root):
 
 
 def main(argv):
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--root", default=pathlib.Path(__file__).resolve().parent.parent,
-                        help="the repository (default: the one holding this script)")
+    parser = checker_cli.parser_for(__doc__)
     parser.add_argument("--count", action="store_true", help="count direct key calls instead of checking")
     args = parser.parse_args(argv)
     if args.count:
@@ -129,14 +128,8 @@ def main(argv):
         literal = sum(1 for _, _, lit in calls if lit)
         print(f"{len(calls)} direct key calls, {literal} with a string-literal key")
         return 0
-    problems = check(args.root)
-    for p in problems:
-        print(p)
-    if problems:
-        print(f"check_save_keys: {len(problems)} problem(s) with saved keys", file=sys.stderr)
-        return 1
-    print("check_save_keys: every saved key goes through the key table")
-    return 0
+    return checker_cli.report(check(args.root), "check_save_keys", "problem(s) with saved keys",
+                              "every saved key goes through the key table")
 
 
 if __name__ == "__main__":

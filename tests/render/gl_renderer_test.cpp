@@ -418,6 +418,37 @@ TEST_P(GlRendererTest, ScreenshotRoundTripsAndReportsUnwritablePaths) {
     EXPECT_FALSE(log.sink.errors().empty());
 }
 
+// A run that takes no screenshots draws its last pass straight into the window at every
+// level: nothing goes wrong in GL, and a screenshot asked for anyway is refused, not faked.
+TEST_P(GlRendererTest, FramesNotKeptGoStraightToTheWindowAndRefuseScreenshots) {
+    backend::RendererOptions options;
+    options.keepFrames = false;
+    renderer.reset();
+    renderer = backend::GlRenderer::create(*platform, options);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_FALSE(renderer->keepsFrames());
+    const engine::MeshId ground = meshes.add(MeshBuilder::grid(100, 100, 4, 4));
+    const engine::MeshId box = meshes.add(MeshBuilder::box({2, 2, 2}));
+    engine::RenderFrame f = cameraFrame({-6, 4, -8}, {0, 1, 0});
+    f.items.push_back({ground, {{0.45f, 0.6f, 0.4f, 1}}, glm::mat4(1.0f), 0});
+    f.items.push_back({box, {{0.9f, 0.9f, 0.9f, 1}}, glm::translate(glm::mat4(1.0f), {0, 1, 0}), 0});
+    engine::UiDrawList ui;
+    ui.screenSizePx = {kW, kH};
+    ui.addRect(rect({16, 16}, {200, 80}, {0.05f, 0.08f, 0.15f, 0.85f}, 14.0f));
+    engine::ScopedLogCapture log;
+    for (int level : {3, 2, 1, 0}) {
+        SCOPED_TRACE(level);
+        renderer->applyQualityLevel(level);
+        renderer->render(f, ui, meshes, textures);
+        EXPECT_EQ(renderer->lastStats().items, 2);
+    }
+    EXPECT_TRUE(log.sink.errors().empty()) << log.sink.errors().front();
+    EXPECT_TRUE(renderer->readLastFrame().rgba.empty());
+    EXPECT_FALSE(renderer->saveScreenshot(outPath(shotName("not_kept"))));
+    ASSERT_FALSE(log.sink.errors().empty());
+    EXPECT_NE(log.sink.errors().back().find("straight to the window"), std::string::npos);
+}
+
 TEST_P(GlRendererTest, FramesFollowAWindowResize) {
     engine::UiDrawList ui;
     ui.screenSizePx = {kW, kH};

@@ -327,6 +327,11 @@ SaveStore::~SaveStore() {
 
 SaveStore::FileState* SaveStore::fileFor(std::string_view path, const SaveSettings& settings,
                                          std::string* normalized) {
+    // Callers name a file the same way every time: a known key is already a checked path.
+    if (auto known = m_files.find(path); known != m_files.end()) {
+        if (normalized) *normalized = known->first;
+        return known->second.get();
+    }
     auto rel = normalizeRelative(path);
     if (!rel) {
         engine::Log::error("SaveStore: refused save path " + quoted(path) + " (must stay inside the data folder)");

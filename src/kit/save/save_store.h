@@ -149,7 +149,7 @@ private:
     std::condition_variable m_work;     // the writer sleeps on it
     std::condition_variable m_progress; // flush and delete wait on it for the writer
     bool m_writerAsleep = false;        // until a save wakes it (not looking by itself); no wake on its way
-    std::map<std::string, std::unique_ptr<FileState>> m_files;
+    std::map<std::string, std::unique_ptr<FileState>, std::less<>> m_files; // by normalized path
     std::vector<DamagedFile> m_notices;
     std::uint64_t m_flushRequest = 0;
     bool m_stop = false;
