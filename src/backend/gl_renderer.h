@@ -1,7 +1,8 @@
 #pragma once
-// engine::Renderer on OpenGL 3.3 core / ES 3.0: the 3D pass and the UI pass draw into an
-// offscreen frame (multisampled when asked), which is then shown in the window. Keeping the
-// frame offscreen is what lets saveScreenshot read the last frame after it was presented.
+// engine::Renderer on OpenGL 3.3 core / ES 3.0: the 3D pass (multisampled, or into a texture
+// for an edge blend or a scale-up) and then the UI pass. With keepFrames the frame is finished
+// offscreen and copied to the window, which is what lets saveScreenshot read it after it was
+// presented; without, the last pass draws into the window itself.
 #include <memory>
 #include <string>
 

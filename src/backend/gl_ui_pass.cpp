@@ -48,11 +48,10 @@ out vec4 fragColor;
 void main() {
     // Premultiplied alpha throughout: filtered image edges do not pick up dark fringes.
     vec4 c = vec4(vColor.rgb * vColor.a, vColor.a);
+    // One lookup for text (coverage in red) and images alike: software GL would run both.
     float mode = vRadiusMode.y;
-    if (mode > 1.5)
-        c *= texture(uTex, vUv).r;
-    else if (mode > 0.5)
-        c *= texture(uTex, vUv);
+    vec4 t = texture(uTex, vUv);
+    c *= mode > 1.5 ? t.rrrr : (mode > 0.5 ? t : vec4(1.0));
     float r = vRadiusMode.x;
     if (r > 0.0) {
         // Signed distance to the rounded rect, one pixel of anti-aliasing at the edge.

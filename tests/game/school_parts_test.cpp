@@ -188,6 +188,38 @@ TEST_F(SchoolPartsTest, CarsOpenExitsAndEntrancesAndCompleteThemButNotClassrooms
     EXPECT_FALSE(done("0003"));
 }
 
+// Whether the segment a→b passes through the axis-aligned box (slab test).
+bool segmentCrossesBox(glm::vec3 a, glm::vec3 b, glm::vec3 lo, glm::vec3 hi) {
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float d = b[i] - a[i];
+        if (std::abs(d) < 1e-6f) {
+            if (a[i] < lo[i] || a[i] > hi[i]) return false;
+            continue;
+        }
+        float n = (lo[i] - a[i]) / d, f = (hi[i] - a[i]) / d;
+        if (n > f) std::swap(n, f);
+        t0 = std::max(t0, n);
+        t1 = std::min(t1, f);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+TEST_F(SchoolPartsTest, WalkingInThroughEntranceATheCanopyNeverHidesThePlayerFromTheCamera) {
+    enterGame();
+    const engine::GameObject& eye = *find("Main Camera");
+    const glm::vec3 canopyLo{-3.5f, 52.95f, 149.6f}, canopyHi{3.5f, 53.2f, 152.0f};
+    for (float z : {151.0f, 153.0f, 154.5f, 156.0f}) {
+        SCOPED_TRACE(z);
+        ASSERT_TRUE(walk({{0, 50, z}}));
+        frames(90); // the camera eases back out once the player stands still
+        const glm::vec3 head = body().transform().position() + glm::vec3(0, 1.5f, 0);
+        EXPECT_FALSE(segmentCrossesBox(eye.transform().position(), head, canopyLo, canopyHi))
+            << "camera at y " << eye.transform().position().y << ", z " << eye.transform().position().z;
+    }
+}
+
 TEST_F(SchoolPartsTest, TheFirstToLeaveShutsTheDoorButItWaitsForWhoeverStandsInTheDoorway) {
     enterGame();
     engine::GameObject& door = *find("Entrance_A");

@@ -182,10 +182,11 @@ void buildShell(MeshBatch& b) {
            glm::rotate(glm::translate(glm::mat4(1.0f), {0, roofY + 1.8f, kMinZ + 0.45f}), glm::radians(90.0f),
                        glm::vec3(1, 0, 0)),
            pal::kSchoolTrim);
-    // Canopies over the entrances.
+    // Canopies over the entrances. Solid, so the follow camera stops under them as the player
+    // walks in, instead of rising over the slab and losing the player behind it.
     for (float cx : {0.0f, -20.0f}) {
         b.boxMinMax({cx - 3.5f, kGroundY + 2.95f, kMinZ - 2.4f}, {cx + 3.5f, kGroundY + 3.2f, kMinZ},
-                    pal::kSchoolTrim, Solid::No);
+                    pal::kSchoolTrim);
     }
     // Verandas on the west face, 2nd and 3rd floor, with railings.
     for (int s = 1; s < 3; ++s) {
