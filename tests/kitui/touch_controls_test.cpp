@@ -418,6 +418,19 @@ TEST_F(TouchControlsTest, HandlesAndRenamesFollowTheControlsOfANameAsTheyComeAnd
     EXPECT_TRUE(seen[0].pressed);
 }
 
+// A name given while a scene is built is the control's, even when it matches the object's name
+// then and the builder renames the object before the control wakes and registers.
+TEST_F(TouchControlsTest, ANameGivenBeforeRegistrationOutlastsARenameOfTheObject) {
+    engine.registerScene("Built", [](engine::Scene& s) {
+        engine::GameObject& go = s.createObject("Fire1");
+        go.addComponent<kit::TouchButton>().setControlName("Fire1");
+        go.setName("Btn_Fire");
+    });
+    ASSERT_TRUE(engine.loadSceneNow("Built"));
+    EXPECT_TRUE(controls.hasControl("Fire1"));
+    EXPECT_FALSE(controls.hasControl("Btn_Fire"));
+}
+
 TEST_F(TouchControlsTest, AControlMadeWithoutTheSystemSaysSo) {
     engine::ScopedLogCapture log;
     engine::Engine bare(makeConfig());

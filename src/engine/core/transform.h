@@ -63,8 +63,10 @@ public:
     // keepWorld keeps the world pose; otherwise the local values stay as they are.
     void setParent(Transform* parent, bool keepWorld = true);
     bool isChildOf(const Transform& other) const;
-    // Goes up whenever the world pose may have changed (this transform's or a parent's values,
-    // reparenting), so a watcher can tell "not moved" without working the pose out.
+    // Goes up when the world pose may have changed (this transform's or a parent's values,
+    // reparenting) since it was last worked out: a watcher that notes the count as it reads the
+    // pose can later tell "not moved" without working the pose out. (A parent moved twice
+    // between two reads of this pose counts once here.)
     std::uint32_t changeCount() const { return m_changes; }
 
     static glm::quat yawRotation(float yawDeg);

@@ -15,11 +15,15 @@ const std::string& TouchControl::name() const {
 }
 
 void TouchControl::setControlName(std::string name) {
+    if (!m_registeredWith) {
+        // Kept even when it is the object's name now: the object may be renamed before it wakes.
+        m_controlName = std::move(name);
+        return;
+    }
     if (name == this->name()) return;
     std::string before = this->name();
     m_controlName = std::move(name);
-    if (m_registeredWith)
-        if (auto* controls = m_registeredWith->system<TouchControls>()) controls->rename(*this, before);
+    if (auto* controls = m_registeredWith->system<TouchControls>()) controls->rename(*this, before);
 }
 
 void TouchControl::registerWith(engine::Engine& engine) {
