@@ -337,6 +337,20 @@ void GlScenePass::releaseMeshes() {
     m_meshes.clear();
 }
 
+void GlScenePass::dropReleasedMeshes(const engine::MeshRegistry& meshes) {
+    for (auto it = m_meshes.begin(); it != m_meshes.end();) {
+        if (meshes.get(it->first) == it->second.source) {
+            ++it;
+            continue;
+        }
+        m_gl.DeleteVertexArrays(1, &it->second.vao);
+        m_gl.DeleteBuffers(1, &it->second.vbo);
+        m_gl.DeleteBuffers(1, &it->second.ebo);
+        it = m_meshes.erase(it);
+    }
+    m_seenReleases = meshes.releaseCount();
+}
+
 const GlScenePass::GpuMesh* GlScenePass::mesh(engine::MeshId id, const engine::MeshRegistry& meshes) {
     const engine::MeshData* data = meshes.get(id);
     if (auto it = m_meshes.find(id); it != m_meshes.end()) {
@@ -630,7 +644,9 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     if (m_registry != &meshes) {
         releaseMeshes();
         m_registry = &meshes;
+        m_seenReleases = meshes.releaseCount();
     }
+    if (m_seenReleases != meshes.releaseCount()) dropReleasedMeshes(meshes);
     const glm::mat4 viewProj = frame.camera.projection * frame.camera.view;
     const bool shadows =
         m_options.shadows && frame.light.castShadows && !frame.items.empty() && ensureShadowMap();

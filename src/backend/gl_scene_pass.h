@@ -36,6 +36,9 @@ class GlScenePass {
     void draw(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes, glm::ivec2 sizePx,
               GLuint targetFbo, engine::RenderStats& stats, GlPassTimer* timer = nullptr);
 
+    // Meshes with GPU buffers (or remembered as undrawable) now.
+    std::size_t meshesHeld() const { return m_meshes.size(); }
+
   private:
     // A run of a mesh's triangles with bounds of its own: big meshes (a whole site merged
     // into one) are split into ground cells, so culling skips the parts out of view.
@@ -91,6 +94,8 @@ class GlScenePass {
     void drawShadows(const glm::mat4& lightViewProj, engine::RenderStats& stats);
     void drawSky(const engine::RenderFrame& frame, const glm::mat4& viewProj);
     void releaseMeshes();
+    // Frees the buffers of meshes the registry no longer holds.
+    void dropReleasedMeshes(const engine::MeshRegistry& meshes);
 
     const GlApi& m_gl;
     ScenePassOptions m_options;
@@ -103,6 +108,7 @@ class GlScenePass {
 
     const engine::MeshRegistry* m_registry = nullptr; // ids are only unique within one registry
     std::unordered_map<engine::MeshId, GpuMesh> m_meshes;
+    std::uint64_t m_seenReleases = 0; // the registry's release count the buffers match
     std::vector<glm::mat4> m_instances;
     std::vector<Batch> m_batches;
     std::vector<Batch> m_shadowBatches;

@@ -3,6 +3,7 @@
 #include "game_fixture.h"
 
 #include <algorithm>
+#include <map>
 #include <regex>
 
 #include "engine/core/game_object.h"
@@ -295,6 +296,28 @@ TEST_F(GameSceneTest, EveryLabelSpeaksThePlayersLanguage) {
                 }
         }
     }
+}
+
+TEST_F(GameSceneTest, SceneChangesLeaveTheMeshesOfTheSceneThatWentAndPileNothingUp) {
+    boot();
+    enterGame(2);
+    const auto round = [this] {
+        std::map<std::string, std::size_t> held;
+        for (const char* scene : {"Scene_Start", "Scene_Game", "Scene_Showroom", "Scene_Game"}) {
+            engine().loadSceneNow(scene);
+            frames(2);
+            held[scene] = engine().meshes().size();
+        }
+        return held;
+    };
+    round(); // shared meshes (figures, cars) are made the first time something asks for them
+    const engine::Scene& school = *engine().activeScene();
+    ASSERT_FALSE(school.ownMeshes().empty());
+    const engine::MeshId someSchoolMesh = school.ownMeshes().front();
+    const auto first = round();
+    EXPECT_EQ(engine().meshes().get(someSchoolMesh), nullptr) << "a mesh of an unloaded school is still held";
+    EXPECT_LT(first.at("Scene_Start"), first.at("Scene_Game"));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(round(), first) << "round " << i;
 }
 
 } // namespace

@@ -170,6 +170,25 @@ TEST_P(GlRendererTest, ItemsSharingMeshAndMaterialAreOneInstancedDraw) {
     EXPECT_EQ(s.drawCalls, 3);
 }
 
+TEST_P(GlRendererTest, MeshesReleasedFromTheRegistryLeaveTheGpu) {
+    std::vector<engine::MeshId> scene;
+    for (int i = 0; i < 5; ++i) scene.push_back(meshes.add(MeshBuilder::box({1, 1, 1 + float(i)})));
+    const engine::MeshId shared = meshes.add(MeshBuilder::box({2, 2, 2}));
+    engine::RenderFrame f = cameraFrame({0, 10, -30}, {0, 0, 0});
+    for (engine::MeshId id : scene) f.items.push_back({id, {{0.8f, 0.8f, 0.8f, 1}}, glm::mat4(1.0f), 0});
+    f.items.push_back({shared, {{0.8f, 0.8f, 0.8f, 1}}, glm::mat4(1.0f), 0});
+    engine::UiDrawList noUi;
+    renderer->render(f, noUi, meshes, textures);
+    EXPECT_EQ(renderer->meshesHeld(), 6u);
+
+    for (engine::MeshId id : scene) meshes.release(id);
+    f.items.resize(1);
+    f.items[0].mesh = shared;
+    renderer->render(f, noUi, meshes, textures);
+    EXPECT_EQ(renderer->meshesHeld(), 1u);
+    EXPECT_EQ(renderer->lastStats().triangles, 12) << "the mesh that stayed still draws";
+}
+
 // Also when the caster is part of one big mesh (a site merged into one), which the renderer
 // culls cell by cell: the cells out of view are not drawn, the pole's still throws its shadow.
 TEST_P(GlRendererTest, CastersOutsideTheViewStillShadowIt) {

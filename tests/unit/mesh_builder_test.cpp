@@ -1,6 +1,6 @@
 // Geometry checks for the procedural meshes: counts, unit normals, bounds, and that every
 // triangle winds counter-clockwise seen from the side its normal faces (what back-face
-// culling relies on).
+// culling relies on); and the registry that holds meshes by id.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -269,6 +269,35 @@ TEST(MeshBuilderTest, MergeBakesTransformsColoursAndKeepsMirroredWinding) {
     expectVec(m.boundsMax, {10.5f, 1.0f, 0.5f});
     EXPECT_EQ(m.colors.front(), glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(m.colors.back(), glm::vec4(0, 1, 0, 1));
+}
+
+TEST(MeshRegistryTest, ReleasedIdsFindNothingEvenWhenTheirSlotIsReusedAndMeshesNeverMove) {
+    engine::MeshRegistry reg;
+    const engine::MeshId a = reg.add(MeshBuilder::box({1, 1, 1}), "a");
+    const engine::MeshId b = reg.add(MeshBuilder::box({2, 2, 2}), "b");
+    const MeshData* bData = reg.get(b);
+    ASSERT_NE(a, engine::kNoMesh);
+    ASSERT_NE(bData, nullptr);
+    EXPECT_EQ(reg.get(engine::kNoMesh), nullptr);
+
+    reg.release(a);
+    reg.release(a); // twice, and ids never handed out, are ignored
+    reg.release(engine::kNoMesh);
+    reg.release(b + 1000);
+    EXPECT_EQ(reg.releaseCount(), 1u);
+    EXPECT_EQ(reg.size(), 1u);
+    EXPECT_EQ(reg.get(a), nullptr);
+
+    const engine::MeshId c = reg.add(MeshBuilder::box({3, 3, 3}), "c"); // takes a's slot
+    EXPECT_NE(c, a);
+    EXPECT_EQ(reg.get(a), nullptr);
+    ASSERT_NE(reg.get(c), nullptr);
+    EXPECT_NEAR(reg.get(c)->boundsMax.x, 1.5f, 1e-5f);
+
+    // Growing the registry leaves every held mesh where it was (a renderer keys its copy on it).
+    for (int i = 0; i < 1000; ++i) reg.add(MeshBuilder::box({1, 1, 1}));
+    EXPECT_EQ(reg.get(b), bData);
+    EXPECT_EQ(reg.size(), 1002u);
 }
 
 } // namespace

@@ -66,7 +66,7 @@ engine::GameObject& MeshBatch::build(engine::Scene& scene, const std::string& na
         items.reserve(m_pieces.size());
         for (const Piece& p : m_pieces)
             items.push_back({p.mesh.get(), toLocal * p.transformWS, p.color});
-        const engine::MeshId id = scene.engine().meshes().add(engine::MeshBuilder::merge(items), name);
+        const engine::MeshId id = scene.addMesh(engine::MeshBuilder::merge(items), name);
         go.addComponent<engine::MeshRenderer>(id, engine::Material{});
     }
     if (!worldHasPhysics(scene)) return go;
@@ -87,7 +87,7 @@ engine::GameObject& MeshBatch::build(engine::Scene& scene, const std::string& na
         for (glm::vec3& p : local.positions)
             p -= m_originWS;
         local.computeBounds();
-        const engine::MeshId id = scene.engine().meshes().add(std::move(local), name + "_collision");
+        const engine::MeshId id = scene.addMesh(std::move(local), name + "_collision");
         go.addComponent<engine::Collider>().setMesh(id);
     }
     return go;

@@ -115,8 +115,10 @@ void Engine::dontDestroyOnLoad(GameObject& go) {
     std::vector<GameObject*> family{root};
     for (std::size_t i = 0; i < family.size(); ++i)
         for (Transform* child : family[i]->transform().children()) family.push_back(&child->gameObject());
-    for (GameObject* member : family)
+    for (GameObject* member : family) {
+        if (const auto* r = member->getComponent<MeshRenderer>()) from.handOverMesh(r->mesh, *m_persistent);
         if (auto owned = from.release(*member)) m_persistent->adopt(std::move(owned));
+    }
 }
 
 void Engine::destroy(GameObject& go) {

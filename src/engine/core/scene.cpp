@@ -11,6 +11,20 @@ Scene::Scene(Engine& engine, std::string name) : m_engine(engine), m_name(std::m
 Scene::~Scene() {
     // Children before parents so no object outlives the transform it points at.
     while (!m_objects.empty()) m_objects.pop_back();
+    for (MeshId id : m_ownMeshes) m_engine.meshes().release(id);
+}
+
+MeshId Scene::addMesh(MeshData data, std::string debugName) {
+    const MeshId id = m_engine.meshes().add(std::move(data), std::move(debugName));
+    m_ownMeshes.push_back(id);
+    return id;
+}
+
+void Scene::handOverMesh(MeshId id, Scene& to) {
+    auto it = std::find(m_ownMeshes.begin(), m_ownMeshes.end(), id);
+    if (it == m_ownMeshes.end()) return;
+    m_ownMeshes.erase(it);
+    to.m_ownMeshes.push_back(id);
 }
 
 GameObject& Scene::createObject(std::string name, GameObject* parent) {

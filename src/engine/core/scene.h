@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/render/mesh_data.h"
 
 namespace engine {
 
@@ -39,16 +40,25 @@ public:
 
     bool isBuilding() const { return m_building; }
 
+    // Registers a mesh that belongs to this scene: it is released when the scene goes, so
+    // loading the scene again does not pile up copies. (Meshes shared across scenes go to the
+    // engine's registry directly and stay.)
+    MeshId addMesh(MeshData data, std::string debugName = {});
+    const std::vector<MeshId>& ownMeshes() const { return m_ownMeshes; }
+
 private:
     friend class Engine;
     friend class GameObject;
     std::unique_ptr<GameObject> release(GameObject& go);
     void adopt(std::unique_ptr<GameObject> go);
+    // Makes the mesh the other scene's, when this scene owns it (an object moving over keeps it).
+    void handOverMesh(MeshId id, Scene& to);
 
     Engine& m_engine;
     std::string m_name;
     bool m_building = false;
     std::vector<std::unique_ptr<GameObject>> m_objects;
+    std::vector<MeshId> m_ownMeshes;
 };
 
 } // namespace engine

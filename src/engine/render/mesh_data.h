@@ -3,6 +3,7 @@
 // uploads them to the GPU the first time it sees an id.
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,16 +27,32 @@ struct MeshData {
     float boundingRadius() const;
 };
 
-// Owns every mesh of the process; ids stay valid for its lifetime.
+// Owns the meshes of the process. A mesh stays until it is released (a scene's own meshes
+// go with the scene); after that its id finds nothing, and a later mesh that takes its slot
+// gets another id. A mesh never moves in memory while it lives.
 class MeshRegistry {
 public:
     MeshId add(MeshData data, std::string debugName = {});
+    // Unknown or already released ids are ignored.
+    void release(MeshId id);
     const MeshData* get(MeshId id) const;
-    std::size_t size() const { return m_meshes.size(); }
+    // Meshes held now.
+    std::size_t size() const { return m_slots.size() - m_free.size(); }
+    // Grows with every release: a renderer holding copies of meshes looks for the ones gone
+    // only when this changed.
+    std::uint64_t releaseCount() const { return m_releases; }
 
 private:
-    std::vector<MeshData> m_meshes;
-    std::vector<std::string> m_names;
+    struct Slot {
+        std::unique_ptr<MeshData> data;
+        std::string name;
+        std::uint32_t generation = 0;
+    };
+    const Slot* slotOf(MeshId id) const;
+
+    std::vector<Slot> m_slots;
+    std::vector<std::uint32_t> m_free; // indices of empty slots
+    std::uint64_t m_releases = 0;
 };
 
 } // namespace engine
