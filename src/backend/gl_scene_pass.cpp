@@ -326,9 +326,12 @@ GlScenePass::~GlScenePass() {
     if (m_emptyVao) m_gl.DeleteVertexArrays(1, &m_emptyVao);
     if (m_shadowTex) m_gl.DeleteTextures(1, &m_shadowTex);
     if (m_shadowFbo) m_gl.DeleteFramebuffers(1, &m_shadowFbo);
+    if (m_stillTex) m_gl.DeleteTextures(1, &m_stillTex);
+    if (m_stillFbo) m_gl.DeleteFramebuffers(1, &m_stillFbo);
 }
 
 void GlScenePass::releaseMeshes() {
+    m_stillValid = false; // the kept shadow names these meshes
     for (auto& [id, m] : m_meshes) {
         m_gl.DeleteVertexArrays(1, &m.vao);
         m_gl.DeleteBuffers(1, &m.vbo);
@@ -338,6 +341,7 @@ void GlScenePass::releaseMeshes() {
 }
 
 void GlScenePass::dropReleasedMeshes(const engine::MeshRegistry& meshes) {
+    m_stillValid = false;
     for (auto it = m_meshes.begin(); it != m_meshes.end();) {
         if (meshes.get(it->first) == it->second.source) {
             ++it;
@@ -429,6 +433,7 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
     m_instances.clear();
     m_batches.clear();
     m_shadowBatches.clear();
+    m_stillShadowBatches.clear();
     const auto planes = frustumPlanes(frame.camera.projection * frame.camera.view);
     // Casters are culled against the sides of the light's box only: something behind the
     // camera, or far up toward the sun, still throws its shadow into view.
@@ -443,7 +448,7 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
         MeshPart part;
         const engine::DrawItem* item;
     };
-    std::vector<Visible> visible, casters;
+    std::vector<Visible> visible, casters, stillCasters;
     visible.reserve(frame.items.size());
     auto addRun = [](std::vector<Visible>& list, const Visible& v) {
         Visible* last = list.empty() ? nullptr : &list.back();
@@ -460,13 +465,14 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
         const glm::vec3 c = glm::vec3(item.model * glm::vec4(g->centre, 1.0f));
         const float r = g->radius * scale;
         const bool seen = sphereVisible(planes, c, r), inBox = casts && throwsIntoBox(c, r);
+        std::vector<Visible>& casterList = item.still ? stillCasters : casters;
         if (g->chunks.empty()) {
             if (seen) visible.push_back({{g, 0, g->indexCount}, &item});
             // The coarse copy's error grows with the item's scale.
             if (inBox && scale <= kShadowDetailMaxScale)
-                casters.push_back({{g, g->shadowFirstIndex, g->shadowIndexCount}, &item});
+                casterList.push_back({{g, g->shadowFirstIndex, g->shadowIndexCount}, &item});
             else if (inBox)
-                casters.push_back({{g, 0, g->indexCount}, &item});
+                casterList.push_back({{g, 0, g->indexCount}, &item});
             continue;
         }
         for (const Chunk& ch : g->chunks) {
@@ -475,7 +481,7 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
             const float cr = ch.radius * scale;
             const Visible v{{g, ch.firstIndex, ch.indexCount}, &item};
             if (seen && sphereVisible(planes, cc, cr)) addRun(visible, v);
-            if (inBox && throwsIntoBox(cc, cr)) addRun(casters, v);
+            if (inBox && throwsIntoBox(cc, cr)) addRun(casterList, v);
         }
     }
     m_visibleItems = 0;
@@ -495,13 +501,29 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
         ++m_batches.back().count;
     }
     // Depth only: the material does not matter, so casters group by mesh part alone.
-    std::sort(casters.begin(), casters.end(), [](const Visible& a, const Visible& b) { return a.part < b.part; });
-    for (const Visible& v : casters) {
-        if (m_shadowBatches.empty() || m_shadowBatches.back().part != v.part)
-            m_shadowBatches.push_back({v.part, {}, m_instances.size(), 0});
-        m_instances.push_back(v.item->model);
-        ++m_shadowBatches.back().count;
+    auto addCasters = [&](std::vector<Visible>& list, std::vector<Batch>& batches) {
+        std::sort(list.begin(), list.end(), [](const Visible& a, const Visible& b) { return a.part < b.part; });
+        for (const Visible& v : list) {
+            if (batches.empty() || batches.back().part != v.part)
+                batches.push_back({v.part, {}, m_instances.size(), 0});
+            m_instances.push_back(v.item->model);
+            ++batches.back().count;
+        }
+    };
+    addCasters(casters, m_shadowBatches);
+    addCasters(stillCasters, m_stillShadowBatches);
+    // The kept still map is good while the box and every still caster in it are as they were.
+    std::uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](const void* bytes, std::size_t n) {
+        for (std::size_t i = 0; i < n; ++i)
+            key = (key ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
+    };
+    if (lightViewProj) mix(glm::value_ptr(*lightViewProj), sizeof(glm::mat4));
+    for (const Visible& v : stillCasters) {
+        mix(&v.part, sizeof(v.part));
+        mix(glm::value_ptr(v.item->model), sizeof(glm::mat4));
     }
+    m_stillWanted = key;
     if (m_instances.empty()) return;
     m_gl.BindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
     const std::size_t bytes = m_instances.size() * sizeof(glm::mat4);
@@ -534,9 +556,16 @@ void GlScenePass::drawBatch(const Batch& b) {
 bool GlScenePass::ensureShadowMap() {
     if (m_shadowFbo) return true;
     if (m_shadowsBroken) return false;
+    if (makeDepthTarget(m_shadowFbo, m_shadowTex)) return true;
+    engine::Log::error("Shadow map framebuffer incomplete: drawing without shadows");
+    m_shadowsBroken = true;
+    return false;
+}
+
+bool GlScenePass::makeDepthTarget(GLuint& fbo, GLuint& tex) {
     const int size = m_options.shadowMapSizePx;
-    m_gl.GenTextures(1, &m_shadowTex);
-    m_gl.BindTexture(GL_TEXTURE_2D, m_shadowTex);
+    m_gl.GenTextures(1, &tex);
+    m_gl.BindTexture(GL_TEXTURE_2D, tex);
     m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                     GL_UNSIGNED_INT, nullptr);
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -545,18 +574,16 @@ bool GlScenePass::ensureShadowMap() {
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    m_gl.GenFramebuffers(1, &m_shadowFbo);
-    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
-    m_gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTex, 0);
+    m_gl.GenFramebuffers(1, &fbo);
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    m_gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
     const GLenum none = GL_NONE;
     m_gl.DrawBuffers(1, &none);
     m_gl.ReadBuffer(GL_NONE);
     if (m_gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        engine::Log::error("Shadow map framebuffer incomplete: drawing without shadows");
-        m_gl.DeleteFramebuffers(1, &m_shadowFbo);
-        m_gl.DeleteTextures(1, &m_shadowTex);
-        m_shadowFbo = m_shadowTex = 0;
-        m_shadowsBroken = true;
+        m_gl.DeleteFramebuffers(1, &fbo);
+        m_gl.DeleteTextures(1, &tex);
+        fbo = tex = 0;
         return false;
     }
     return true;
@@ -594,10 +621,8 @@ glm::mat4 GlScenePass::shadowMatrix(const engine::RenderFrame& frame) const {
 
 void GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStats& stats) {
     const int size = m_options.shadowMapSizePx;
-    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
     m_gl.Viewport(0, 0, size, size);
     m_gl.DepthMask(GL_TRUE);
-    m_gl.Clear(GL_DEPTH_BUFFER_BIT);
     m_gl.UseProgram(m_depth->id());
     m_gl.UniformMatrix4fv(m_depth->uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     m_gl.Enable(GL_POLYGON_OFFSET_FILL);
@@ -607,13 +632,45 @@ void GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStat
     // decks) face up, into the sun.
     m_gl.Enable(GL_CULL_FACE);
     m_gl.CullFace(GL_BACK);
-    for (const Batch& b : m_shadowBatches) {
-        drawBatch(b);
-        ++stats.drawCalls;
+    if (!m_stillShadowBatches.empty() && !m_stillFbo && !m_stillBroken && !makeDepthTarget(m_stillFbo, m_stillTex)) {
+        engine::Log::info("Kept shadow map unavailable: drawing every caster each frame");
+        m_stillBroken = true;
+    }
+    if (m_stillShadowBatches.empty() || !m_stillFbo) {
+        m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+        m_gl.Clear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(m_stillShadowBatches, stats);
+        drawCasters(m_shadowBatches, stats);
+        m_sampledShadowTex = m_shadowTex;
+    } else {
+        if (!m_stillValid || m_stillKey != m_stillWanted) {
+            m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_stillFbo);
+            m_gl.Clear(GL_DEPTH_BUFFER_BIT);
+            drawCasters(m_stillShadowBatches, stats);
+            m_stillKey = m_stillWanted;
+            m_stillValid = true;
+        }
+        if (m_shadowBatches.empty()) {
+            m_sampledShadowTex = m_stillTex; // nothing moving in the box: read the kept map itself
+        } else {
+            m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_stillFbo);
+            m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shadowFbo);
+            m_gl.BlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+            drawCasters(m_shadowBatches, stats);
+            m_sampledShadowTex = m_shadowTex;
+        }
     }
     m_gl.Disable(GL_POLYGON_OFFSET_FILL);
     m_gl.Enable(GL_CULL_FACE);
     m_gl.CullFace(GL_BACK);
+}
+
+void GlScenePass::drawCasters(const std::vector<Batch>& batches, engine::RenderStats& stats) {
+    for (const Batch& b : batches) {
+        drawBatch(b);
+        ++stats.drawCalls;
+    }
 }
 
 void GlScenePass::drawSky(const engine::RenderFrame& frame, const glm::mat4& viewProj) {
@@ -700,7 +757,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     }
     m_gl.Uniform1i(lit.uniform("uShadowMap"), 0);
     m_gl.ActiveTexture(GL_TEXTURE0);
-    m_gl.BindTexture(GL_TEXTURE_2D, shadows ? m_shadowTex : 0);
+    m_gl.BindTexture(GL_TEXTURE_2D, shadows ? m_sampledShadowTex : 0);
 
     const GLint colorLoc = lit.uniform("uColor"), emissiveLoc = lit.uniform("uEmissive"),
                 unlitLoc = lit.uniform("uUnlit");

@@ -83,6 +83,8 @@ class GlScenePass {
     void bindInstances(std::size_t firstInstance);
     void drawBatch(const Batch& b);
     bool ensureShadowMap();
+    // A depth texture of the shadow map's size with a framebuffer drawing into it.
+    bool makeDepthTarget(GLuint& fbo, GLuint& tex);
     struct ShadowScale {
         float radiusM = 0.0f;     // half the side the map covers
         float backM = 0.0f;       // from the light's eye to the covered centre
@@ -92,6 +94,7 @@ class GlScenePass {
     ShadowScale shadowScale(const engine::RenderFrame& frame) const;
     glm::mat4 shadowMatrix(const engine::RenderFrame& frame) const;
     void drawShadows(const glm::mat4& lightViewProj, engine::RenderStats& stats);
+    void drawCasters(const std::vector<Batch>& batches, engine::RenderStats& stats);
     void drawSky(const engine::RenderFrame& frame, const glm::mat4& viewProj);
     void releaseMeshes();
     // Frees the buffers of meshes the registry no longer holds.
@@ -105,13 +108,20 @@ class GlScenePass {
     std::size_t m_instanceCapacity = 0;
     GLuint m_shadowFbo = 0, m_shadowTex = 0;
     bool m_shadowsBroken = false;
+    // The shadow of the still casters alone, kept while they and the light's box stay put:
+    // each frame it is copied into the shadow map and only the moving casters are drawn.
+    GLuint m_stillFbo = 0, m_stillTex = 0;
+    bool m_stillBroken = false, m_stillValid = false;
+    std::uint64_t m_stillKey = 0;   // what the kept map was drawn from
+    std::uint64_t m_stillWanted = 0; // what this frame's still casters and box need
+    GLuint m_sampledShadowTex = 0;  // the map the lit pass reads this frame
 
     const engine::MeshRegistry* m_registry = nullptr; // ids are only unique within one registry
     std::unordered_map<engine::MeshId, GpuMesh> m_meshes;
     std::uint64_t m_seenReleases = 0; // the registry's release count the buffers match
     std::vector<glm::mat4> m_instances;
     std::vector<Batch> m_batches;
-    std::vector<Batch> m_shadowBatches;
+    std::vector<Batch> m_shadowBatches, m_stillShadowBatches;
     int m_visibleItems = 0;
 };
 

@@ -229,6 +229,62 @@ TEST_P(GlRendererTest, CastersOutsideTheViewStillShadowIt) {
     }
 }
 
+// Casters marked still keep their shadow in a map of its own that is redrawn only when one
+// of them (or the light's box) changes; the moving ones are drawn over it each frame. The
+// picture must be the one drawing every caster each frame gives, whatever moves.
+TEST_P(GlRendererTest, StillCastersShadowAsIfDrawnEveryFrame) {
+    const engine::MeshId ground = meshes.add(MeshBuilder::grid(200, 200, 8, 8));
+    const engine::MeshId pole = meshes.add(MeshBuilder::box({0.6f, 4.0f, 0.6f}));
+    const engine::MeshId walker = meshes.add(MeshBuilder::capsule(0.3f, 1.0f));
+    const engine::Material grey{{0.8f, 0.8f, 0.8f, 1}};
+    engine::UiDrawList noUi;
+    auto frameWith = [&](glm::vec3 polePos, glm::vec3 walkerPos, bool polesStill, bool walkerStill) {
+        engine::RenderFrame f = cameraFrame({-4, 7, -9}, {1, 0, 1});
+        f.items.push_back({ground, grey, glm::mat4(1.0f), 0, polesStill});
+        f.items.push_back({pole, grey, glm::translate(glm::mat4(1.0f), polePos), 0, polesStill});
+        f.items.push_back({walker, {{0.9f, 0.3f, 0.3f, 1}}, glm::translate(glm::mat4(1.0f), walkerPos), 0,
+                           walkerStill});
+        return f;
+    };
+    auto draw = [&](const engine::RenderFrame& f) {
+        renderer->render(f, noUi, meshes, textures);
+        return renderer->readLastFrame();
+    };
+    auto largestDifference = [](const backend::RgbaImage& a, const backend::RgbaImage& b) {
+        int most = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); ++i) most = std::max(most, std::abs(a.rgba[i] - b.rgba[i]));
+        return most;
+    };
+    struct Step {
+        const char* what;
+        glm::vec3 pole, walker;
+        bool polesStill, walkerStill;
+    };
+    // In this order: the kept map is made, read alone, drawn over, then outdated by a still caster moving.
+    const Step steps[] = {
+        {"everything still", {0, 2, 0}, {2, 0.8f, -1}, true, true},
+        {"the walker moves", {0, 2, 0}, {2, 0.8f, -1}, true, false},
+        {"the walker moved on", {0, 2, 0}, {3, 0.8f, 1}, true, false},
+        {"a still pole was put elsewhere", {-1, 2, 2}, {3, 0.8f, 1}, true, false},
+        {"it has stopped again", {-1, 2, 2}, {3, 0.8f, 1}, true, true},
+    };
+    for (int level : {2, 3}) {
+        renderer->applyQualityLevel(level);
+        for (const Step& s : steps) {
+            SCOPED_TRACE(std::string(s.what) + ", level " + std::to_string(level));
+            const engine::RenderFrame kept = frameWith(s.pole, s.walker, s.polesStill, s.walkerStill);
+            const backend::RgbaImage withKept = draw(kept);
+            const backend::RgbaImage everyFrame = draw(frameWith(s.pole, s.walker, false, false));
+            EXPECT_LE(largestDifference(withKept, everyFrame), 1);
+            // The shadows are there to compare: the walker's falls beside it, away from the sun.
+            const glm::vec3 sun = glm::normalize(kept.light.directionWS);
+            const glm::vec3 shade = s.walker + sun * (0.8f / -sun.y);
+            const float lit = luminance(meanPixel(everyFrame, project(kept, {-3, 0, -3})));
+            EXPECT_LT(luminance(meanPixel(withKept, project(kept, shade), 1)), lit - 0.15f);
+        }
+    }
+}
+
 // A person stands in their own shadow: the ground right beside the feet, on the side away
 // from the sun, is shaded (no lit gap that makes people float). And a straight shadow edge
 // reads as a straight line, not a staircase of shadow-map texels.

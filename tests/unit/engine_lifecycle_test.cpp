@@ -330,6 +330,34 @@ TEST_F(EngineTest, TheDrawnFrameFollowsRenderersAddedHiddenAndDestroyed) {
     EXPECT_TRUE(engine.buildRenderFrame().items.empty());
 }
 
+// Things that stood unmoved for a second are marked still (their shadow may be kept); a move,
+// of the object or of a parent, takes the mark off at once.
+TEST_F(EngineTest, DrawnItemsAreStillAfterASecondUnmoved) {
+    const engine::MeshId box = engine.meshes().add(engine::MeshBuilder::box(glm::vec3(1.0f)));
+    engine.registerScene("A", [box](Scene& s) {
+        s.createObject("camera").addComponent<engine::Camera>();
+        GameObject& cart = s.createObject("cart");
+        cart.transform().setPosition({0, 0, 5});
+        GameObject& load = s.createObject("load");
+        load.transform().setParent(&cart.transform(), false);
+        load.addComponent<engine::MeshRenderer>(box, engine::Material{});
+    });
+    ASSERT_TRUE(engine.loadSceneNow("A"));
+    auto stillAfter = [&](int frames) {
+        bool still = true;
+        for (int i = 0; i < frames; ++i) still = engine.buildRenderFrame().items.at(0).still;
+        return still;
+    };
+    // Seen once, then unmoved for 60 frames.
+    EXPECT_FALSE(stillAfter(60));
+    EXPECT_TRUE(stillAfter(1));
+    EXPECT_TRUE(stillAfter(100));
+    engine.find("cart")->transform().translate({0, 0, 0.1f});
+    EXPECT_FALSE(stillAfter(1)) << "a parent's move moves the child";
+    EXPECT_FALSE(stillAfter(59));
+    EXPECT_TRUE(stillAfter(1));
+}
+
 TEST_F(EngineTest, TheDrawnFrameFollowsTheMainCameraAndTheLightAsTheyComeAndGo) {
     engine.registerScene("A", [](Scene& s) {
         s.createObject("plain").addComponent<engine::Camera>();

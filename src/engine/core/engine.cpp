@@ -387,7 +387,14 @@ RenderFrame Engine::buildRenderFrame() const {
                                       glm::length(glm::vec3(model[2]))});
         const float radius = mesh ? mesh->boundingRadius() * scale : 0.0f;
         if (!cam->isVisible(go->layer(), glm::distance(eye, pos), radius)) continue;
-        frame.items.push_back({mr->mesh, mr->material, model, go->layer()});
+        // Still after a second unmoved: a car waiting at a light is not rebuilt into every
+        // frame's shadow, and one that sets off is taken out at once.
+        constexpr int kStillAfterFrames = 60;
+        MeshRenderer::PoseWatch& watch = mr->poseWatch;
+        const std::uint32_t changes = go->transform().changeCount();
+        watch.stillFrames = changes == watch.changes ? std::min(watch.stillFrames + 1, kStillAfterFrames) : 0;
+        watch.changes = changes;
+        frame.items.push_back({mr->mesh, mr->material, model, go->layer(), watch.stillFrames >= kStillAfterFrames});
     }
     return frame;
 }

@@ -21,6 +21,9 @@ struct DrawItem {
     Material material;
     glm::mat4 model{1.0f};
     int layer = 0;
+    // The pose has not changed for a while: what a renderer works out from it (a shadow) may
+    // be kept across frames until it does.
+    bool still = false;
 };
 
 struct RenderCamera {
