@@ -18,6 +18,10 @@ namespace {
 
 // Casters this far behind the covered sphere (toward the sun) still throw their shadow into it.
 constexpr float kCasterReachM = 150.0f;
+// The kept map of still casters reaches this many texels past the shadow map on each side and
+// this far further along the light, so it serves while the camera walks a few metres.
+constexpr int kStillMarginTexels = 96;
+constexpr float kDepthSlackM = 10.0f;
 
 constexpr GLuint kPosAttr = 0, kNormalAttr = 1, kColorAttr = 2, kModelAttr = 3; // model uses 3..6
 
@@ -429,7 +433,7 @@ std::vector<std::uint32_t> GlScenePass::indexBuffer(const engine::MeshData& data
 }
 
 void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes,
-                               const glm::mat4* lightViewProj) {
+                               const glm::mat4* lightViewProj, const glm::mat4* stillViewProj) {
     m_instances.clear();
     m_batches.clear();
     m_shadowBatches.clear();
@@ -438,9 +442,11 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
     // Casters are culled against the sides of the light's box only: something behind the
     // camera, or far up toward the sun, still throws its shadow into view.
     const auto lightPlanes = frustumPlanes(lightViewProj ? *lightViewProj : glm::mat4(1.0f));
-    auto throwsIntoBox = [&](glm::vec3 c, float r) {
+    const auto stillPlanes = frustumPlanes(stillViewProj ? *stillViewProj : glm::mat4(1.0f));
+    auto throwsIntoBox = [&](glm::vec3 c, float r, bool still) {
+        const auto& planes = still ? stillPlanes : lightPlanes;
         for (int p = 0; p < 4; ++p)
-            if (glm::dot(glm::vec3(lightPlanes[p]), c) + lightPlanes[p].w < -r) return false;
+            if (glm::dot(glm::vec3(planes[p]), c) + planes[p].w < -r) return false;
         return true;
     };
 
@@ -464,7 +470,7 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
         const bool casts = lightViewProj && !item.material.unlit && item.material.color.a >= 0.5f;
         const glm::vec3 c = glm::vec3(item.model * glm::vec4(g->centre, 1.0f));
         const float r = g->radius * scale;
-        const bool seen = sphereVisible(planes, c, r), inBox = casts && throwsIntoBox(c, r);
+        const bool seen = sphereVisible(planes, c, r), inBox = casts && throwsIntoBox(c, r, item.still);
         std::vector<Visible>& casterList = item.still ? stillCasters : casters;
         if (g->chunks.empty()) {
             if (seen) visible.push_back({{g, 0, g->indexCount}, &item});
@@ -481,7 +487,7 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
             const float cr = ch.radius * scale;
             const Visible v{{g, ch.firstIndex, ch.indexCount}, &item};
             if (seen && sphereVisible(planes, cc, cr)) addRun(visible, v);
-            if (inBox && throwsIntoBox(cc, cr)) addRun(casterList, v);
+            if (inBox && throwsIntoBox(cc, cr, item.still)) addRun(casterList, v);
         }
     }
     m_visibleItems = 0;
@@ -518,7 +524,7 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
         for (std::size_t i = 0; i < n; ++i)
             key = (key ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
     };
-    if (lightViewProj) mix(glm::value_ptr(*lightViewProj), sizeof(glm::mat4));
+    if (stillViewProj) mix(glm::value_ptr(*stillViewProj), sizeof(glm::mat4));
     for (const Visible& v : stillCasters) {
         mix(&v.part, sizeof(v.part));
         mix(glm::value_ptr(v.item->model), sizeof(glm::mat4));
@@ -556,14 +562,13 @@ void GlScenePass::drawBatch(const Batch& b) {
 bool GlScenePass::ensureShadowMap() {
     if (m_shadowFbo) return true;
     if (m_shadowsBroken) return false;
-    if (makeDepthTarget(m_shadowFbo, m_shadowTex)) return true;
+    if (makeDepthTarget(m_shadowFbo, m_shadowTex, m_options.shadowMapSizePx)) return true;
     engine::Log::error("Shadow map framebuffer incomplete: drawing without shadows");
     m_shadowsBroken = true;
     return false;
 }
 
-bool GlScenePass::makeDepthTarget(GLuint& fbo, GLuint& tex) {
-    const int size = m_options.shadowMapSizePx;
+bool GlScenePass::makeDepthTarget(GLuint& fbo, GLuint& tex, int size) {
     m_gl.GenTextures(1, &tex);
     m_gl.BindTexture(GL_TEXTURE_2D, tex);
     m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
@@ -595,28 +600,53 @@ GlScenePass::ShadowScale GlScenePass::shadowScale(const engine::RenderFrame& fra
     sc.radiusM = reach * 0.6f;
     sc.backM = sc.radiusM + kCasterReachM;
     sc.texelM = 2.0f * sc.radiusM / static_cast<float>(m_options.shadowMapSizePx);
-    sc.depthRangeM = sc.backM + sc.radiusM - 0.1f;
+    sc.depthRangeM = sc.backM + sc.radiusM + 2.0f * kDepthSlackM - 0.1f;
     return sc;
 }
 
-glm::mat4 GlScenePass::shadowMatrix(const engine::RenderFrame& frame) const {
+void GlScenePass::placeShadowBoxes(const engine::RenderFrame& frame) {
     const glm::vec3 toLight = -glm::normalize(frame.light.directionWS);
     const glm::vec3 forward = glm::normalize(glm::vec3(glm::inverse(frame.camera.view)[2]));
     const float reach = std::min(m_options.shadowDistanceM, frame.camera.farClip);
     const ShadowScale sc = shadowScale(frame);
-    const float radius = sc.radiusM;
     const glm::vec3 centre = frame.camera.positionWS + forward * (reach * 0.5f);
     const glm::vec3 up = std::abs(toLight.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const float back = sc.backM;
-    const glm::mat4 view = glm::lookAtLH(centre + toLight * back, centre, up);
-    glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, back + radius);
-    // Snap to whole texels so shadow edges do not crawl while the camera moves.
-    const float half = static_cast<float>(m_options.shadowMapSizePx) * 0.5f;
-    const glm::vec4 origin = proj * view * glm::vec4(0, 0, 0, 1) * half;
-    const glm::vec2 offset = (glm::round(glm::vec2(origin)) - glm::vec2(origin)) / half;
-    proj[3][0] += offset.x;
-    proj[3][1] += offset.y;
-    return proj * view;
+    const int size = m_options.shadowMapSizePx, stillSize = size + 2 * kStillMarginTexels;
+    // Both boxes look along the light from eyes equally far toward the sun (the anchor's), so
+    // their depths agree and their texels lie on one grid: the kept map is a larger window on
+    // the same picture.
+    auto boxMatrix = [&](glm::vec3 c, float radius, int sizePx) {
+        const glm::vec3 eye = c + toLight * (m_stillAnchor.along + sc.backM + kDepthSlackM - glm::dot(c, toLight));
+        const glm::mat4 view = glm::lookAtLH(eye, eye - toLight, up);
+        glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f,
+                                         sc.backM + sc.radiusM + 2.0f * kDepthSlackM);
+        // Snap to whole texels so shadow edges do not crawl while the camera moves.
+        const float half = static_cast<float>(sizePx) * 0.5f;
+        const glm::vec4 origin = proj * view * glm::vec4(0, 0, 0, 1) * half;
+        const glm::vec2 offset = (glm::round(glm::vec2(origin)) - glm::vec2(origin)) / half;
+        proj[3][0] += offset.x;
+        proj[3][1] += offset.y;
+        return proj * view;
+    };
+    auto place = [&] {
+        m_lightViewProj = boxMatrix(centre, sc.radiusM, size);
+        m_stillViewProj = boxMatrix(m_stillAnchor.centre, sc.radiusM + kStillMarginTexels * sc.texelM, stillSize);
+        // Where the shadow map's corner falls in the kept map, in texels (the world's origin
+        // sits on a texel corner in both).
+        const glm::vec2 inMap = (glm::vec2(m_lightViewProj[3]) * 0.5f + 0.5f) * static_cast<float>(size);
+        const glm::vec2 inStill = (glm::vec2(m_stillViewProj[3]) * 0.5f + 0.5f) * static_cast<float>(stillSize);
+        m_stillOffsetPx = glm::ivec2(glm::round(inStill - inMap));
+    };
+    const float along = glm::dot(centre, toLight);
+    const bool sameLight = m_stillAnchor.set && m_stillAnchor.toLight == toLight && m_stillAnchor.reach == reach;
+    if (sameLight && std::abs(along - m_stillAnchor.along) <= kDepthSlackM) {
+        place();
+        const int lo = 1, hi = 2 * kStillMarginTexels - 1;
+        if (m_stillOffsetPx.x >= lo && m_stillOffsetPx.x <= hi && m_stillOffsetPx.y >= lo && m_stillOffsetPx.y <= hi)
+            return;
+    }
+    m_stillAnchor = {true, toLight, reach, centre, along};
+    place();
 }
 
 void GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStats& stats) {
@@ -632,7 +662,9 @@ void GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStat
     // decks) face up, into the sun.
     m_gl.Enable(GL_CULL_FACE);
     m_gl.CullFace(GL_BACK);
-    if (!m_stillShadowBatches.empty() && !m_stillFbo && !m_stillBroken && !makeDepthTarget(m_stillFbo, m_stillTex)) {
+    const int stillSize = size + 2 * kStillMarginTexels;
+    if (!m_stillShadowBatches.empty() && !m_stillFbo && !m_stillBroken &&
+        !makeDepthTarget(m_stillFbo, m_stillTex, stillSize)) {
         engine::Log::info("Kept shadow map unavailable: drawing every caster each frame");
         m_stillBroken = true;
     }
@@ -645,21 +677,22 @@ void GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStat
     } else {
         if (!m_stillValid || m_stillKey != m_stillWanted) {
             m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_stillFbo);
+            m_gl.Viewport(0, 0, stillSize, stillSize);
+            m_gl.UniformMatrix4fv(m_depth->uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(m_stillViewProj));
             m_gl.Clear(GL_DEPTH_BUFFER_BIT);
             drawCasters(m_stillShadowBatches, stats);
             m_stillKey = m_stillWanted;
             m_stillValid = true;
+            m_gl.Viewport(0, 0, size, size);
+            m_gl.UniformMatrix4fv(m_depth->uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
         }
-        if (m_shadowBatches.empty()) {
-            m_sampledShadowTex = m_stillTex; // nothing moving in the box: read the kept map itself
-        } else {
-            m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_stillFbo);
-            m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shadowFbo);
-            m_gl.BlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-            m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
-            drawCasters(m_shadowBatches, stats);
-            m_sampledShadowTex = m_shadowTex;
-        }
+        const glm::ivec2 o = m_stillOffsetPx;
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_stillFbo);
+        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shadowFbo);
+        m_gl.BlitFramebuffer(o.x, o.y, o.x + size, o.y + size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+        drawCasters(m_shadowBatches, stats);
+        m_sampledShadowTex = m_shadowTex;
     }
     m_gl.Disable(GL_POLYGON_OFFSET_FILL);
     m_gl.Enable(GL_CULL_FACE);
@@ -707,8 +740,9 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     const glm::mat4 viewProj = frame.camera.projection * frame.camera.view;
     const bool shadows =
         m_options.shadows && frame.light.castShadows && !frame.items.empty() && ensureShadowMap();
-    const glm::mat4 lightViewProj = shadows ? shadowMatrix(frame) : glm::mat4(1.0f);
-    buildBatches(frame, meshes, shadows ? &lightViewProj : nullptr);
+    if (shadows) placeShadowBoxes(frame);
+    const glm::mat4 lightViewProj = shadows ? m_lightViewProj : glm::mat4(1.0f);
+    buildBatches(frame, meshes, shadows ? &lightViewProj : nullptr, shadows ? &m_stillViewProj : nullptr);
     mark(GlPassTimer::Prepare);
 
     m_gl.Enable(GL_CULL_FACE);

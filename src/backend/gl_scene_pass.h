@@ -79,12 +79,12 @@ class GlScenePass {
     static std::vector<std::uint32_t> indexBuffer(const engine::MeshData& data, GpuMesh& g);
     // lightViewProj null: no shadow casters this frame.
     void buildBatches(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes,
-                      const glm::mat4* lightViewProj);
+                      const glm::mat4* lightViewProj, const glm::mat4* stillViewProj);
     void bindInstances(std::size_t firstInstance);
     void drawBatch(const Batch& b);
     bool ensureShadowMap();
     // A depth texture of the shadow map's size with a framebuffer drawing into it.
-    bool makeDepthTarget(GLuint& fbo, GLuint& tex);
+    bool makeDepthTarget(GLuint& fbo, GLuint& tex, int size);
     struct ShadowScale {
         float radiusM = 0.0f;     // half the side the map covers
         float backM = 0.0f;       // from the light's eye to the covered centre
@@ -92,7 +92,9 @@ class GlScenePass {
         float depthRangeM = 1.0f; // what the map's depth 0..1 spans
     };
     ShadowScale shadowScale(const engine::RenderFrame& frame) const;
-    glm::mat4 shadowMatrix(const engine::RenderFrame& frame) const;
+    // Sets the shadow map's and the kept still map's light matrices (and moves the kept map's
+    // anchor when the shadow map would leave it).
+    void placeShadowBoxes(const engine::RenderFrame& frame);
     void drawShadows(const glm::mat4& lightViewProj, engine::RenderStats& stats);
     void drawCasters(const std::vector<Batch>& batches, engine::RenderStats& stats);
     void drawSky(const engine::RenderFrame& frame, const glm::mat4& viewProj);
@@ -115,6 +117,16 @@ class GlScenePass {
     std::uint64_t m_stillKey = 0;   // what the kept map was drawn from
     std::uint64_t m_stillWanted = 0; // what this frame's still casters and box need
     GLuint m_sampledShadowTex = 0;  // the map the lit pass reads this frame
+    struct StillAnchor {
+        bool set = false;
+        glm::vec3 toLight{0.0f};
+        float reach = 0.0f;
+        glm::vec3 centre{0.0f}; // the covered centre the kept map was placed around
+        float along = 0.0f;     // that centre's distance toward the sun
+    };
+    StillAnchor m_stillAnchor;
+    glm::mat4 m_lightViewProj{1.0f}, m_stillViewProj{1.0f};
+    glm::ivec2 m_stillOffsetPx{0}; // the shadow map's corner in the kept map
 
     const engine::MeshRegistry* m_registry = nullptr; // ids are only unique within one registry
     std::unordered_map<engine::MeshId, GpuMesh> m_meshes;

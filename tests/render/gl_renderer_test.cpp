@@ -238,8 +238,8 @@ TEST_P(GlRendererTest, StillCastersShadowAsIfDrawnEveryFrame) {
     const engine::MeshId walker = meshes.add(MeshBuilder::capsule(0.3f, 1.0f));
     const engine::Material grey{{0.8f, 0.8f, 0.8f, 1}};
     engine::UiDrawList noUi;
-    auto frameWith = [&](glm::vec3 polePos, glm::vec3 walkerPos, bool polesStill, bool walkerStill) {
-        engine::RenderFrame f = cameraFrame({-4, 7, -9}, {1, 0, 1});
+    auto frameWith = [&](glm::vec3 polePos, glm::vec3 walkerPos, bool polesStill, bool walkerStill, glm::vec3 walked) {
+        engine::RenderFrame f = cameraFrame(glm::vec3(-4, 7, -9) + walked, glm::vec3(1, 0, 1) + walked);
         f.items.push_back({ground, grey, glm::mat4(1.0f), 0, polesStill});
         f.items.push_back({pole, grey, glm::translate(glm::mat4(1.0f), polePos), 0, polesStill});
         f.items.push_back({walker, {{0.9f, 0.3f, 0.3f, 1}}, glm::translate(glm::mat4(1.0f), walkerPos), 0,
@@ -259,27 +259,31 @@ TEST_P(GlRendererTest, StillCastersShadowAsIfDrawnEveryFrame) {
         const char* what;
         glm::vec3 pole, walker;
         bool polesStill, walkerStill;
+        glm::vec3 walked{0.0f}; // the camera's way from its start
     };
     // In this order: the kept map is made, read alone, drawn over, then outdated by a still caster moving.
     const Step steps[] = {
         {"everything still", {0, 2, 0}, {2, 0.8f, -1}, true, true},
         {"the walker moves", {0, 2, 0}, {2, 0.8f, -1}, true, false},
         {"the walker moved on", {0, 2, 0}, {3, 0.8f, 1}, true, false},
-        {"a still pole was put elsewhere", {-1, 2, 2}, {3, 0.8f, 1}, true, false},
-        {"it has stopped again", {-1, 2, 2}, {3, 0.8f, 1}, true, true},
+        {"the camera walked a little", {0, 2, 0}, {3, 0.8f, 1}, true, false, {0.7f, 0, 0.4f}},
+        {"and further", {0, 2, 0}, {3, 0.8f, 1}, true, false, {2.5f, 0, 1.5f}},
+        {"a still pole was put elsewhere", {-1, 2, 2}, {3, 0.8f, 1}, true, false, {2.5f, 0, 1.5f}},
+        {"it has stopped again", {-1, 2, 2}, {3, 0.8f, 1}, true, true, {2.5f, 0, 1.5f}},
+        {"the camera walked far", {-1, 2, 2}, {1, 0.8f, 13}, true, true, {-2, 0, 12}},
     };
     for (int level : {2, 3}) {
         renderer->applyQualityLevel(level);
         for (const Step& s : steps) {
             SCOPED_TRACE(std::string(s.what) + ", level " + std::to_string(level));
-            const engine::RenderFrame kept = frameWith(s.pole, s.walker, s.polesStill, s.walkerStill);
+            const engine::RenderFrame kept = frameWith(s.pole, s.walker, s.polesStill, s.walkerStill, s.walked);
             const backend::RgbaImage withKept = draw(kept);
-            const backend::RgbaImage everyFrame = draw(frameWith(s.pole, s.walker, false, false));
+            const backend::RgbaImage everyFrame = draw(frameWith(s.pole, s.walker, false, false, s.walked));
             EXPECT_LE(largestDifference(withKept, everyFrame), 1);
             // The shadows are there to compare: the walker's falls beside it, away from the sun.
             const glm::vec3 sun = glm::normalize(kept.light.directionWS);
             const glm::vec3 shade = s.walker + sun * (0.8f / -sun.y);
-            const float lit = luminance(meanPixel(everyFrame, project(kept, {-3, 0, -3})));
+            const float lit = luminance(meanPixel(everyFrame, project(kept, glm::vec3(-3, 0, -3) + s.walked)));
             EXPECT_LT(luminance(meanPixel(withKept, project(kept, shade), 1)), lit - 0.15f);
         }
     }
