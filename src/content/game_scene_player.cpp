@@ -53,6 +53,8 @@ engine::GameObject& buildPlayerAndCamera(engine::Scene& scene, Scene_Game& game)
     auto& follow = cam.addComponent<kit::FollowCamera>();
     follow.distanceM = 6.5f;
     follow.pitchDeg = 20.0f;
+    // Against a wall the camera may come within a head's width of the pivot, 1.5 m up.
+    follow.hideTargetWithinM = 0.8f;
     follow.obstacleMask = ~engine::layerBit(world::layers::kPlayer) & ~engine::layerBit(world::layers::kPeople) &
                           ~engine::layerBit(world::layers::kTriggers);
     // Small props go first; the school's details and people follow the rules of the map.

@@ -11,8 +11,10 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/ui_text.h"
 #include "game/core/Manager_Game.h"
 #include "game/driving/Controller_UI_ControlChoice.h"
+#include "game/ui/Controller_UI_Pause.h"
 
 namespace Velmora {
 namespace {
@@ -157,6 +159,34 @@ TEST_F(ControlChoiceTest, OnlyAStoreWithoutAModeIsAskedAndAnUnansweredQuestionCo
     press(engine::Key::Enter);
     EXPECT_EQ(next.ControlDriveMode, 1);
     EXPECT_FALSE(Controller_UI_ControlChoice::IsPending());
+}
+
+// A player who picks "the wheel" here must find the same words under Pause → Settings.
+TEST_F(ControlChoiceTest, EveryTileNamesItsModeAsTheSettingsPageDoesInBothLanguages) {
+    for (const char* language : {"Japanese", "English"}) {
+        SCOPED_TRACE(language);
+        wipe();
+        boot(language);
+        engine().splash().skip();
+        enterGameScene(3);
+        ASSERT_TRUE(shown());
+        std::vector<std::string> offered;
+        for (const auto& tile : choice().Tiles) offered.push_back(tile.label ? tile.label->text : "(none)");
+        EXPECT_NE(offered[1], "") << "filled when the screen opens";
+        press(engine::Key::Enter);
+        ASSERT_FALSE(shown());
+
+        Controller_UI_Pause& pause = *Controller_UI_Pause::Instance();
+        pause.Show_Settings();
+        for (std::size_t m = 0; m < offered.size(); ++m) {
+            const engine::GameObject* tile =
+                engine().activeScene()->find("Btn_DriveMode_" + std::to_string(m));
+            ASSERT_NE(tile, nullptr) << m;
+            const engine::UiText* label = tile->getComponentInChildren<engine::UiText>(true);
+            ASSERT_NE(label, nullptr) << m;
+            EXPECT_EQ(offered[m], label->text) << "mode " << m;
+        }
+    }
 }
 
 } // namespace

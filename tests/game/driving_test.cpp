@@ -14,6 +14,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
+#include "game/core/SaveKeys.h"
 #include "game/driving/Btn_GetOff.h"
 #include "game/driving/Controller_RCCRide.h"
 #include "game/driving/Controller_UI_RCC.h"
@@ -572,6 +573,50 @@ TEST_F(DrivingTest, TheDrivingHudReadsTheSpeedInKmh) {
     EXPECT_EQ(readout->getComponent<engine::UiText>()->text, Speedometer::Format(now));
     Manager_Driving::Instance()->GetOffCar();
     EXPECT_FALSE(readout->activeInHierarchy()) << "on foot there is no speed to read";
+}
+
+// The plain layout hides the usual pedals: not one drawn frame may show them, from a drive
+// resumed at start through keys, the pause menu, getting off and on again.
+TEST_F(DrivingTest, ThePlainLayoutNeverShowsTheUsualPedals) {
+    boot();
+    store().save("isLesson", true, SaveData::Settings(SaveFile::Ply));
+    store().save("LessonTime", 600.0f, SaveData::Settings(SaveFile::Tim));
+    store().save("isDriving", true);
+    store().save("DrivingCar_Name", std::optional<std::string>("LessonCar_Entry"), SaveData::Settings(SaveFile::Ply));
+    engine().prefs().setInt(SaveKeys::ControlDriveMode.name, 4);
+    std::vector<std::string> shown;
+    const auto watch = [&](int n, const std::string& step) {
+        for (int i = 0; i < n; ++i) {
+            frames(1);
+            const Scene_Game* g = Scene_Game::TryInstance();
+            if (g && g->UI_RCC_Pedals && g->UI_RCC_Pedals->activeInHierarchy())
+                shown.push_back(step + " +" + std::to_string(i));
+        }
+    };
+    engine().loadSceneNow("Scene_Init");
+    frames(2);
+    engine().loadSceneNow("Scene_Game");
+    watch(5, "resumed at start");
+    engine().splash().skip();
+    Scene_Game& game = *Scene_Game::Instance();
+    Manager_Driving& driving = *Manager_Driving::Instance();
+    ASSERT_TRUE(driving.isDriving);
+    ASSERT_EQ(game.ControlDriveMode, 4);
+    EXPECT_TRUE(game.UI_RCC_Plain->activeInHierarchy());
+    for (const engine::Key key : {engine::Key::W, engine::Key::S, engine::Key::Space}) {
+        frameWith([key](engine::Input& in) { in.setKey(key, true); });
+        watch(3, "key held");
+        frameWith([key](engine::Input& in) { in.setKey(key, false); });
+    }
+    game.SetPause();
+    watch(3, "paused");
+    game.SetPause();
+    watch(3, "resumed");
+    driving.GetOffCar();
+    watch(3, "on foot");
+    ASSERT_TRUE(driving.GetOnCar("LessonCar_Entry"));
+    watch(3, "boarded again");
+    EXPECT_TRUE(shown.empty()) << shown.front();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // than shutting on someone, the mission gates, touch objects and plants, the culling of far
 // scenery and the turbine.
 #include "game_fixture.h"
+#include "kit/rig/follow_camera.h"
+#include "engine/render/mesh_renderer.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -364,6 +366,27 @@ TEST_F(SchoolPartsTest, TheTurbineTurnsAFixedStepEachFrame) {
     const glm::quat step = glm::inverse(before) * rotor.transform().localRotation();
     EXPECT_NEAR(glm::degrees(glm::angle(step)), 16.0f, 0.05f);
     EXPECT_NEAR(std::abs(glm::axis(step).y), 1.0f, 1e-3f) << "about its own vertical axis";
+}
+
+// Back to a wall upstairs, the camera pulls in to inside the player's head: the player's model
+// is not drawn then (no view of its inside), and is again a step into the open.
+TEST_F(SchoolPartsTest, AgainstAWallUpstairsTheCameraNeverLooksOutOfThePlayersHead) {
+    enterGame();
+    engine::GameObject& eye = *find("Main Camera");
+    auto& follow = *eye.getComponent<kit::FollowCamera>();
+    const engine::MeshRenderer& model = *body().getComponentInChildren<engine::MeshRenderer>();
+    const auto standAt = [&](glm::vec3 feetWS, float yawDeg) {
+        body().getComponent<kit::PlayerRig>()->teleport(feetWS, yawDeg);
+        follow.setYawDeg(yawDeg);
+        follow.snap();
+        frames(3);
+        return glm::distance(eye.transform().position(), body().transform().position() + glm::vec3(0, 1.5f, 0));
+    };
+    const float floor2 = kForecourt.y + 3.61f;
+    ASSERT_LT(standAt({20, floor2, 167}, 180), 0.6f) << "the wall behind pulls the camera in";
+    EXPECT_FALSE(model.enabled());
+    ASSERT_GT(standAt({26, floor2, 164.5f}, 180), 2.0f);
+    EXPECT_TRUE(model.enabled());
 }
 
 } // namespace

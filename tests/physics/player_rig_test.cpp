@@ -17,6 +17,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
 #include "kit/rig/follow_camera.h"
 #include "kit/rig/player_rig.h"
 
@@ -296,6 +297,49 @@ TEST_F(RigTest, FollowCameraStaysBehindAndPullsInFrontOfWalls) {
     const glm::vec3 parked = engine.find("camera")->transform().position();
     hold({0, 1}, 1.0f);
     EXPECT_EQ(engine.find("camera")->transform().position(), parked);
+}
+
+// Pulled in against a wall to inside the player's head, the camera stops drawing the player's
+// model, and draws it again once it backs out, is switched off, or follows someone else.
+TEST_F(RigTest, TheFollowCameraHidesTheTargetOnlyWhileInsideIt) {
+    build([](Scene& s) { s.createObject("camera").addComponent<kit::FollowCamera>(); });
+    auto* cam = engine.find("camera")->getComponent<kit::FollowCamera>();
+    cam->hideTargetWithinM = 0.8f;
+    GameObject& model = engine.activeScene()->createObject("model", player);
+    auto& look = model.addComponent<MeshRenderer>();
+    GameObject& hat = engine.activeScene()->createObject("hat", &model);
+    auto& hatLook = hat.addComponent<MeshRenderer>();
+    hatLook.setEnabled(false); // hidden by someone else: stays hidden throughout
+    cam->setTarget(player);
+    cam->snap();
+    engine.tick(kFrame);
+    EXPECT_TRUE(look.enabled());
+
+    GameObject& wall = engine.activeScene()->createObject("wall");
+    wall.transform().setPosition({0, 2, -0.6f});
+    wall.addComponent<Collider>().setBox({10, 6, 0.2f});
+    engine.tick(kFrame);
+    const glm::vec3 pivot = feet() + glm::vec3(0, cam->pivotHeightM, 0);
+    ASSERT_LT(glm::distance(engine.find("camera")->transform().position(), pivot), 0.8f);
+    EXPECT_FALSE(look.enabled()) << "no view of the inside of the head";
+    EXPECT_TRUE(cam->hidesTarget());
+
+    wall.setActive(false);
+    hold({0, 0}, 1.0f);
+    EXPECT_TRUE(look.enabled()) << "backed out, the player is drawn again";
+    EXPECT_FALSE(hatLook.enabled());
+
+    wall.setActive(true);
+    engine.tick(kFrame);
+    ASSERT_FALSE(look.enabled());
+    cam->setEnabled(false); // another camera takes over
+    EXPECT_TRUE(look.enabled());
+    cam->setEnabled(true);
+    engine.tick(kFrame);
+    ASSERT_FALSE(look.enabled());
+    cam->setTarget(nullptr);
+    EXPECT_TRUE(look.enabled());
+    EXPECT_FALSE(hatLook.enabled());
 }
 
 // Walking against the follow camera's view: sideways stays sideways (the view does not chase

@@ -115,6 +115,48 @@ TEST_F(SaveStoreTest, ReadsSeeTheLatestWriteBeforeFlush) {
     EXPECT_EQ(open()->load<std::int32_t>("lap"), 199);
 }
 
+// Saves wait as typed values until the writer folds them into the document: reads must see the
+// latest of them whether the writer is folding at the same time or held back (a writer that
+// looks only once an hour, with far more saves waiting than are kept one by one), a key that
+// changes type reads as its new type only, and the last value of every key is what lands.
+TEST_F(SaveStoreTest, ReadsSeeUnfoldedSavesInOrderAndTheLastOfEachKeyLands) {
+    for (const auto poll : {std::chrono::milliseconds(0), std::chrono::milliseconds(3'600'000)}) {
+        SCOPED_TRACE("writer poll " + std::to_string(poll.count()) + " ms");
+        fs::remove_all(dataDir());
+        fs::create_directories(dataDir());
+        kit::SaveStoreOptions o = options();
+        o.writerPoll = poll;
+        o.writerPollFor = std::chrono::milliseconds(3'600'000);
+        auto store = std::make_unique<kit::SaveStore>(dataDir(), o);
+        engine::ScopedLogCapture log;
+        constexpr std::int32_t kSaves = 1000;
+        for (std::int32_t i = 1; i <= kSaves; ++i) {
+            ASSERT_TRUE(store->save("lap", i));
+            ASSERT_TRUE(store->save("where", glm::vec3(float(i), 0.0f, -float(i))));
+            ASSERT_TRUE((i % 2) ? store->save("kind", i) : store->save("kind", std::to_string(i)));
+            ASSERT_EQ(store->load<std::int32_t>("lap"), i);
+            ASSERT_EQ(store->load<glm::vec3>("where"), glm::vec3(float(i), 0.0f, -float(i)));
+            if (i % 2) {
+                ASSERT_EQ(store->load<std::int32_t>("kind"), i);
+                ASSERT_FALSE(store->load<std::string>("kind").has_value());
+            } else {
+                ASSERT_EQ(store->load<std::string>("kind"), std::to_string(i));
+                ASSERT_FALSE(store->load<std::int32_t>("kind").has_value());
+            }
+        }
+        const auto doc = store->document(kit::SaveSettings{"SaveData.es3", true, kPassword});
+        ASSERT_TRUE(doc.has_value());
+        EXPECT_EQ((*doc)["lap"]["value"], kSaves);
+        EXPECT_EQ((*doc)["kind"]["type"], "string");
+        ASSERT_TRUE(store->flush());
+        store.reset();
+        auto reopened = open();
+        EXPECT_EQ(reopened->load<std::int32_t>("lap"), kSaves);
+        EXPECT_EQ(reopened->load<glm::vec3>("where"), glm::vec3(float(kSaves), 0.0f, -float(kSaves)));
+        EXPECT_EQ(reopened->load<std::string>("kind"), std::to_string(kSaves));
+    }
+}
+
 // A game's store has a writer that looks for saves by itself while they keep coming, and
 // sleeps after a quiet stretch: saves land without a flush in both states.
 TEST_F(SaveStoreTest, APollingWriterLandsSavesByItselfAndWakesAfterAQuietStretch) {

@@ -45,9 +45,9 @@ void buildControlChoice(engine::Scene& scene, Scene_Game& game) {
 
     engine::GameObject& card =
         makePanel(screen, "ControlChoice_Card", {0.5f, 0.5f}, {0, -20}, kCardSize, kCard, 40);
-    choice.Title_Txt = &makeLabel(card, "ControlChoice_Title", {0.5f, 0.0f}, {0, 40}, {1500, 90},
-                                  byLanguage("運転の操作を選んでください", "Choose your driving controls"), 56,
-                                  Palette::White);
+    // Every text of the screen is filled when it opens (FillTexts), in the language of that moment.
+    choice.Title_Txt =
+        &makeLabel(card, "ControlChoice_Title", {0.5f, 0.0f}, {0, 40}, {1500, 90}, "", 56, Palette::White);
     choice.Title_Txt->bold = true;
 
     const std::span<const DriveModeInfo> modes = DriveModes();
@@ -59,8 +59,8 @@ void buildControlChoice(engine::Scene& scene, Scene_Game& game) {
         const int m = mode.stored();
         if (m < 0 || m >= static_cast<int>(modes.size())) continue;
         ButtonParts tile = makeButton(card, "Btn_ControlChoice_" + std::to_string(m), {0.0f, 0.0f},
-                                      {left + (kTileSize.x + kTileGap) * static_cast<float>(m), kTileTop}, kTileSize,
-                                      byLanguage(mode.labelJa, mode.labelEn), Palette::White,
+                                      {left + (kTileSize.x + kTileGap) * static_cast<float>(m), kTileTop}, kTileSize, "",
+                                      Palette::White,
                                       [c, m] { c->Choose(m); });
         auto* background = tile.object->getComponent<engine::UiImage>();
         background->cornerRadius = 28;
@@ -70,7 +70,8 @@ void buildControlChoice(engine::Scene& scene, Scene_Game& game) {
         engine::UiRect* labelRect = tile.label->gameObject().getComponent<engine::UiRect>();
         labelRect->anchored({0.5f, 1.0f}, {0, -30}, {kTileSize.x - 20.0f, 150});
         tile.label->color = Palette::Ink;
-        tile.label->fontSize = 32;
+        // Sized for the longest name of the table ("Steering Wheel Mode") on one line.
+        tile.label->fontSize = 26;
         choice.Tiles[static_cast<std::size_t>(m)] = {tile.button, background, tile.label};
     }
 

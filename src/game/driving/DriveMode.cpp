@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::array<DriveModeInfo, 5> kDriveModes{{
     {DriveMode::Stick, "スティック", "Stick", true, false, false, false, false},
-    {DriveMode::Wheel, "ハンドル", "Wheel", false, true, false, false, false},
+    {DriveMode::Wheel, "ハンドル モード", "Steering Wheel Mode", false, true, false, false, false},
     {DriveMode::Buttons, "ボタン", "Buttons", false, false, true, false, false},
     {DriveMode::DriveStick, "ジョイスティック", "Drive stick", false, false, false, true, false},
     {DriveMode::Plain, "大きいボタン", "Big buttons", false, false, false, false, true},

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/physics/physics_system.h"
 
 namespace kit {
@@ -23,6 +24,7 @@ glm::quat lookRotation(glm::vec3 forward) {
 } // namespace
 
 void FollowCamera::setTarget(engine::GameObject* target) {
+    hideTarget(false);
     m_target = target ? target->ref() : engine::Ref<engine::GameObject>();
     if (target) m_yawDeg = target->transform().yawDeg();
     m_currentDistanceM = -1.0f;
@@ -38,6 +40,31 @@ void FollowCamera::start() {
 
 void FollowCamera::lateUpdate() {
     place(engine().time().deltaTime(), m_currentDistanceM < 0.0f);
+}
+
+void FollowCamera::onDisable() {
+    hideTarget(false);
+}
+
+void FollowCamera::hideTarget(bool hide) {
+    if (!hide) {
+        for (const auto& ref : m_hidden)
+            if (engine::MeshRenderer* r = ref.get()) r->setEnabled(true);
+        m_hidden.clear();
+        return;
+    }
+    engine::GameObject* target = m_target.get();
+    if (!m_hidden.empty() || !target) return;
+    std::vector<engine::GameObject*> open{target};
+    while (!open.empty()) {
+        engine::GameObject* go = open.back();
+        open.pop_back();
+        if (auto* r = go->getComponent<engine::MeshRenderer>(); r && r->enabled()) {
+            r->setEnabled(false);
+            m_hidden.push_back(r->refAs<engine::MeshRenderer>());
+        }
+        for (engine::Transform* child : go->transform().children()) open.push_back(&child->gameObject());
+    }
 }
 
 void FollowCamera::place(float dtS, bool immediate) {
@@ -84,6 +111,7 @@ void FollowCamera::place(float dtS, bool immediate) {
     engine::Transform& t = transform();
     t.setPosition(pivot + back * m_currentDistanceM);
     t.setRotation(lookRotation(-back));
+    hideTarget(m_currentDistanceM < hideTargetWithinM);
 }
 
 } // namespace kit

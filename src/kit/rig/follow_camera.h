@@ -3,6 +3,7 @@
 // in when a wall comes between them. Switched off (setEnabled(false)) while driving, when
 // another camera takes over.
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -12,6 +13,7 @@
 
 namespace engine {
 class GameObject;
+class MeshRenderer;
 }
 
 namespace kit {
@@ -28,6 +30,9 @@ public:
     // leaves the view's heading alone, so "sideways" stays sideways.
     float yawFollowRate = 3.0f;
     float positionRate = 12.0f;
+    // Pulled in closer than this to the pivot, the lens would sit inside the target's own
+    // model: its renderers are switched off until the camera backs out again (0 = never).
+    float hideTargetWithinM = 0.0f;
     // Layers that block the view (the target's own bodies are always skipped).
     std::uint32_t obstacleMask = engine::kAllLayers;
 
@@ -39,16 +44,22 @@ public:
     // Jumps to the resting spot at once (after teleports, scene starts).
     void snap();
 
+    bool hidesTarget() const { return !m_hidden.empty(); }
+
     void start() override;
     void lateUpdate() override;
+    void onDisable() override;
 
 private:
     void place(float dtS, bool immediate);
+    void hideTarget(bool hide);
 
     engine::Ref<engine::GameObject> m_target;
     float m_yawDeg = 0.0f;
     float m_currentDistanceM = -1.0f;
     glm::vec3 m_lastTargetWS{0.0f};
+    // Only the renderers this camera switched off, so it never shows what others hid.
+    std::vector<engine::Ref<engine::MeshRenderer>> m_hidden;
 };
 
 } // namespace kit

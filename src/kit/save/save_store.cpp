@@ -21,11 +21,22 @@ using nlohmann::json;
 
 namespace kit {
 
+struct PendingValue {
+    std::string key;
+    SavedValue value;
+};
+
 struct SaveStore::FileState {
     SaveFileStatus status = SaveFileStatus::Missing;
-    // Shared with the writer while it encodes a snapshot; a save during that write changes a
-    // copy (see editableDoc), so the writer's snapshot stays as it was taken.
+    // The document as last folded by the writer. Shared with the writer while it folds and
+    // encodes a snapshot, so it is only ever replaced, never changed, while the writer may
+    // read it (held files, which the writer never touches, are changed in place).
     std::shared_ptr<json> doc = std::make_shared<json>(json::object());
+    // Saves not yet in doc, oldest first: what a save in a frame costs is this push. The
+    // writer swaps them into `folding` under the lock and reads them from there without it;
+    // a read looks in pending, then folding, then doc, so it always finds the latest save.
+    std::vector<PendingValue> pending;
+    std::vector<PendingValue> folding;
     // What the next write of this file uses (the settings of the latest save).
     bool encrypt = true;
     std::string password;
@@ -216,6 +227,32 @@ struct ValueCodec<TransformRecord> {
         return t;
     }
 };
+
+json entryOf(const SavedValue& value) {
+    return std::visit(
+        [](const auto& v) {
+            using Codec = ValueCodec<std::decay_t<decltype(v)>>;
+            return json{{"type", Codec::kType}, {"value", Codec::toJson(v)}};
+        },
+        value);
+}
+
+void foldInto(json& doc, const std::vector<PendingValue>& values) {
+    for (const PendingValue& p : values) doc[p.key] = entryOf(p.value);
+}
+
+// The latest of the values saved under key, newest last in the list.
+template <typename Values> // const or not
+auto* latestIn(Values& values, std::string_view key) {
+    for (auto it = values.rbegin(); it != values.rend(); ++it)
+        if (it->key == key) return &*it;
+    return decltype(&*values.rbegin()){nullptr};
+}
+
+// Beyond this many unfolded saves of one file (a writer held back by retries while a tool saves
+// in a loop), a save of a key already pending replaces that value, so the list stays bounded by
+// the file's keys.
+constexpr std::size_t kPendingBeforeReplacing = 256;
 
 // ---- files ------------------------------------------------------------------------------------
 
@@ -426,7 +463,7 @@ void SaveStore::reportDamage(const std::string& relPath, FileState& state, const
 bool SaveStore::keyExists(std::string_view key, const SaveSettings& settings) {
     std::lock_guard lock(m_mutex);
     FileState* state = fileFor(settings.path, settings, nullptr);
-    return state && state->doc->contains(key);
+    return state && (latestIn(state->pending, key) || latestIn(state->folding, key) || state->doc->contains(key));
 }
 
 std::optional<json> SaveStore::fetchValue(std::string_view key, const char* typeName, const SaveSettings& settings,
@@ -434,21 +471,30 @@ std::optional<json> SaveStore::fetchValue(std::string_view key, const char* type
     std::lock_guard lock(m_mutex);
     FileState* state = fileFor(settings.path, settings, file);
     if (!state) return std::nullopt;
-    auto it = state->doc->find(key);
-    if (it == state->doc->end()) {
+    // A value not folded yet reads as it will once it is in the document.
+    std::optional<json> unfolded;
+    const PendingValue* latest = latestIn(state->pending, key);
+    if (!latest) latest = latestIn(state->folding, key);
+    if (latest) unfolded = entryOf(latest->value);
+    const json* entry = nullptr;
+    if (unfolded) {
+        entry = &*unfolded;
+    } else if (auto it = state->doc->find(key); it != state->doc->end()) {
+        entry = &*it;
+    } else {
         engine::Log::error("SaveStore: key " + quoted(key) + " not found in " + *file);
         return std::nullopt;
     }
-    const std::string& stored = (*it)["type"].get_ref<const std::string&>();
+    const std::string& stored = (*entry)["type"].get_ref<const std::string&>();
     if (stored != typeName) {
         engine::Log::error("SaveStore: key " + quoted(key) + " in " + *file + " holds " + stored + ", not " +
                            typeName);
         return std::nullopt;
     }
-    return (*it)["value"];
+    return (*entry)["value"];
 }
 
-bool SaveStore::storeValue(std::string_view key, json entry, const SaveSettings& settings) {
+bool SaveStore::storeValue(std::string_view key, SavedValue value, const SaveSettings& settings) {
     if (m_options.inspectOnly) {
         engine::Log::error("SaveStore: refused to save " + quoted(key) + " (inspect mode)");
         return false;
@@ -462,10 +508,16 @@ bool SaveStore::storeValue(std::string_view key, json entry, const SaveSettings&
         std::lock_guard lock(m_mutex);
         FileState* state = fileFor(settings.path, settings, nullptr);
         if (!state) return false;
-        // The writer may still hold the last snapshot of this file: then the save goes into a
-        // copy (the writer only ever reads what it took).
-        if (state->doc.use_count() > 1) state->doc = std::make_shared<json>(*state->doc);
-        (*state->doc)[std::string(key)] = std::move(entry);
+        if (state->held) {
+            // Never written, so never folded by the writer: the value goes into the document here.
+            if (state->doc.use_count() > 1) state->doc = std::make_shared<json>(*state->doc);
+            (*state->doc)[std::string(key)] = entryOf(value);
+        } else if (PendingValue* same =
+                       state->pending.size() >= kPendingBeforeReplacing ? latestIn(state->pending, key) : nullptr) {
+            same->value = std::move(value);
+        } else {
+            state->pending.push_back(PendingValue{std::string(key), std::move(value)});
+        }
         if (state->status == SaveFileStatus::Missing) state->status = SaveFileStatus::Ok;
         state->encrypt = settings.encrypt;
         state->password = settings.password;
@@ -494,8 +546,7 @@ std::optional<T> SaveStore::load(std::string_view key, const SaveSettings& setti
 
 template <SaveValue T>
 bool SaveStore::save(std::string_view key, const T& value, const SaveSettings& settings) {
-    using Codec = ValueCodec<T>;
-    return storeValue(key, json{{"type", Codec::kType}, {"value", Codec::toJson(value)}}, settings);
+    return storeValue(key, SavedValue(std::in_place_type<T>, value), settings);
 }
 
 template <SaveValue T>
@@ -619,6 +670,8 @@ void SaveStore::writerLoop() {
         state.attemptedFlush = m_flushRequest;
         // Snapshot of the latest state; saves made while we write mark the file dirty again.
         std::shared_ptr<const json> doc = state.doc;
+        state.pending.swap(state.folding); // folding was empty: emptied after the last fold
+        const bool fold = !state.folding.empty();
         const bool encrypt = state.encrypt;
         const std::string password = state.password;
         std::optional<SaveFileKey> key;
@@ -628,13 +681,25 @@ void SaveStore::writerLoop() {
         bool derived = false;
         std::string error;
         std::optional<std::vector<unsigned char>> bytes;
+        std::shared_ptr<json> folded;
+        if (fold) {
+            // Reads on the main thread see the same values in folding until the new document
+            // replaces the old one below.
+            folded = std::make_shared<json>(*doc);
+            foldInto(*folded, state.folding);
+        }
         // Invalid UTF-8 in a string must not take the writer down.
-        const std::string body = doc->dump(-1, ' ', false, json::error_handler_t::replace);
+        const std::string body = (fold ? *folded : *doc).dump(-1, ' ', false, json::error_handler_t::replace);
         {
-            // Let go under the lock, so a save that then finds the document unshared changes it
-            // in place only after this thread has stopped reading it.
+            // Let go under the lock, so a save to a held file that then finds the document
+            // unshared changes it in place only after this thread has stopped reading it.
             std::lock_guard release(m_mutex);
             doc.reset();
+            if (fold) {
+                // Kept whether or not the write lands: a retry writes this (and any later saves).
+                state.doc = std::move(folded);
+                state.folding.clear();
+            }
         }
         if (encrypt) {
             if (!key) {
@@ -708,7 +773,10 @@ std::optional<json> SaveStore::document(const SaveSettings& settings) {
     std::lock_guard lock(m_mutex);
     FileState* state = fileFor(settings.path, settings, nullptr);
     if (!state || state->status != SaveFileStatus::Ok) return std::nullopt;
-    return *state->doc;
+    json doc = *state->doc;
+    foldInto(doc, state->folding);
+    foldInto(doc, state->pending);
+    return doc;
 }
 
 } // namespace kit

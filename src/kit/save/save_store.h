@@ -1,9 +1,10 @@
 #pragma once
 // Typed values under string keys, one key space per file, files under one data folder.
 // Reads are served from an in-memory copy (each file is read at most once per run); writes
-// update that copy at once and reach disk behind the caller, atomically, on a writer thread.
-// The writer takes a shared snapshot of a file's document under the lock and encodes and
-// writes it without the lock, so a caller never waits behind a copy or a disk.
+// are seen by reads at once and reach disk behind the caller, atomically, on a writer thread.
+// A save only records its typed value in the file's pending list; the writer turns those into
+// the file's document and encodes and writes it without the lock, so a caller never waits
+// behind JSON work, a copy or a disk.
 #include "kit/build_settings.h"
 #include "kit/save/save_types.h"
 
@@ -20,6 +21,7 @@
 #include <string_view>
 #include <thread>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace kit {
@@ -62,6 +64,10 @@ struct SaveStoreOptions {
 };
 
 enum class SaveFileStatus { Ok, Missing, Damaged, Unreadable, Refused };
+
+// Any value a save can hold, as the save handed it over.
+using SavedValue = std::variant<std::int32_t, bool, float, std::string, std::optional<std::string>, DateTime,
+                                glm::vec3, StringGrid, TransformRecord>;
 
 class SaveStore {
 public:
@@ -135,7 +141,7 @@ private:
     FileState* fileFor(std::string_view path, const SaveSettings& settings, std::string* normalized);
     void loadFile(const std::string& relPath, FileState& state, const SaveSettings& settings);
     void reportDamage(const std::string& relPath, FileState& state, const std::string& reason);
-    bool storeValue(std::string_view key, nlohmann::json entry, const SaveSettings& settings);
+    bool storeValue(std::string_view key, SavedValue value, const SaveSettings& settings);
     std::optional<nlohmann::json> fetchValue(std::string_view key, const char* typeName,
                                              const SaveSettings& settings, std::string* file);
     void writerLoop();
