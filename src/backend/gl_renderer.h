@@ -50,6 +50,9 @@ class GlRenderer : public engine::Renderer {
                 const engine::MeshRegistry& meshes, const engine::TextureRegistry& textures) override;
     bool saveScreenshot(const std::string& path) override;
     engine::RenderStats lastStats() const override { return m_stats; }
+    bool uploadMesh(const engine::MeshRegistry& meshes, engine::MeshId id) override {
+        return m_scene->upload(meshes, id);
+    }
 
     // The game's image-quality levels: 3 and up anti-aliasing and shadows ("high"), 2 shadows,
     // 1 neither, 0 neither and the 3D part at a lower resolution. Cheap to call every frame;

@@ -359,6 +359,19 @@ void GlScenePass::dropReleasedMeshes(const engine::MeshRegistry& meshes) {
     m_seenReleases = meshes.releaseCount();
 }
 
+void GlScenePass::useRegistry(const engine::MeshRegistry& meshes) {
+    if (m_registry == meshes.identity()) return;
+    releaseMeshes();
+    m_registry = meshes.identity();
+    m_seenReleases = meshes.releaseCount();
+}
+
+bool GlScenePass::upload(const engine::MeshRegistry& meshes, engine::MeshId id) {
+    useRegistry(meshes);
+    mesh(id, meshes);
+    return m_meshes.count(id) > 0;
+}
+
 const GlScenePass::GpuMesh* GlScenePass::mesh(engine::MeshId id, const engine::MeshRegistry& meshes) {
     const engine::MeshData* data = meshes.get(id);
     if (auto it = m_meshes.find(id); it != m_meshes.end()) {
@@ -370,6 +383,8 @@ const GlScenePass::GpuMesh* GlScenePass::mesh(engine::MeshId id, const engine::M
     }
     GpuMesh& g = m_meshes[id]; // an empty entry also remembers meshes that cannot be drawn
     g.source = data;
+    if (data && meshes.cpuCopyReleased(id))
+        engine::Log::error("Mesh " + std::to_string(id) + " left memory after another renderer took it: not drawn");
     if (!data || data->positions.empty() || data->indices.empty()) return nullptr;
 
     std::vector<Vertex> verts(data->positions.size());
@@ -731,11 +746,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     auto mark = [timer](GlPassTimer::Pass pass) {
         if (timer) timer->mark(pass);
     };
-    if (m_registry != &meshes) {
-        releaseMeshes();
-        m_registry = &meshes;
-        m_seenReleases = meshes.releaseCount();
-    }
+    useRegistry(meshes);
     if (m_seenReleases != meshes.releaseCount()) dropReleasedMeshes(meshes);
     const glm::mat4 viewProj = frame.camera.projection * frame.camera.view;
     const bool shadows =

@@ -36,6 +36,9 @@ class GlScenePass {
     void draw(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes, glm::ivec2 sizePx,
               GLuint targetFbo, engine::RenderStats& stats, GlPassTimer* timer = nullptr);
 
+    // Uploads the mesh before a frame needs it; true when the pass holds what it draws of it
+    // from now on, so the registry's vertices are no longer needed.
+    bool upload(const engine::MeshRegistry& meshes, engine::MeshId id);
     // Meshes with GPU buffers (or remembered as undrawable) now.
     std::size_t meshesHeld() const { return m_meshes.size(); }
 
@@ -99,6 +102,8 @@ class GlScenePass {
     void drawCasters(const std::vector<Batch>& batches, engine::RenderStats& stats);
     void drawSky(const engine::RenderFrame& frame, const glm::mat4& viewProj);
     void releaseMeshes();
+    // Forgets every mesh when ids come from another registry (they are unique only within one).
+    void useRegistry(const engine::MeshRegistry& meshes);
     // Frees the buffers of meshes the registry no longer holds.
     void dropReleasedMeshes(const engine::MeshRegistry& meshes);
 
@@ -128,7 +133,7 @@ class GlScenePass {
     glm::mat4 m_lightViewProj{1.0f}, m_stillViewProj{1.0f};
     glm::ivec2 m_stillOffsetPx{0}; // the shadow map's corner in the kept map
 
-    const engine::MeshRegistry* m_registry = nullptr; // ids are only unique within one registry
+    std::uint64_t m_registry = 0; // the registry's identity: ids are only unique within one
     std::unordered_map<engine::MeshId, GpuMesh> m_meshes;
     std::uint64_t m_seenReleases = 0; // the registry's release count the buffers match
     std::vector<glm::mat4> m_instances;

@@ -132,7 +132,7 @@ Checker* wireGateCourse(engine::Scene& scene, Scene_Game& game, const std::strin
 
 void buildLessonCheckers(engine::Scene& scene, Scene_Game& game) {
     const engine::MeshId fireball =
-        scene.addMesh(engine::MeshBuilder::sphere(1.0f, 14, 10), "WFXMR_ExplosiveSmoke Big");
+        scene.addMesh(engine::MeshBuilder::sphere(1.0f, 14, 10), "WFXMR_ExplosiveSmoke Big", engine::CpuCopy::UntilUploaded);
     wireRoadCourse<Controller_Lesson_Crank_Starter, Controller_Lesson_Crank_Checker, Controller_Lesson_Crank_Gates,
                    Controller_Lesson_Crank_Road>(scene, game, "Crank", fireball);
     wireRoadCourse<Controller_Lesson_Curves_Starter, Controller_Lesson_Curves_Checker,

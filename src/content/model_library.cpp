@@ -49,7 +49,7 @@ ModelLibrary& ModelLibrary::of(engine::Engine& engine) {
 
 engine::MeshId ModelLibrary::cached(const std::string& key, const std::function<engine::MeshData()>& build) {
     if (auto it = m_ids.find(key); it != m_ids.end()) return it->second;
-    const engine::MeshId id = engine().meshes().add(build(), key);
+    const engine::MeshId id = engine().meshes().add(build(), key, engine::CpuCopy::UntilUploaded);
     m_ids[key] = id;
     return id;
 }

@@ -8,6 +8,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/ui_text.h"
 #include "game/audio_ads/Controller_AdMob.h"
 #include "game/audio_ads/Manager_Sounds.h"
@@ -318,6 +321,45 @@ TEST_F(GameSceneTest, SceneChangesLeaveTheMeshesOfTheSceneThatWentAndPileNothing
     EXPECT_EQ(engine().meshes().get(someSchoolMesh), nullptr) << "a mesh of an unloaded school is still held";
     EXPECT_LT(first.at("Scene_Start"), first.at("Scene_Game"));
     for (int i = 0; i < 2; ++i) EXPECT_EQ(round(), first) << "round " << i;
+}
+
+// A renderer that takes every mesh it is offered, as the GL one does.
+class TakingRenderer : public engine::Renderer {
+  public:
+    glm::ivec2 drawableSize() const override { return {1280, 720}; }
+    void render(const engine::RenderFrame&, const engine::UiDrawList&, const engine::MeshRegistry&,
+                const engine::TextureRegistry&) override {}
+    bool saveScreenshot(const std::string&) override { return false; }
+    engine::RenderStats lastStats() const override { return {}; }
+    bool uploadMesh(const engine::MeshRegistry&, engine::MeshId) override { return true; }
+};
+
+// With a renderer attached, the school's drawn meshes leave memory as the scene is built,
+// while every mesh a collider reads keeps its triangles and every collider gets its shape.
+TEST_F(GameSceneTest, TheSchoolsDrawnMeshesGoToTheRendererAndCollisionMeshesStay) {
+    boot();
+    TakingRenderer renderer;
+    engine().setRenderer(&renderer);
+    engine::ScopedLogCapture log;
+    enterGameScene(2);
+    int drawn = 0, collision = 0;
+    for (const auto& object : engine().activeScene()->objects()) {
+        for (const engine::MeshRenderer* r : object->getComponents<engine::MeshRenderer>()) {
+            ++drawn;
+            EXPECT_TRUE(engine().meshes().cpuCopyReleased(r->mesh)) << object->name() << " keeps its vertices";
+        }
+        for (const engine::Collider* c : object->getComponents<engine::Collider>()) {
+            if (c->shape != engine::ColliderShape::Mesh) continue;
+            ++collision;
+            const engine::MeshData* m = engine().meshes().get(c->mesh);
+            ASSERT_NE(m, nullptr) << object->name();
+            EXPECT_FALSE(m->indices.empty()) << object->name() << ": a collider's mesh lost its triangles";
+        }
+    }
+    EXPECT_GT(drawn, 100);
+    EXPECT_GT(collision, 0);
+    EXPECT_TRUE(log.sink.errors().empty()) << log.sink.errors().front();
+    engine().setRenderer(nullptr);
 }
 
 } // namespace

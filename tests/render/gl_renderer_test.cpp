@@ -189,6 +189,32 @@ TEST_P(GlRendererTest, MeshesReleasedFromTheRegistryLeaveTheGpu) {
     EXPECT_EQ(renderer->lastStats().triangles, 12) << "the mesh that stayed still draws";
 }
 
+// The renderer takes drawn-only meshes as they are registered; they still draw, whole and
+// cell by cell, after their vertices left the registry.
+TEST_P(GlRendererTest, MeshesTakenAheadDrawWithoutTheirVertices) {
+    meshes.setUploader([this](const engine::MeshRegistry& m, engine::MeshId id) { return renderer->uploadMesh(m, id); });
+    const engine::MeshId ground =
+        meshes.add(MeshBuilder::grid(400, 400, 40, 40), "ground", engine::CpuCopy::UntilUploaded);
+    const engine::MeshId box = meshes.add(MeshBuilder::box({2, 2, 2}), "box", engine::CpuCopy::UntilUploaded);
+    EXPECT_TRUE(meshes.cpuCopyReleased(ground));
+    EXPECT_TRUE(meshes.cpuCopyReleased(box));
+    EXPECT_EQ(renderer->meshesHeld(), 2u);
+
+    engine::RenderFrame f = cameraFrame({-6, 4, -8}, {0, 1, 0});
+    f.light.castShadows = false;
+    f.items.push_back({ground, {{0.45f, 0.6f, 0.4f, 1}}, glm::mat4(1.0f), 0});
+    f.items.push_back({box, {{0.9f, 0.2f, 0.2f, 1}}, glm::translate(glm::mat4(1.0f), {0, 1, 0}), 0});
+    engine::UiDrawList noUi;
+    renderer->render(f, noUi, meshes, textures);
+    EXPECT_GT(renderer->lastStats().triangles, 12) << "the ground's cells in view are drawn";
+    const backend::RgbaImage img = renderer->readLastFrame();
+    const glm::vec3 onBox = meanPixel(img, project(f, {0, 1, 0}));
+    EXPECT_GT(onBox.r, onBox.g + 0.2f) << "the box is missing";
+    const glm::vec3 onGround = meanPixel(img, project(f, {-3, 0, 6}));
+    EXPECT_GT(onGround.g, onGround.b) << "the ground is missing";
+    meshes.setUploader({});
+}
+
 // Also when the caster is part of one big mesh (a site merged into one), which the renderer
 // culls cell by cell: the cells out of view are not drawn, the pole's still throws its shadow.
 TEST_P(GlRendererTest, CastersOutsideTheViewStillShadowIt) {

@@ -300,4 +300,51 @@ TEST(MeshRegistryTest, ReleasedIdsFindNothingEvenWhenTheirSlotIsReusedAndMeshesN
     EXPECT_EQ(reg.size(), 1002u);
 }
 
+// Meshes that are only drawn go to the uploader (the renderer) as they are added, and once it
+// holds them only their bounds stay; meshes something reads back keep their vertices.
+TEST(MeshRegistryTest, DrawnOnlyMeshesLeaveMemoryOnceTheUploaderHoldsThem) {
+    engine::MeshRegistry reg;
+    const engine::MeshId early = reg.add(MeshBuilder::box({2, 2, 2}), "early", engine::CpuCopy::UntilUploaded);
+    const engine::MeshId kept = reg.add(MeshBuilder::box({1, 1, 1}), "collision");
+    EXPECT_FALSE(reg.cpuCopyReleased(early)) << "no uploader yet: nothing may go";
+
+    std::vector<engine::MeshId> offered;
+    bool holds = true;
+    reg.setUploader([&](const engine::MeshRegistry& r, engine::MeshId id) {
+        EXPECT_EQ(&r, &reg);
+        EXPECT_FALSE(r.get(id)->positions.empty()) << "offered before its vertices are there";
+        offered.push_back(id);
+        return holds;
+    });
+    ASSERT_EQ(offered, std::vector<engine::MeshId>{early}) << "meshes held already go when the uploader comes";
+    const engine::MeshId drawn = reg.add(MeshBuilder::box({4, 4, 4}), "drawn", engine::CpuCopy::UntilUploaded);
+    holds = false;
+    const engine::MeshId refused = reg.add(MeshBuilder::box({1, 1, 1}), "refused", engine::CpuCopy::UntilUploaded);
+    EXPECT_EQ(offered, (std::vector<engine::MeshId>{early, drawn, refused}));
+
+    for (engine::MeshId id : {early, drawn}) {
+        const MeshData* m = reg.get(id);
+        ASSERT_NE(m, nullptr) << "the mesh itself stays: the renderer keys its copy on it";
+        EXPECT_TRUE(reg.cpuCopyReleased(id));
+        EXPECT_EQ(m->positions.capacity() + m->normals.capacity() + m->colors.capacity() + m->indices.capacity(), 0u);
+    }
+    EXPECT_NEAR(reg.get(drawn)->boundsMax.x, 2.0f, 1e-5f) << "bounds stay for culling";
+    EXPECT_NEAR(reg.get(drawn)->boundingRadius(), std::sqrt(12.0f), 1e-4f);
+    for (engine::MeshId id : {kept, refused}) {
+        EXPECT_FALSE(reg.cpuCopyReleased(id));
+        EXPECT_EQ(reg.get(id)->indices.size(), 36u);
+    }
+
+    // Without an uploader (the renderer went) every new mesh keeps its copy.
+    reg.setUploader({});
+    const engine::MeshId later = reg.add(MeshBuilder::box({1, 1, 1}), "later", engine::CpuCopy::UntilUploaded);
+    EXPECT_FALSE(reg.cpuCopyReleased(later));
+    EXPECT_EQ(offered.size(), 3u);
+    // A released id that comes back in its slot starts with its own copy.
+    reg.release(drawn);
+    const engine::MeshId reused = reg.add(MeshBuilder::box({1, 1, 1}), "reused");
+    EXPECT_FALSE(reg.cpuCopyReleased(reused));
+    EXPECT_FALSE(reg.cpuCopyReleased(drawn));
+}
+
 } // namespace

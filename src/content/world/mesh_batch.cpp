@@ -66,7 +66,7 @@ engine::GameObject& MeshBatch::build(engine::Scene& scene, const std::string& na
         items.reserve(m_pieces.size());
         for (const Piece& p : m_pieces)
             items.push_back({p.mesh.get(), toLocal * p.transformWS, p.color});
-        const engine::MeshId id = scene.addMesh(engine::MeshBuilder::merge(items), name);
+        const engine::MeshId id = scene.addMesh(engine::MeshBuilder::merge(items), name, engine::CpuCopy::UntilUploaded);
         go.addComponent<engine::MeshRenderer>(id, engine::Material{});
     }
     if (!worldHasPhysics(scene)) return go;

@@ -243,7 +243,7 @@ void buildCourseStart(engine::Scene& scene, engine::GameObject& parent, const Co
     entrance.transform().setPosition(padCentre + fwd * (padHalfLen + 0.5f));
     entrance.transform().setYawDeg(c.startYawDeg);
     entrance.addComponent<engine::MeshRenderer>(
-        scene.addMesh(engine::MeshBuilder::merge(items), key + "_entrance"),
+        scene.addMesh(engine::MeshBuilder::merge(items), key + "_entrance", engine::CpuCopy::UntilUploaded),
         engine::Material{colour});
 
     engine::GameObject& start = scene.createObject(key + "_StartPoint", &area);

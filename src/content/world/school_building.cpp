@@ -305,7 +305,7 @@ engine::MeshId offsetBox(engine::Scene& scene, const std::string& key, glm::vec3
     for (glm::vec3& p : m.positions)
         p += offset;
     m.computeBounds();
-    return scene.addMesh(std::move(m), key);
+    return scene.addMesh(std::move(m), key, engine::CpuCopy::UntilUploaded);
 }
 
 void buildDoors(engine::Scene& scene, engine::GameObject& root) {

@@ -172,7 +172,7 @@ void buildBoards(engine::Scene& scene, engine::GameObject& root) {
         board.transform().setPosition(p->positionWS);
         board.transform().setYawDeg(p->yawDeg);
         board.addComponent<engine::MeshRenderer>(
-            scene.addMesh(engine::MeshBuilder::merge(items), name), engine::Material{});
+            scene.addMesh(engine::MeshBuilder::merge(items), name, engine::CpuCopy::UntilUploaded), engine::Material{});
         if (worldHasPhysics(scene))
             board.addComponent<engine::Collider>().setBox({2.4f, 2.2f, 0.2f}, {0, 1.1f, 0});
         // The touch volume stands in front of the face.
@@ -195,7 +195,7 @@ void buildPlants(engine::Scene& scene, engine::GameObject& root) {
         {&bush, glm::scale(at({0.2f, 1.45f, 0.1f}), {0.6f, 0.6f, 0.6f}), pal::kLeavesLight},
     };
     const engine::MeshId mesh =
-        scene.addMesh(engine::MeshBuilder::merge(items), "school_plant");
+        scene.addMesh(engine::MeshBuilder::merge(items), "school_plant", engine::CpuCopy::UntilUploaded);
     engine::GameObject& group = scene.createObject("SchoolPlants", &root);
     for (const Place& p : worldPlan().places) {
         if (p.name.substr(0, 12) != "SchoolPlant_") continue;
@@ -236,7 +236,7 @@ void buildWindGenerator(engine::Scene& scene, engine::GameObject& root) {
     rotor.transform().setPosition(base + glm::vec3(0, hubY, -1.9f));
     rotor.transform().setLocalEulerDeg({90.0f, 0.0f, 0.0f});
     rotor.addComponent<engine::MeshRenderer>(
-        scene.addMesh(engine::MeshBuilder::merge(items), "wind_turbine_rotor"), engine::Material{});
+        scene.addMesh(engine::MeshBuilder::merge(items), "wind_turbine_rotor", engine::CpuCopy::UntilUploaded), engine::Material{});
 }
 
 // The reception's signs: one over the desk, one over entrance A pointing left to it, in both

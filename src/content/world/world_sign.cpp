@@ -203,7 +203,7 @@ engine::GameObject& makeSign(engine::Scene& scene, engine::GameObject* parent, c
     go.setLayer(layers::kProps);
     go.transform().setPosition(baseWS);
     go.transform().setYawDeg(yawDeg);
-    const engine::MeshId id = scene.addMesh(engine::MeshBuilder::merge(items), name);
+    const engine::MeshId id = scene.addMesh(engine::MeshBuilder::merge(items), name, engine::CpuCopy::UntilUploaded);
     go.addComponent<engine::MeshRenderer>(id, engine::Material{glm::vec4(1.0f), 0.2f, false});
     auto& sign = go.addComponent<WorldSign>();
     sign.textJa = std::string(textJa);

@@ -429,6 +429,16 @@ const Engine::DrawIndex& Engine::drawIndex() const {
 
 void Engine::buildUiDrawList(UiDrawList& out) const { m_ui->buildDrawList(out); }
 
+void Engine::setRenderer(Renderer* renderer) {
+    m_renderer = renderer;
+    if (!renderer) {
+        m_meshes.setUploader({});
+        return;
+    }
+    m_meshes.setUploader(
+        [renderer](const MeshRegistry& meshes, MeshId id) { return renderer->uploadMesh(meshes, id); });
+}
+
 void Engine::render() {
     if (!m_renderer) return;
     for (auto& s : m_systems) s->beforeRender(*this, m_fixedAccumulatorS / Time::kFixedDeltaS);

@@ -115,7 +115,8 @@ public:
         return it == m_services.end() ? nullptr : static_cast<T*>(it->second);
     }
 
-    void setRenderer(Renderer* renderer) { m_renderer = renderer; }
+    // Meshes that are only drawn go to the renderer as they are registered (see CpuCopy).
+    void setRenderer(Renderer* renderer);
     Renderer* renderer() const { return m_renderer; }
 
     // One frame of realDtS seconds (the app passes a fixed 1/60 s when headless).

@@ -14,8 +14,8 @@ Scene::~Scene() {
     for (MeshId id : m_ownMeshes) m_engine.meshes().release(id);
 }
 
-MeshId Scene::addMesh(MeshData data, std::string debugName) {
-    const MeshId id = m_engine.meshes().add(std::move(data), std::move(debugName));
+MeshId Scene::addMesh(MeshData data, std::string debugName, CpuCopy copy) {
+    const MeshId id = m_engine.meshes().add(std::move(data), std::move(debugName), copy);
     m_ownMeshes.push_back(id);
     return id;
 }

@@ -43,7 +43,7 @@ public:
     // Registers a mesh that belongs to this scene: it is released when the scene goes, so
     // loading the scene again does not pile up copies. (Meshes shared across scenes go to the
     // engine's registry directly and stay.)
-    MeshId addMesh(MeshData data, std::string debugName = {});
+    MeshId addMesh(MeshData data, std::string debugName = {}, CpuCopy copy = CpuCopy::Keep);
     const std::vector<MeshId>& ownMeshes() const { return m_ownMeshes; }
 
 private:

@@ -1,6 +1,7 @@
 #include "engine/render/mesh_data.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 namespace engine {
@@ -29,7 +30,12 @@ constexpr MeshId kSlotMask = (MeshId{1} << kSlotBits) - 1;
 constexpr std::uint32_t kGenerationMask = (std::uint32_t{1} << (32 - kSlotBits)) - 1;
 } // namespace
 
-MeshId MeshRegistry::add(MeshData data, std::string debugName) {
+std::uint64_t MeshRegistry::nextIdentity() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
+MeshId MeshRegistry::add(MeshData data, std::string debugName, CpuCopy copy) {
     if (data.boundsMin == data.boundsMax) data.computeBounds();
     std::uint32_t index;
     if (!m_free.empty()) {
@@ -43,7 +49,38 @@ MeshId MeshRegistry::add(MeshData data, std::string debugName) {
     Slot& slot = m_slots[index];
     slot.data = std::make_unique<MeshData>(std::move(data));
     slot.name = std::move(debugName);
-    return (slot.generation << kSlotBits) | (index + 1);
+    slot.copy = copy;
+    slot.cpuReleased = false;
+    offerToUploader(index);
+    return idOf(index);
+}
+
+MeshId MeshRegistry::idOf(std::uint32_t index) const {
+    return (m_slots[index].generation << kSlotBits) | (index + 1);
+}
+
+void MeshRegistry::offerToUploader(std::uint32_t index) {
+    Slot& slot = m_slots[index];
+    if (!m_uploader || !slot.data || slot.copy != CpuCopy::UntilUploaded || slot.cpuReleased) return;
+    if (!m_uploader(*this, idOf(index))) return;
+    // Swapped out, not assigned "{}": that keeps the storage.
+    MeshData& d = *slot.data;
+    std::vector<glm::vec3>().swap(d.positions);
+    std::vector<glm::vec3>().swap(d.normals);
+    std::vector<glm::vec4>().swap(d.colors);
+    std::vector<std::uint32_t>().swap(d.indices);
+    slot.cpuReleased = true;
+}
+
+void MeshRegistry::setUploader(MeshUploader uploader) {
+    m_uploader = std::move(uploader);
+    for (std::uint32_t i = 0; i < m_slots.size(); ++i)
+        offerToUploader(i);
+}
+
+bool MeshRegistry::cpuCopyReleased(MeshId id) const {
+    const Slot* slot = slotOf(id);
+    return slot && slot->cpuReleased;
 }
 
 const MeshRegistry::Slot* MeshRegistry::slotOf(MeshId id) const {

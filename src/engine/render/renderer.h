@@ -27,6 +27,13 @@ public:
     // PNG of the last rendered frame; false (and a logged error) when it fails.
     virtual bool saveScreenshot(const std::string& path) = 0;
     virtual RenderStats lastStats() const = 0;
+    // Takes the mesh now, ahead of the first frame that draws it; true when the renderer keeps
+    // a copy of its own from here on (the registry may then let go of the vertices).
+    virtual bool uploadMesh(const MeshRegistry& meshes, MeshId id) {
+        (void)meshes;
+        (void)id;
+        return false;
+    }
 };
 
 } // namespace engine
