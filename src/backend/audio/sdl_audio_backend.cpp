@@ -109,7 +109,7 @@ bool SdlAudioBackend::makeChunk(int channels, std::vector<std::int16_t>&& pcm, C
     }
     if (!entry.chunk) {
         engine::Log::error("Sound clip " + entry.name + " not loaded: " + Mix_GetError());
-        entry.samples = {};
+        std::vector<std::int16_t>().swap(entry.samples);
         return false;
     }
     return true;
@@ -126,7 +126,7 @@ bool SdlAudioBackend::loadSong(Clip& song) {
         if (playing) continue;
         Mix_FreeChunk(other.chunk);
         other.chunk = nullptr;
-        other.samples = {};
+        std::vector<std::int16_t>().swap(other.samples); // "= {}" would keep the storage
     }
     std::optional<ClipCache::Samples> stored = m_cache ? m_cache->loadSamples(song.name, song.cacheKey) : std::nullopt;
     if (!stored) {
