@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -58,20 +59,56 @@ TEST_F(ClipCacheTest, StaleOrDamagedEntriesAreMisses) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << b;
     };
 
-    EXPECT_FALSE(cache.load("tone", 43)) << "another recipe's key";
-    EXPECT_FALSE(cache.load("other", 42)) << "no entry";
+    // Read into memory or mapped, the same entries are misses.
+    auto misses = [&](const std::string& name, std::uint64_t key) {
+        return !cache.load(name, key) && !cache.loadSamples(name, key) && !cache.map(name, key);
+    };
+    EXPECT_TRUE(misses("tone", 43)) << "another recipe's key";
+    EXPECT_TRUE(misses("other", 42)) << "no entry";
     rewrite(bytes.substr(0, bytes.size() - 3));
-    EXPECT_FALSE(cache.load("tone", 42)) << "truncated";
+    EXPECT_TRUE(misses("tone", 42)) << "truncated";
     rewrite(bytes + "xx");
-    EXPECT_FALSE(cache.load("tone", 42)) << "trailing bytes";
+    EXPECT_TRUE(misses("tone", 42)) << "trailing bytes";
     rewrite("XCLP" + bytes.substr(4));
-    EXPECT_FALSE(cache.load("tone", 42)) << "wrong magic";
+    EXPECT_TRUE(misses("tone", 42)) << "wrong magic";
     std::string badChannels = bytes;
     badChannels[12] = 9;
     rewrite(badChannels);
-    EXPECT_FALSE(cache.load("tone", 42)) << "impossible channel count";
+    EXPECT_TRUE(misses("tone", 42)) << "impossible channel count";
+    rewrite(bytes.substr(0, 10));
+    EXPECT_TRUE(misses("tone", 42)) << "shorter than a header";
     rewrite(bytes);
     EXPECT_TRUE(cache.load("tone", 42)) << "the intact entry still reads";
+    EXPECT_TRUE(cache.map("tone", 42)) << "the intact entry still maps";
+}
+
+// A song plays from its mapped entry: the samples are the stored ones, pages handed back
+// read the same again, and rewriting or deleting the entry leaves a mapping in use intact.
+TEST_F(ClipCacheTest, AMappedEntryPlaysTheStoredSamplesAndSurvivesForgettingAndRewrites) {
+    const ClipCache cache(m_root);
+    PcmClip song("song", 2, 40000); // several pages
+    for (size_t i = 0; i < song.samples().size(); ++i)
+        song.samples()[i] = static_cast<float>(static_cast<int>(i % 2001) - 1000) / 1000.0f;
+    ASSERT_TRUE(cache.store(song, 7));
+    const std::vector<std::int16_t> stored = song.toInt16();
+    const auto mapped = cache.map("song", 7);
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(mapped->channels(), 2);
+    ASSERT_EQ(mapped->sampleBytes(), stored.size() * 2);
+    auto same = [&] { return std::equal(stored.begin(), stored.end(), mapped->samples()); };
+    EXPECT_TRUE(same());
+
+    mapped->forget(0, mapped->sampleBytes() / 2);
+    mapped->forget(mapped->sampleBytes() / 2, mapped->sampleBytes() + 4096); // past the end: clamped
+    EXPECT_TRUE(same()) << "forgotten pages come back from the file";
+
+    PcmClip other("song", 2, 40000); // silence, written as a new entry would be
+    ASSERT_TRUE(cache.store(other, 7));
+    mapped->forget(0, mapped->sampleBytes());
+    EXPECT_TRUE(same()) << "a rewritten entry is a new file; the mapped one stays";
+    fs::remove(m_root / "song.pcm");
+    mapped->forget(0, mapped->sampleBytes());
+    EXPECT_TRUE(same()) << "a deleted entry stays readable while mapped";
 }
 
 TEST_F(ClipCacheTest, KeysChangeWithTheRecipeText) {

@@ -2,6 +2,13 @@
 
 #include "backend/audio/synth.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -59,25 +66,70 @@ std::optional<PcmClip> ClipCache::load(const std::string& name, std::uint64_t ke
     return clip;
 }
 
-std::optional<ClipCache::Samples> ClipCache::loadSamples(const std::string& name, std::uint64_t key) const {
-    std::ifstream in(pathOf(name), std::ios::binary);
-    if (!in) return std::nullopt;
-    unsigned char header[kHeaderBytes];
-    if (!in.read(reinterpret_cast<char*>(header), kHeaderBytes)) return std::nullopt;
+std::optional<ClipCache::Shape> ClipCache::shapeOf(const unsigned char* header, std::uint64_t key,
+                                                   std::uintmax_t fileBytes) {
     if (std::memcmp(header, kMagic, 4) != 0 || getLE(header + 4, 8) != key) return std::nullopt;
     const auto channels = static_cast<int>(getLE(header + 12, 4));
     const auto frames = static_cast<size_t>(getLE(header + 16, 4));
     if (channels < 1 || channels > 2 || frames == 0 || frames > 600u * PcmClip::kSampleRateHz)
         return std::nullopt;
-    Samples out{channels, std::vector<std::int16_t>(frames * static_cast<size_t>(channels))};
+    // Shorter is a torn write; longer says less than it holds.
+    if (fileBytes != kHeaderBytes + frames * static_cast<size_t>(channels) * 2) return std::nullopt;
+    return Shape{channels, frames};
+}
+
+std::optional<ClipCache::Samples> ClipCache::loadSamples(const std::string& name, std::uint64_t key) const {
+    std::error_code ec;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(pathOf(name), ec);
+    std::ifstream in(pathOf(name), std::ios::binary);
+    if (ec || !in) return std::nullopt;
+    unsigned char header[kHeaderBytes];
+    if (!in.read(reinterpret_cast<char*>(header), kHeaderBytes)) return std::nullopt;
+    const std::optional<Shape> shape = shapeOf(header, key, fileBytes);
+    if (!shape) return std::nullopt;
+    Samples out{shape->channels, std::vector<std::int16_t>(shape->frames * static_cast<size_t>(shape->channels))};
     // Read in place, then put each little-endian pair in the host's order.
     auto* bytes = reinterpret_cast<unsigned char*>(out.pcm.data());
     if (!in.read(reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(out.pcm.size() * 2)))
         return std::nullopt;
-    if (in.peek() != std::ifstream::traits_type::eof()) return std::nullopt; // longer than it says
     for (size_t i = 0; i < out.pcm.size(); ++i)
         out.pcm[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8));
     return out;
+}
+
+ClipCache::Mapping::Mapping(void* base, std::size_t bytes, int channels, std::size_t samples)
+    : m_base(base), m_bytes(bytes), m_channels(channels),
+      m_samples(reinterpret_cast<const std::int16_t*>(static_cast<const unsigned char*>(base) + kHeaderBytes)),
+      m_sampleCount(samples) {}
+
+ClipCache::Mapping::~Mapping() { ::munmap(m_base, m_bytes); }
+
+void ClipCache::Mapping::forget(std::size_t fromByte, std::size_t toByte) const {
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(m_samples);
+    // Both ends lie behind what was played, so the page holding fromByte may go whole.
+    const std::uintptr_t from = (start + fromByte) / page * page;
+    const std::uintptr_t to = (start + std::min(toByte, sampleBytes())) / page * page;
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
+std::unique_ptr<ClipCache::Mapping> ClipCache::map(const std::string& name, std::uint64_t key) const {
+    if constexpr (std::endian::native != std::endian::little) return nullptr;
+    const int fd = ::open(pathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    void* base = MAP_FAILED;
+    if (::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(kHeaderBytes))
+        base = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd); // the mapping keeps the file
+    if (base == MAP_FAILED) return nullptr;
+    const auto bytes = static_cast<size_t>(st.st_size);
+    const std::optional<Shape> shape = shapeOf(static_cast<const unsigned char*>(base), key, bytes);
+    if (!shape) {
+        ::munmap(base, bytes);
+        return nullptr;
+    }
+    return std::make_unique<Mapping>(base, bytes, shape->channels, shape->frames * static_cast<size_t>(shape->channels));
 }
 
 bool ClipCache::store(const PcmClip& clip, std::uint64_t key) const {

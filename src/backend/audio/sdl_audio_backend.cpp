@@ -75,7 +75,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::withOpenDevice(const DeviceFor
 }
 
 void SdlAudioBackend::addClip(const PcmClip& clip, const SoundBank::Origin* origin) {
-    Clip entry{clip.name(), clip.lengthS(), nullptr, {}, false, 0};
+    Clip entry{clip.name(), clip.lengthS(), nullptr, {}, false, 0, nullptr};
     if (origin && origin->inCache && clip.lengthS() > kSongOverS) {
         // Songs are most of the sound's memory and one plays at a time: read back when played.
         entry.song = true;
@@ -88,8 +88,7 @@ void SdlAudioBackend::addClip(const PcmClip& clip, const SoundBank::Origin* orig
 }
 
 bool SdlAudioBackend::makeChunk(int channels, std::vector<std::int16_t>&& pcm, Clip& entry) const {
-    if (m_device.rateHz == PcmClip::kSampleRateHz && m_device.format == AUDIO_S16SYS && m_device.channels == 2 &&
-        (channels == 1 || channels == 2)) {
+    if (deviceTakesStereoAsIs() && (channels == 1 || channels == 2)) {
         // Already the device's rate and sample type: only a mono clip needs its second side.
         if (channels == 1) {
             entry.samples.resize(pcm.size() * 2);
@@ -115,6 +114,17 @@ bool SdlAudioBackend::makeChunk(int channels, std::vector<std::int16_t>&& pcm, C
     return true;
 }
 
+bool SdlAudioBackend::deviceTakesStereoAsIs() const {
+    return m_device.rateHz == PcmClip::kSampleRateHz && m_device.format == AUDIO_S16SYS && m_device.channels == 2;
+}
+
+void SdlAudioBackend::letGo(Clip& clip) {
+    if (clip.chunk) Mix_FreeChunk(clip.chunk); // halts the channels playing it first
+    clip.chunk = nullptr;
+    std::vector<std::int16_t>().swap(clip.samples); // "= {}" would keep the storage
+    clip.mapped.reset();
+}
+
 bool SdlAudioBackend::loadSong(Clip& song) {
     for (int ch = 0; ch < kChannels; ++ch)
         if (m_channels[ch].voice != engine::kNoVoice && !Mix_Playing(ch)) m_channels[ch].voice = engine::kNoVoice;
@@ -124,9 +134,20 @@ bool SdlAudioBackend::loadSong(Clip& song) {
             return c.voice != engine::kNoVoice && Mix_GetChunk(static_cast<int>(&c - m_channels.data())) == other.chunk;
         });
         if (playing) continue;
-        Mix_FreeChunk(other.chunk);
-        other.chunk = nullptr;
-        std::vector<std::int16_t>().swap(other.samples); // "= {}" would keep the storage
+        letGo(other);
+    }
+    if (m_cache && deviceTakesStereoAsIs()) {
+        // Played straight from the cache file: only the pages around the play position are in memory.
+        if (std::unique_ptr<ClipCache::Mapping> mapped = m_cache->map(song.name, song.cacheKey);
+            mapped && mapped->channels() == 2) {
+            // The mixer only reads a chunk's buffer (the mapping is read-only).
+            song.chunk = Mix_QuickLoad_RAW(const_cast<Uint8*>(reinterpret_cast<const Uint8*>(mapped->samples())),
+                                           static_cast<Uint32>(mapped->sampleBytes()));
+            if (song.chunk) {
+                song.mapped = std::move(mapped);
+                return true;
+            }
+        }
     }
     std::optional<ClipCache::Samples> stored = m_cache ? m_cache->loadSamples(song.name, song.cacheKey) : std::nullopt;
     if (!stored) {
@@ -152,7 +173,7 @@ void SdlAudioBackend::reportReady(const SoundBank& bank) const {
 SdlAudioBackend::~SdlAudioBackend() {
     Mix_HaltChannel(-1);
     for (Clip& c : m_clips)
-        if (c.chunk) Mix_FreeChunk(c.chunk);
+        letGo(c);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -178,11 +199,36 @@ engine::VoiceId SdlAudioBackend::play(const std::string& clip, float volume, boo
         m_channels[ch].volume = std::clamp(volume, 0.0f, 1.0f);
         applyVolume(ch);
         if (Mix_PlayChannel(ch, it->chunk, loop ? -1 : 0) != ch) return engine::kNoVoice;
+        if (it->mapped) {
+            // No effect runs on a channel that is free (the mixer drops them when it stops),
+            // so the cursor is set before the mixer's thread can read it.
+            m_cursors[ch] = {it->mapped.get(), 0, 0};
+            Mix_RegisterEffect(ch, &SdlAudioBackend::forgetPlayedPages, nullptr, &m_cursors[ch]);
+        }
         m_serial = m_serial >= std::numeric_limits<std::int32_t>::max() / kChannels - 1 ? 0 : m_serial + 1;
         m_channels[ch].voice = m_serial * kChannels + ch;
         return m_channels[ch].voice;
     }
     return engine::kNoVoice;
+}
+
+void SdlAudioBackend::forgetPlayedPages(int, void*, int bytes, void* cursor) {
+    // Pages are handed back a quarter megabyte (about 1.5 s) at a time, 64 KB behind the
+    // position; whatever the mixer reads again comes back from the file.
+    constexpr std::size_t kEveryBytes = 256 * 1024, kBehindBytes = 64 * 1024;
+    SongCursor& c = *static_cast<SongCursor*>(cursor);
+    const std::size_t length = c.song->sampleBytes();
+    c.playedBytes += static_cast<std::size_t>(std::max(bytes, 0));
+    if (c.playedBytes >= length) { // around the loop: all of the tail is behind now
+        c.song->forget(c.forgottenBytes, length);
+        c.playedBytes %= length;
+        c.forgottenBytes = 0;
+        return;
+    }
+    if (c.playedBytes < c.forgottenBytes + kEveryBytes + kBehindBytes) return;
+    const std::size_t upTo = c.playedBytes - kBehindBytes;
+    c.song->forget(c.forgottenBytes, upTo);
+    c.forgottenBytes = upTo;
 }
 
 bool SdlAudioBackend::ownsChannel(engine::VoiceId voice) const {

@@ -2,6 +2,7 @@
 // engine::AudioBackend over SDL2_mixer, playing the clips the game synthesises at start.
 // Every voice, music included, is a mixer channel: one mechanism gives looping, per-voice
 // volume and "still playing?", and a looped chunk repeats sample-exactly.
+#include "backend/audio/clip_cache.h"
 #include "backend/audio/sound_bank.h"
 #include "engine/audio/audio_backend.h"
 
@@ -67,7 +68,15 @@ class SdlAudioBackend : public engine::AudioBackend {
         // song is played (chunk null in between).
         bool song = false;
         std::uint64_t cacheKey = 0;
+        // The song's cache entry mapped: the chunk plays straight from it.
+        std::unique_ptr<ClipCache::Mapping> mapped;
     };
+    // How far a channel has played a mapped song, so the pages behind go back to the file.
+    struct SongCursor {
+        const ClipCache::Mapping* song = nullptr;
+        std::size_t playedBytes = 0, forgottenBytes = 0;
+    };
+    static void forgetPlayedPages(int channel, void* stream, int bytes, void* cursor);
     struct DeviceFormat {
         int rateHz = 0;
         std::uint16_t format = 0;
@@ -83,6 +92,8 @@ class SdlAudioBackend : public engine::AudioBackend {
     static std::unique_ptr<SdlAudioBackend> withOpenDevice(const DeviceFormat& device);
     void addClip(const PcmClip& clip, const SoundBank::Origin* origin);
     bool makeChunk(int channels, std::vector<std::int16_t>&& pcm, Clip& entry) const;
+    bool deviceTakesStereoAsIs() const;
+    void letGo(Clip& clip);
     // Reads a song back from the cache, first letting go of every other song not playing.
     bool loadSong(Clip& song);
     void reportReady(const SoundBank& bank) const;
@@ -91,6 +102,7 @@ class SdlAudioBackend : public engine::AudioBackend {
 
     std::vector<Clip> m_clips;
     std::array<Channel, kChannels> m_channels{};
+    std::array<SongCursor, kChannels> m_cursors{}; // read by the mixer's thread while a song plays
     std::int32_t m_serial = 0;
     float m_master = 1.0f;
     DeviceFormat m_device;
