@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,35 @@ namespace {
 using backend::SdlAudioBackend;
 using engine::kNoVoice;
 using engine::VoiceId;
+
+// While alive, SDL's allocations on this thread fail (the mixer's thread allocates as before):
+// how a chunk the mixer cannot make is brought about. Everything is still handed to SDL's own
+// functions, so memory taken before or after is freed by the allocator that gave it.
+class SdlAllocationsFailHere {
+  public:
+    SdlAllocationsFailHere() {
+        SDL_GetMemoryFunctions(&s_malloc, &s_calloc, &s_realloc, &s_free);
+        s_failing = true;
+        SDL_SetMemoryFunctions(&failingMalloc, &failingCalloc, &failingRealloc, s_free);
+    }
+    ~SdlAllocationsFailHere() {
+        s_failing = false;
+        SDL_SetMemoryFunctions(s_malloc, s_calloc, s_realloc, s_free);
+    }
+    SdlAllocationsFailHere(const SdlAllocationsFailHere&) = delete;
+    SdlAllocationsFailHere& operator=(const SdlAllocationsFailHere&) = delete;
+
+  private:
+    static void* failingMalloc(size_t n) { return s_failing ? nullptr : s_malloc(n); }
+    static void* failingCalloc(size_t n, size_t size) { return s_failing ? nullptr : s_calloc(n, size); }
+    static void* failingRealloc(void* p, size_t n) { return s_failing ? nullptr : s_realloc(p, n); }
+
+    static inline SDL_malloc_func s_malloc = nullptr;
+    static inline SDL_calloc_func s_calloc = nullptr;
+    static inline SDL_realloc_func s_realloc = nullptr;
+    static inline SDL_free_func s_free = nullptr;
+    static inline thread_local bool s_failing = false;
+};
 
 // Polls instead of sleeping a fixed time: the dummy device drains clips in real time.
 bool becomesSilent(const SdlAudioBackend& audio, VoiceId voice, double withinS) {
@@ -226,6 +257,17 @@ TEST(SdlAudioDevice, SongsWaitInTheCacheAndOneStaysInMemoryAtATime) {
         EXPECT_EQ(audio->play("bgm0", 1.0f, false), kNoVoice);
         ASSERT_EQ(log.sink.errors().size(), 1u);
         EXPECT_NE(log.sink.errors()[0].find("bgm0 is no longer in the sound cache"), std::string::npos);
+
+        // So does a song the mixer could not take in: it is not read back on every play.
+        {
+            const SdlAllocationsFailHere outOfMemory;
+            EXPECT_EQ(audio->play("bgm1", 1.0f, false), kNoVoice);
+            EXPECT_EQ(audio->play("bgm1", 1.0f, false), kNoVoice);
+        }
+        EXPECT_EQ(audio->play("bgm1", 1.0f, false), kNoVoice);
+        EXPECT_FALSE(audio->isLoaded("bgm1"));
+        ASSERT_EQ(log.sink.errors().size(), 2u);
+        EXPECT_NE(log.sink.errors()[1].find("bgm1 not loaded"), std::string::npos) << log.sink.errors()[1];
     }
     std::filesystem::remove_all(cacheDir);
 }

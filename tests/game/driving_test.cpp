@@ -239,6 +239,25 @@ TEST_F(DrivingTest, ChangingTheControlModeWhileDrivingSwapsTheControlAtOnce) {
     EXPECT_FALSE(game.UI_RCC_JoyStick->activeInHierarchy()) << "stored, applied on the next ride";
 }
 
+TEST_F(DrivingTest, TheDrivingHintNamesTheButtonsOfTheControlOnScreen) {
+    const char* padHint = "[X] Jump, [Y] Get out, [A] Break/Reverse, [B]throttle";
+    const char* bigHint = "[Y] Get out, [◀ LEFT] [▶ RIGHT] Steer, [BRAKE REVERSE] Stop/Back up, [GO] Drive";
+    boot();
+    enterGame();
+    Scene_Game& game = *Scene_Game::Instance();
+    const engine::UiText& hint = *engine().activeScene()->find("ToolTip_txt")->getComponent<engine::UiText>();
+    game.SetControlDriveMode(4);
+    Manager_Driving::Instance()->GetOnCar("Car_Yellow");
+    EXPECT_EQ(hint.text, bigHint);
+    game.SetControlDriveMode(1); // from the pause menu, at the wheel
+    EXPECT_EQ(hint.text, padHint);
+    engine().app().setSystemLanguage("Japanese");
+    game.SetControlDriveMode(4);
+    EXPECT_EQ(hint.text, "[Y] 降りる, [◀ 左] [▶ 右] ハンドル, [ブレーキ バック] 止まる/下がる, [アクセル] 進む");
+    Manager_Driving::Instance()->GetOffCar();
+    EXPECT_EQ(hint.text, "[X] ジャンプ, [Y] 乗る, [A] 話す") << "on foot the layout changes nothing";
+}
+
 TEST_F(DrivingTest, ThePlainButtonsDriveTheLessonCarAndTheKeysStillDo) {
     boot();
     store().save("isLesson", true, SaveData::Settings(SaveFile::Ply));

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/singleton.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
@@ -226,6 +227,33 @@ TEST_F(EngineTest, SceneLoadsAreDeferredAndPersistentObjectsSurvive) {
     engine.tick(1.0f / 60.0f);
     EXPECT_EQ(engine.activeSceneName(), "B");
     EXPECT_TRUE(log.sink.contains("Scene not found: Nowhere"));
+}
+
+// A kept object takes the scene's meshes it draws or collides with along; the rest go with the scene.
+TEST_F(EngineTest, AKeptObjectKeepsTheMeshesItDrawsAndCollidesWith) {
+    engine::MeshId drawn, solid, left;
+    engine.registerScene("A", [&](Scene& s) {
+        drawn = s.addMesh(engine::MeshBuilder::box(glm::vec3(1.0f)));
+        solid = s.addMesh(engine::MeshBuilder::box(glm::vec3(2.0f)));
+        left = s.addMesh(engine::MeshBuilder::box(glm::vec3(3.0f)));
+        GameObject& keeper = s.createObject("keeper");
+        GameObject& look = s.createObject("look", &keeper);
+        look.addComponent<engine::MeshRenderer>(drawn, engine::Material{});
+        GameObject& ground = s.createObject("ground", &look);
+        ground.addComponent<engine::Collider>().setMesh(solid);
+        keeper.addComponent<Keeper>();
+        s.createObject("local").addComponent<engine::MeshRenderer>(left, engine::Material{});
+    });
+    engine.registerScene("B", [](Scene& s) { s.createObject("b"); });
+    {
+        engine::ScopedLogCapture quiet; // no physics here: the collider only says so
+        ASSERT_TRUE(engine.loadSceneNow("A"));
+        ASSERT_TRUE(engine.loadSceneNow("B"));
+    }
+    ASSERT_NE(engine.find("ground"), nullptr);
+    EXPECT_NE(engine.meshes().get(drawn), nullptr);
+    EXPECT_NE(engine.meshes().get(solid), nullptr) << "the collider's mesh went with the old scene";
+    EXPECT_EQ(engine.meshes().get(left), nullptr);
 }
 
 class Lonely : public engine::Component, public engine::SceneSingleton<Lonely> {};

@@ -156,7 +156,10 @@ bool SdlAudioBackend::loadSong(Clip& song) {
         song.song = false; // asked once
         return false;
     }
-    return makeChunk(stored->channels, std::move(stored->pcm), song);
+    // A song the mixer refused once is not read back on every later play: it stays silent
+    // after the one line makeChunk wrote.
+    if (!makeChunk(stored->channels, std::move(stored->pcm), song)) song.song = false;
+    return song.chunk != nullptr;
 }
 
 void SdlAudioBackend::reportReady(const SoundBank& bank) const {

@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
@@ -115,8 +116,11 @@ void Engine::dontDestroyOnLoad(GameObject& go) {
     std::vector<GameObject*> family{root};
     for (std::size_t i = 0; i < family.size(); ++i)
         for (Transform* child : family[i]->transform().children()) family.push_back(&child->gameObject());
+    // The meshes the family draws or collides with go along, or the old scene would free them.
     for (GameObject* member : family) {
-        if (const auto* r = member->getComponent<MeshRenderer>()) from.handOverMesh(r->mesh, *m_persistent);
+        for (const MeshRenderer* r : member->getComponents<MeshRenderer>()) from.handOverMesh(r->mesh, *m_persistent);
+        for (const Collider* c : member->getComponents<Collider>())
+            if (c->shape == ColliderShape::Mesh) from.handOverMesh(c->mesh, *m_persistent);
         if (auto owned = from.release(*member)) m_persistent->adopt(std::move(owned));
     }
 }

@@ -86,6 +86,8 @@ public:
     Scene* activeScene() const { return m_active.get(); }
     std::string activeSceneName() const { return m_active ? m_active->name() : std::string(); }
     Scene& persistentScene() { return *m_persistent; }
+    // Moves the object's root and all its children to the persistent scene, with the meshes of
+    // the active scene that they draw or collide with.
     void dontDestroyOnLoad(GameObject& go);
     // The object and its children leave at the end of the frame; from now on they get no calls.
     void destroy(GameObject& go);

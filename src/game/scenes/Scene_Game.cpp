@@ -144,9 +144,12 @@ void Scene_Game::SetControlDriveMode(int mode) {
     Manager_Sounds::PlayEffect(SoundEffect::Tap);
     ControlDriveMode = mode;
     SaveData::Save(SaveKeys::ControlDriveMode, mode);
-    if (IsDriving())
-        if (Manager_Driving* driving = Manager_Driving::Instance()) driving->SwitchDriveController();
+    if (!IsDriving()) return;
+    if (Manager_Driving* driving = Manager_Driving::Instance()) driving->SwitchDriveController();
+    if (Controller_UI_ToolTip* tip = Controller_UI_ToolTip::Instance()) tip->Show("001");
 }
+
+bool Scene_Game::DrivesByBigButtons() const { return DriveModeOf(ControlDriveMode).plainButtons; }
 
 void Scene_Game::SetControlChoice(bool STATUS) {
     if (STATUS) {

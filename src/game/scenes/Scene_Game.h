@@ -103,8 +103,11 @@ public:
     void ShowGetLicense();
     void SetDoneMission0015();
 
-    // The player picks a driving control: stored at once, applied at once while driving.
+    // The player picks a driving control: stored at once, applied at once while driving (the
+    // driving hint too, as it names the buttons of the control on screen).
     void SetControlDriveMode(int mode);
+    // Whether the chosen control is the four big labelled buttons.
+    bool DrivesByBigButtons() const;
     // The first start's control question over a frozen scene, and back to play.
     void SetControlChoice(bool STATUS);
     // Debug gift: 5000 medals more, when a balance exists.

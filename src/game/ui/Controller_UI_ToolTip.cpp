@@ -17,6 +17,11 @@ bool hintsOn() {
     return !game || game->TipsDisplay != 0;
 }
 
+bool bigButtons() {
+    const Scene_Game* game = Scene_Game::TryInstance();
+    return game && game->DrivesByBigButtons();
+}
+
 } // namespace
 
 Controller_UI_ToolTip::Controller_UI_ToolTip()
@@ -31,6 +36,10 @@ Controller_UI_ToolTip::Controller_UI_ToolTip()
            "Go to the reception to ride the training car.[X] Jump, [A] Talk", "中国語"},
           {"006", "教習車に乗ってください。車の近くで[Y]を押す。",
            "Ride the training car. Press[Y] near by the car", "中国語"},
+      },
+      BigButtonsList{
+          {"001", "[Y] 降りる, [◀ 左] [▶ 右] ハンドル, [ブレーキ バック] 止まる/下がる, [アクセル] 進む",
+           "[Y] Get out, [◀ LEFT] [▶ RIGHT] Steer, [BRAKE REVERSE] Stop/Back up, [GO] Drive", "中国語"},
       } {}
 
 void Controller_UI_ToolTip::awake() {
@@ -50,8 +59,12 @@ void Controller_UI_ToolTip::Show(const std::string& ID) {
     if (ec != std::errc() || end != ID.data() + ID.size() || n < 0 ||
         n >= static_cast<int>(ToolTipList.size()))
         return;
+    const std::vector<std::string>* row = &ToolTipList[static_cast<std::size_t>(n)];
+    if (bigButtons())
+        for (const std::vector<std::string>& own : BigButtonsList)
+            if (own[0] == (*row)[0]) row = &own;
     const bool japanese = Manager_Game::IsDeviceLanguage() == "Japanese";
-    if (ToolTip_txt) ToolTip_txt->setText(ToolTipList[static_cast<std::size_t>(n)][japanese ? 1 : 2]);
+    if (ToolTip_txt) ToolTip_txt->setText((*row)[japanese ? 1 : 2]);
 }
 
 void Controller_UI_ToolTip::SetDisplay() {

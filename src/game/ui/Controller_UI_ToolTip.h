@@ -23,6 +23,9 @@ class Controller_UI_ToolTip : public engine::Component, public engine::SceneSing
     engine::UiText* ToolTip_txt = nullptr;
     // ID, Japanese, English, third-language slot (never shown).
     kit::StringGrid ToolTipList;
+    // Rows of the same layout that take the place of a ToolTipList row while the player drives
+    // with the big buttons, whose labels are words instead of the pad letters the table names.
+    kit::StringGrid BigButtonsList;
 
     void Show(const std::string& ID);
     // Shows or hides the panel at once after the hint setting changed.
