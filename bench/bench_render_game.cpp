@@ -6,11 +6,14 @@
 //
 //   bench_render_game [--frames N] [--levels 0,1,2,3] [--scenes title,walking,driving] [--window WxH]
 //                     [--scale S]
-//                     [--no-passes]
+//                     [--no-passes] [--series]
+//
+// --series also prints each case's frame times in order, and the slowest timed frames pass by pass.
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -41,6 +44,7 @@ struct Options {
     float scale = 0.0f; // > 0: the 3D part at this share of the window, whatever the level says
     int width = 1280, height = 720;
     bool passes = true;
+    bool series = false;
 };
 
 // One game on the shared window, drawn by the renderer at the given quality level.
@@ -87,6 +91,8 @@ struct Shot {
     std::array<double, backend::GlPassTimer::Count> passMs{};
     std::array<double, backend::GlPassTimer::Count> passSamples{};
     int passFrames = 0;
+    // Per timed frame: its passes, for the slowest frames' breakdown.
+    std::vector<std::array<double, backend::GlPassTimer::Count>> framePasses;
     engine::RenderStats stats;
 };
 
@@ -151,10 +157,13 @@ void addPasses(Shot& shot, backend::GlRenderer& timed, int level, float scale, c
         each(game, i);
         game.frame();
         const backend::GlPassTimer* t = timed.passTimer();
+        std::array<double, backend::GlPassTimer::Count> passes{};
         for (int p = 0; p < backend::GlPassTimer::Count; ++p) {
             shot.passMs[p] += t->milliseconds()[p];
             shot.passSamples[p] += t->samples()[p];
+            passes[p] = t->milliseconds()[p];
         }
+        shot.framePasses.push_back(passes);
         ++shot.passFrames;
     }
 }
@@ -167,6 +176,7 @@ Options parse(int argc, char** argv) {
         if (a == "--frames") o.frames = std::max(10, std::atoi(next)), ++i;
         else if (a == "--window") std::sscanf(next, "%dx%d", &o.width, &o.height), ++i;
         else if (a == "--no-passes") o.passes = false;
+        else if (a == "--series") o.series = true;
         else if (a == "--scenes") o.scenes = next, ++i;
         else if (a == "--scale") o.scale = static_cast<float>(std::atof(next)), ++i;
         else if (a == "--levels") {
@@ -177,6 +187,27 @@ Options parse(int argc, char** argv) {
         }
     }
     return o;
+}
+
+void printSeries(const std::vector<std::pair<std::string, Shot>>& shots) {
+    for (const auto& [name, s] : shots) {
+        std::printf("\n%s frames, ms:", name.c_str());
+        for (std::size_t i = 0; i < s.ms.size(); ++i) std::printf("%s%.1f", i % 20 ? " " : "\n  ", s.ms[i]);
+        std::vector<std::size_t> order(s.framePasses.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        auto total = [&](std::size_t i) {
+            double t = 0.0;
+            for (double v : s.framePasses[i]) t += v;
+            return t;
+        };
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return total(a) > total(b); });
+        std::printf("\n%s slowest timed frames, ms per pass:\n", name.c_str());
+        for (std::size_t k = 0; k < std::min<std::size_t>(5, order.size()); ++k) {
+            std::printf("  frame %3zu %6.1f:", order[k], total(order[k]));
+            for (double v : s.framePasses[order[k]]) std::printf(" %6.2f", v);
+            std::printf("\n");
+        }
+    }
 }
 
 long peakRssMb() {
@@ -266,6 +297,7 @@ int main(int argc, char** argv) {
             std::printf("\n");
         }
     }
+    if (opt.series) printSeries(shots);
     std::printf("\nPeak resident memory of this process: %ld MB\n", peakRssMb());
     timed.reset();
     renderer.reset();

@@ -274,6 +274,9 @@ void GameApp::runWindowed() {
     const auto t0 = Clock::now();
     auto last = t0;
     std::string scene = m_engine->activeSceneName();
+    // An input script counts frames, so its replay steps the world as a counted run does: a
+    // slow machine shows it in slow motion instead of walking further per frame.
+    const bool fixedStep = frames >= 0 || !m_script.empty();
     int done = 0;
     for (; (frames < 0 || done < frames) && !m_engine->quitRequested() && !g_stopRequested; ++done) {
         const auto now = Clock::now();
@@ -283,7 +286,7 @@ void GameApp::runWindowed() {
         m_engine->input().beginFrame();
         m_platform->pumpEvents(m_engine->input());
         feedFrame(done);
-        m_engine->tick(frames >= 0 ? engine::Time::kFixedDeltaS : dt);
+        m_engine->tick(fixedStep ? engine::Time::kFixedDeltaS : dt);
         autostartStep();
         if (m_engine->app().qualityLevel() != level) {
             level = m_engine->app().qualityLevel();

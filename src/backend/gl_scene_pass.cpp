@@ -453,16 +453,20 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
     struct Visible {
         MeshPart part;
         const engine::DrawItem* item;
+        float distM = 0.0f; // from the camera to the part's centre
     };
     std::vector<Visible> visible, casters, stillCasters;
     visible.reserve(frame.items.size());
     auto addRun = [](std::vector<Visible>& list, const Visible& v) {
         Visible* last = list.empty() ? nullptr : &list.back();
-        if (last && last->item == v.item && last->part.firstIndex + last->part.indexCount == v.part.firstIndex)
+        if (last && last->item == v.item && last->part.firstIndex + last->part.indexCount == v.part.firstIndex) {
             last->part.indexCount += v.part.indexCount; // the next cell in the index buffer: one draw
+            last->distM = std::min(last->distM, v.distM);
+        }
         else
             list.push_back(v);
     };
+    const glm::vec3 eye = frame.camera.positionWS;
     for (const engine::DrawItem& item : frame.items) {
         const GpuMesh* g = mesh(item.mesh, meshes);
         if (!g) continue;
@@ -473,7 +477,7 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
         const bool seen = sphereVisible(planes, c, r), inBox = casts && throwsIntoBox(c, r, item.still);
         std::vector<Visible>& casterList = item.still ? stillCasters : casters;
         if (g->chunks.empty()) {
-            if (seen) visible.push_back({{g, 0, g->indexCount}, &item});
+            if (seen) visible.push_back({{g, 0, g->indexCount}, &item, glm::distance(c, eye)});
             // The coarse copy's error grows with the item's scale.
             if (inBox && scale <= kShadowDetailMaxScale)
                 casterList.push_back({{g, g->shadowFirstIndex, g->shadowIndexCount}, &item});
@@ -485,7 +489,7 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
             if (!seen && !inBox) break;
             const glm::vec3 cc = glm::vec3(item.model * glm::vec4(ch.centre, 1.0f));
             const float cr = ch.radius * scale;
-            const Visible v{{g, ch.firstIndex, ch.indexCount}, &item};
+            const Visible v{{g, ch.firstIndex, ch.indexCount}, &item, glm::distance(cc, eye)};
             if (seen && sphereVisible(planes, cc, cr)) addRun(visible, v);
             if (inBox && throwsIntoBox(cc, cr, item.still)) addRun(casterList, v);
         }
@@ -502,10 +506,17 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
     });
     for (const Visible& v : visible) {
         if (m_batches.empty() || m_batches.back().part != v.part || !(m_batches.back().material == v.item->material))
-            m_batches.push_back({v.part, v.item->material, m_instances.size(), 0});
+            m_batches.push_back({v.part, v.item->material, m_instances.size(), 0, v.distM});
         m_instances.push_back(v.item->model);
         ++m_batches.back().count;
+        m_batches.back().nearM = std::min(m_batches.back().nearM, v.distM);
     }
+    // Opaque batches near to far: software GL tests depth before shading, so what a nearer
+    // thing covers is not shaded at all.
+    const auto firstSeeThrough = std::find_if(m_batches.begin(), m_batches.end(),
+                                              [](const Batch& b) { return b.material.color.a < 0.999f; });
+    std::stable_sort(m_batches.begin(), firstSeeThrough,
+                     [](const Batch& a, const Batch& b) { return a.nearM < b.nearM; });
     // Depth only: the material does not matter, so casters group by mesh part alone.
     auto addCasters = [&](std::vector<Visible>& list, std::vector<Batch>& batches) {
         std::sort(list.begin(), list.end(), [](const Visible& a, const Visible& b) { return a.part < b.part; });

@@ -70,6 +70,7 @@ class GlScenePass {
         engine::Material material;
         std::size_t firstInstance = 0;
         std::size_t count = 0;
+        float nearM = 0.0f; // the camera's distance to the nearest instance's centre
     };
 
     explicit GlScenePass(const GlApi& gl) : m_gl(gl) {}

@@ -265,3 +265,35 @@ TEST(AppTitleTest, TheDeleteQuestionStandsClearOfItsButtons) {
 }
 
 } // namespace
+
+// An input script counts frames, so a replay in a window must step the world as the headless
+// run does: a slow machine plays it in slow motion, never further per frame. The saved spot
+// after the same walk is the same in both.
+TEST(AppWindowTest, AScriptReplayedInAWindowWalksAsFarAsHeadless) {
+    const TempDir dir("replay");
+    const fs::path script = dir.path() / "walk.input";
+    std::ofstream(script) << "0 wait Btn_Start_Continue\n30 tap 1026 460\n31 wait UI_ControlChoice\n"
+                             "40 key Enter down\n41 key Enter up\n60 stick 0 0.8\n200 stick 0 0\n240 quit\n";
+    const AppRun windowed = runVelmora("replay_walk", join(kWindow, {"--input", script.string()}), false);
+    SKIP_WITHOUT_WINDOW(windowed);
+    ASSERT_EQ(windowed.process.exitCode, 0) << windowed.process.output;
+
+    const TempDir headlessData("replay-headless");
+    const ProcessResult headless =
+        spawn({std::string(VELMORA_BIN_DIR) + "/velmora", "--headless", "--frames", "2000", "--data-dir",
+               headlessData.path().string(), "--input", script.string()},
+              {"SDL_AUDIODRIVER=dummy"}, headlessData.path() / "run.log");
+    ASSERT_EQ(headless.exitCode, 0) << headless.output;
+
+    const auto spot = [](const fs::path& data) {
+        const ProcessResult dump = runSaveTool(data, "ud/loc.es3");
+        const nlohmann::json saved = nlohmann::json::parse(dump.output, nullptr, false);
+        EXPECT_FALSE(saved.is_discarded()) << dump.output;
+        const nlohmann::json at = saved.is_discarded() ? nlohmann::json() : saved["player_pos"]["value"]["position"];
+        return at.is_array() ? glm::vec3(at[0].get<float>(), at[1].get<float>(), at[2].get<float>()) : glm::vec3(0.0f);
+    };
+    const glm::vec3 inWindow = spot(windowed.dataDir), alone = spot(headlessData.path());
+    EXPECT_GT(glm::length(alone), 1.0f) << "the headless run saved where it walked to";
+    EXPECT_LT(glm::distance(inWindow, alone), 0.05f)
+        << "window " << inWindow.x << "," << inWindow.z << " headless " << alone.x << "," << alone.z;
+}
