@@ -262,6 +262,76 @@ constexpr float kShadowDetailM = 0.06f;
 constexpr float kShadowDetailMaxScale = 2.0f;
 constexpr float kShadowDetailMinSaving = 0.25f;
 
+// Far copies: vertices clustered on grids of these cells, each drawn where its cell spans at
+// most kFarCellPx on screen; a copy is kept when it has at most kFarMaxShare of the triangles
+// of the one before it.
+constexpr std::array<float, GlScenePass::kFarLevels> kFarCellM = {0.03f, 0.06f, 0.12f, 0.25f, 0.5f};
+constexpr float kFarCellPx = 3.0f;
+constexpr float kFarMaxShare = 0.8f;
+
+glm::vec3 normalOf(const engine::MeshData& data, std::size_t i) {
+    return i < data.normals.size() ? data.normals[i] : glm::vec3(0, 1, 0);
+}
+
+// Vertices on a hard edge: another vertex in the same place has another normal (a box's
+// corners, a disc's rim).
+std::vector<bool> onHardEdges(const engine::MeshData& data) {
+    std::unordered_map<std::uint64_t, std::uint32_t> first;
+    first.reserve(data.positions.size());
+    std::vector<bool> hard(data.positions.size(), false);
+    for (std::uint32_t i = 0; i < data.positions.size(); ++i) {
+        std::uint32_t bits[3];
+        std::memcpy(bits, &data.positions[i], sizeof bits);
+        const std::uint64_t key = (std::uint64_t{bits[0]} * 0x9E3779B97F4A7C15ull) ^
+                                  (std::uint64_t{bits[1]} * 0xC2B2AE3D27D4EB4Full) ^ bits[2];
+        const auto [it, fresh] = first.emplace(key, i);
+        if (!fresh && glm::dot(normalOf(data, it->second), normalOf(data, i)) < 0.95f)
+            hard[i] = hard[it->second] = true;
+    }
+    return hard;
+}
+
+// Each vertex's stand-in on a grid of cellM: the first vertex in its cell with the same colour,
+// and on hard edges roughly the same normal (box faces and colour borders stay sharp, smooth
+// surfaces fold together).
+std::vector<std::uint32_t> clusterVertices(const engine::MeshData& data, const std::vector<bool>& hard, float cellM) {
+    std::unordered_map<std::uint64_t, std::uint32_t> cellVertex;
+    cellVertex.reserve(data.positions.size());
+    std::vector<std::uint32_t> standIn(data.positions.size());
+    for (std::uint32_t i = 0; i < data.positions.size(); ++i) {
+        const glm::ivec3 cell = glm::ivec3(glm::floor(data.positions[i] / cellM));
+        const glm::ivec3 dir = hard[i] ? glm::ivec3(glm::round(normalOf(data, i) * 2.0f)) : glm::ivec3(9);
+        const glm::vec4 c = i < data.colors.size() ? data.colors[i] : glm::vec4(1.0f);
+        const glm::ivec4 c8 = glm::ivec4(glm::round(glm::clamp(c, 0.0f, 1.0f) * 255.0f));
+        std::uint64_t key = 1469598103934665603ull;
+        for (const int v : {cell.x, cell.y, cell.z, dir.x, dir.y, dir.z, c8.r, c8.g, c8.b, c8.a})
+            key = (key ^ static_cast<std::uint32_t>(v)) * 1099511628211ull;
+        standIn[i] = cellVertex.emplace(key, i).first->second;
+    }
+    return standIn;
+}
+
+// The triangles of indices[first, first + count) with their corners moved to their stand-ins:
+// those whose corners fell together are dropped, as are repeats.
+std::vector<std::uint32_t> clusteredTriangles(const std::vector<std::uint32_t>& standIn,
+                                              const std::vector<std::uint32_t>& indices, std::size_t first,
+                                              std::size_t count) {
+    std::vector<std::array<std::uint32_t, 3>> kept;
+    for (std::size_t t = first; t + 2 < first + count; t += 3) {
+        std::uint32_t a = standIn[indices[t]], b = standIn[indices[t + 1]], c = standIn[indices[t + 2]];
+        if (a == b || b == c || a == c) continue;
+        // The same triangle in the same winding, whichever corner it starts at.
+        while (a > b || a > c) std::tie(a, b, c) = std::make_tuple(b, c, a);
+        kept.push_back({a, b, c});
+    }
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    std::vector<std::uint32_t> out;
+    out.reserve(kept.size() * 3);
+    for (const auto& t : kept) out.insert(out.end(), t.begin(), t.end());
+    return out;
+}
+
 // The triangles that remain when every vertex moves to the first vertex in its cell of a
 // kShadowDetailM grid: those whose corners fell together are dropped, as are repeats.
 std::vector<std::uint32_t> coarseForShadow(const engine::MeshData& data, const std::vector<std::uint32_t>& indices) {
@@ -275,20 +345,7 @@ std::vector<std::uint32_t> coarseForShadow(const engine::MeshData& data, const s
         const std::uint64_t key = cellOf(p.x) | cellOf(p.y) << 21 | cellOf(p.z) << 42;
         snapped[i] = cellVertex.emplace(key, i).first->second;
     }
-    std::vector<std::array<std::uint32_t, 3>> kept;
-    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-        std::uint32_t a = snapped[indices[t]], b = snapped[indices[t + 1]], c = snapped[indices[t + 2]];
-        if (a == b || b == c || a == c) continue;
-        // The same triangle in the same winding, whichever corner it starts at.
-        while (a > b || a > c) std::tie(a, b, c) = std::make_tuple(b, c, a);
-        kept.push_back({a, b, c});
-    }
-    std::sort(kept.begin(), kept.end());
-    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-    std::vector<std::uint32_t> out;
-    out.reserve(kept.size() * 3);
-    for (const auto& t : kept) out.insert(out.end(), t.begin(), t.end());
-    return out;
+    return clusteredTriangles(snapped, indices, 0, indices.size());
 }
 
 float largestScale(const glm::mat4& m) {
@@ -444,11 +501,47 @@ std::vector<std::uint32_t> GlScenePass::indexBuffer(const engine::MeshData& data
     const bool coarseCopy = out.size() > data.indices.size();
     g.shadowFirstIndex = coarseCopy ? g.indexCount : 0;
     g.shadowIndexCount = coarseCopy ? static_cast<GLsizei>(out.size()) - g.indexCount : g.indexCount;
+    g.far.fill({0, g.indexCount});
+    if (detailed) addFarCopies(data, g, out);
     return out;
 }
 
+void GlScenePass::addFarCopies(const engine::MeshData& data, GpuMesh& g, std::vector<std::uint32_t>& out) {
+    std::vector<FarRanges*> ranges;
+    std::vector<IndexRange> full;
+    if (g.chunks.empty()) {
+        ranges.push_back(&g.far);
+        full.push_back({0, g.indexCount});
+    }
+    for (Chunk& ch : g.chunks) {
+        ch.far.fill({ch.firstIndex, ch.indexCount});
+        ranges.push_back(&ch.far);
+        full.push_back({ch.firstIndex, ch.indexCount});
+    }
+    const std::vector<bool> hard = onHardEdges(data);
+    // Level by level, each cell's copies one after another: neighbouring cells at the same
+    // level stay neighbouring index ranges, drawn as one.
+    for (int level = 0; level < kFarLevels; ++level) {
+        const std::vector<std::uint32_t> standIn =
+            clusterVertices(data, hard, kFarCellM[static_cast<std::size_t>(level)]);
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            FarRanges& far = *ranges[i];
+            const IndexRange before = level == 0 ? full[i] : far[static_cast<std::size_t>(level - 1)];
+            const std::vector<std::uint32_t> tris = clusteredTriangles(
+                standIn, out, static_cast<std::size_t>(full[i].first), static_cast<std::size_t>(full[i].count));
+            IndexRange& here = far[static_cast<std::size_t>(level)];
+            if (static_cast<float>(tris.size()) > kFarMaxShare * static_cast<float>(before.count)) {
+                here = before;
+                continue;
+            }
+            here = {static_cast<GLsizei>(out.size()), static_cast<GLsizei>(tris.size())};
+            out.insert(out.end(), tris.begin(), tris.end());
+        }
+    }
+}
+
 void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes,
-                               const glm::mat4* lightViewProj, const glm::mat4* stillViewProj) {
+                               const glm::mat4* lightViewProj, const glm::mat4* stillViewProj, int heightPx) {
     m_instances.clear();
     m_batches.clear();
     m_shadowBatches.clear();
@@ -482,6 +575,19 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
             list.push_back(v);
     };
     const glm::vec3 eye = frame.camera.positionWS;
+    // How many far levels a part may use, from the size of their cells where its nearest point is.
+    const float pxPerMAt1M = frame.camera.projection[1][1] * 0.5f * static_cast<float>(heightPx);
+    auto farLevel = [&](glm::vec3 c, float r, float scale) {
+        const float nearM = std::max(glm::distance(c, eye) - r, 0.01f);
+        int level = 0;
+        while (m_options.farCopies && level < kFarLevels &&
+               kFarCellM[static_cast<std::size_t>(level)] * scale * pxPerMAt1M <= kFarCellPx * nearM)
+            ++level;
+        return level;
+    };
+    auto drawn = [](GLsizei first, GLsizei count, const FarRanges& far, int level) {
+        return level == 0 ? IndexRange{first, count} : far[static_cast<std::size_t>(level - 1)];
+    };
     for (const engine::DrawItem& item : frame.items) {
         const GpuMesh* g = mesh(item.mesh, meshes);
         if (!g) continue;
@@ -492,7 +598,10 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
         const bool seen = sphereVisible(planes, c, r), inBox = casts && throwsIntoBox(c, r, item.still);
         std::vector<Visible>& casterList = item.still ? stillCasters : casters;
         if (g->chunks.empty()) {
-            if (seen) visible.push_back({{g, 0, g->indexCount}, &item, glm::distance(c, eye)});
+            if (seen) {
+                const IndexRange d = drawn(0, g->indexCount, g->far, farLevel(c, r, scale));
+                visible.push_back({{g, d.first, d.count}, &item, glm::distance(c, eye)});
+            }
             // The coarse copy's error grows with the item's scale.
             if (inBox && scale <= kShadowDetailMaxScale)
                 casterList.push_back({{g, g->shadowFirstIndex, g->shadowIndexCount}, &item});
@@ -504,9 +613,12 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
             if (!seen && !inBox) break;
             const glm::vec3 cc = glm::vec3(item.model * glm::vec4(ch.centre, 1.0f));
             const float cr = ch.radius * scale;
-            const Visible v{{g, ch.firstIndex, ch.indexCount}, &item, glm::distance(cc, eye)};
-            if (seen && sphereVisible(planes, cc, cr)) addRun(visible, v);
-            if (inBox && throwsIntoBox(cc, cr, item.still)) addRun(casterList, v);
+            if (seen && sphereVisible(planes, cc, cr)) {
+                const IndexRange d = drawn(ch.firstIndex, ch.indexCount, ch.far, farLevel(cc, cr, scale));
+                addRun(visible, {{g, d.first, d.count}, &item, glm::distance(cc, eye)});
+            }
+            if (inBox && throwsIntoBox(cc, cr, item.still))
+                addRun(casterList, {{g, ch.firstIndex, ch.indexCount}, &item});
         }
     }
     m_visibleItems = 0;
@@ -764,7 +876,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
         m_options.shadows && frame.light.castShadows && !frame.items.empty() && ensureShadowMap();
     if (shadows) placeShadowBoxes(frame);
     const glm::mat4 lightViewProj = shadows ? m_lightViewProj : glm::mat4(1.0f);
-    buildBatches(frame, meshes, shadows ? &lightViewProj : nullptr, shadows ? &m_stillViewProj : nullptr);
+    buildBatches(frame, meshes, shadows ? &lightViewProj : nullptr, shadows ? &m_stillViewProj : nullptr, sizePx.y);
     mark(GlPassTimer::Prepare);
 
     m_gl.Enable(GL_CULL_FACE);
