@@ -181,11 +181,25 @@ void main() {
 }
 )";
 
+// 20 bytes: the normal in 10 bits a side and the colour in 8 are what the lighting and an
+// 8-bit frame resolve anyway, at half the memory of floats. Colours are clamped to 0..1.
 struct Vertex {
     float pos[3];
-    float normal[3];
-    float color[4];
+    std::uint32_t normal; // GL_INT_2_10_10_10_REV, normalised
+    std::uint8_t color[4];
 };
+static_assert(sizeof(Vertex) == 20);
+
+std::uint32_t packNormal(glm::vec3 n) {
+    const float len = glm::length(n);
+    n = len > 1e-6f ? n / len : glm::vec3(0, 1, 0);
+    auto part = [](float v) {
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f)) & 0x3FF);
+    };
+    return part(n.x) | part(n.y) << 10 | part(n.z) << 20;
+}
+
+std::uint8_t packUnit(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 // Planes (a, b, c, d) with inside where a*x + b*y + c*z + d >= 0, from a GL-style clip matrix.
 std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
@@ -449,7 +463,7 @@ const GlScenePass::GpuMesh* GlScenePass::mesh(engine::MeshId id, const engine::M
         const glm::vec3 p = data->positions[i];
         const glm::vec3 n = i < data->normals.size() ? data->normals[i] : glm::vec3(0, 1, 0);
         const glm::vec4 c = i < data->colors.size() ? data->colors[i] : glm::vec4(1.0f);
-        verts[i] = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}};
+        verts[i] = {{p.x, p.y, p.z}, packNormal(n), {packUnit(c.r), packUnit(c.g), packUnit(c.b), packUnit(c.a)}};
     }
     m_gl.GenVertexArrays(1, &g.vao);
     m_gl.GenBuffers(1, &g.vbo);
@@ -466,10 +480,10 @@ const GlScenePass::GpuMesh* GlScenePass::mesh(engine::MeshId id, const engine::M
     m_gl.VertexAttribPointer(kPosAttr, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                              reinterpret_cast<const void*>(offsetof(Vertex, pos)));
     m_gl.EnableVertexAttribArray(kNormalAttr);
-    m_gl.VertexAttribPointer(kNormalAttr, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+    m_gl.VertexAttribPointer(kNormalAttr, 4, GL_INT_2_10_10_10_REV, GL_TRUE, sizeof(Vertex),
                              reinterpret_cast<const void*>(offsetof(Vertex, normal)));
     m_gl.EnableVertexAttribArray(kColorAttr);
-    m_gl.VertexAttribPointer(kColorAttr, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+    m_gl.VertexAttribPointer(kColorAttr, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                              reinterpret_cast<const void*>(offsetof(Vertex, color)));
     for (GLuint k = 0; k < 4; ++k) {
         m_gl.EnableVertexAttribArray(kModelAttr + k);
