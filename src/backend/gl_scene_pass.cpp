@@ -138,48 +138,72 @@ constexpr const char* kDepthFs = R"(
 void main() {}
 )";
 
+// The sky is a dome of directions around the camera, coloured per vertex: the gradient and
+// the sun's glow vary slowly, so software GL only interpolates a colour per pixel. Its rings
+// lie where sqrt(height) steps evenly, the gradient's curve. Below kSkyFloorY the sky is the
+// ground colour, which the frame is cleared to.
 constexpr const char* kSkyVs = R"(
-uniform mat4 uInvViewProj;
-out vec4 vFarWS;
-void main() {
-    // One triangle covering the screen, no vertex buffer.
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    // The far point is linear in clip space: interpolated here, divided per pixel.
-    vFarWS = uInvViewProj * vec4(p, 1.0, 1.0);
-    gl_Position = vec4(p, 1.0, 1.0); // on the far plane: only where no geometry was drawn
-}
-)";
-
-// Cheap per pixel (software GL shades it at every uncovered pixel): square roots for the
-// gradient's curve and repeated squaring for the sun's disc and glow instead of pow().
-constexpr const char* kSkyFs = R"(
-in vec4 vFarWS;
-uniform vec3 uCameraPos;
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProjRot; // without the camera's position: directions stay at any distance
 uniform vec3 uSkyZenith;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
-uniform vec3 uLightDir;
+uniform vec3 uToSun;
 uniform vec3 uLightColor;
-out vec4 fragColor;
+out vec3 vColor;
 void main() {
-    vec3 dir = normalize(vFarWS.xyz / vFarWS.w - uCameraPos);
+    vec3 dir = aDir;
     vec3 c;
     if (dir.y >= 0.0)
         c = mix(uSkyHorizon, uSkyZenith, sqrt(dir.y));
     else
         c = mix(uSkyHorizon, uSkyGround, sqrt(min(-dir.y * 4.0, 1.0)));
-    float s = max(dot(dir, normalize(-uLightDir)), 0.0);
+    float s = max(dot(dir, uToSun), 0.0);
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
-    float disc = s16 * s16; // s^32
-    disc *= disc;
-    disc *= disc;
-    disc *= disc;
-    disc *= disc;
-    disc *= disc; // s^1024
-    c += uLightColor * (disc * 0.9 + s16 * 0.12);
-    fragColor = vec4(c, 1.0);
+    vColor = c + uLightColor * (s16 * 0.12);
+    gl_Position = (uViewProjRot * vec4(dir, 1.0)).xyww; // on the far plane: only where nothing was drawn
 }
 )";
+
+constexpr const char* kSkyFs = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor, 1.0);
+}
+)";
+
+// The sun's disc, too sharp for the dome's vertices: a small square around it, added on.
+constexpr const char* kSunVs = R"(
+uniform mat4 uViewProjRot;
+uniform vec3 uToSun;
+uniform vec3 uSideA;
+uniform vec3 uSideB;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0; // a strip of 4
+    vDir = uToSun + uSideA * p.x + uSideB * p.y;
+    gl_Position = (uViewProjRot * vec4(vDir, 1.0)).xyww;
+}
+)";
+
+constexpr const char* kSunFs = R"(
+in vec3 vDir;
+uniform vec3 uToSun;
+uniform vec3 uLightColor;
+out vec4 fragColor;
+void main() {
+    float s = max(dot(normalize(vDir), uToSun), 0.0);
+    float d = s * s;
+    d *= d; d *= d; d *= d; d *= d; d *= d; d *= d; d *= d; d *= d; d *= d; // s^1024
+    fragColor = vec4(uLightColor * (d * 0.9), 1.0);
+}
+)";
+
+constexpr float kSkyFloorY = -0.25f; // the gradient reaches the ground colour here
+constexpr int kSkyRingsUp = 14, kSkyRingsDown = 5, kSkySegments = 36;
+// The disc fades below a 255th within about 6.5 degrees of the sun's centre.
+constexpr float kSunSquareHalf = 0.12f;
 
 // 20 bytes: the normal in 10 bits a side and the colour in 8 are what the lighting and an
 // 8-bit frame resolve anyway, at half the memory of floats. Colours are clamped to 0..1.
@@ -390,13 +414,61 @@ std::unique_ptr<GlScenePass> GlScenePass::create(const GlApi& gl, bool gles,
     pass->m_sky = GlProgram::build(gl, gles, "sky", kSkyVs, kSkyFs);
     if (!pass->m_lit || !pass->m_sky) return nullptr;
     if (!pass->m_depth || !pass->m_litShadowed) pass->m_shadowsBroken = true;
+    pass->m_sun = GlProgram::build(gl, gles, "sun", kSunVs, kSunFs);
+    if (!pass->m_sun) return nullptr;
     gl.GenVertexArrays(1, &pass->m_emptyVao);
     gl.GenBuffers(1, &pass->m_instanceVbo);
+    pass->buildSkyDome();
     return pass;
+}
+
+void GlScenePass::buildSkyDome() {
+    // Rows of directions from the floor up to the zenith, evenly spaced in sqrt(|height|).
+    std::vector<float> heights;
+    for (int i = kSkyRingsDown; i > 0; --i) {
+        const float t = static_cast<float>(i) / kSkyRingsDown;
+        heights.push_back(kSkyFloorY * t * t);
+    }
+    for (int i = 0; i <= kSkyRingsUp; ++i) {
+        const float t = static_cast<float>(i) / kSkyRingsUp;
+        heights.push_back(t * t);
+    }
+    std::vector<glm::vec3> dirs;
+    for (const float y : heights) {
+        const float around = std::sqrt(std::max(0.0f, 1.0f - y * y));
+        for (int k = 0; k < kSkySegments; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k) / kSkySegments;
+            dirs.push_back({around * std::cos(a), y, around * std::sin(a)});
+        }
+    }
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t r = 0; r + 1 < heights.size(); ++r)
+        for (std::uint32_t k = 0; k < kSkySegments; ++k) {
+            const std::uint32_t a = r * kSkySegments + k, b = r * kSkySegments + (k + 1) % kSkySegments;
+            const std::uint32_t c = a + kSkySegments, d = b + kSkySegments;
+            indices.insert(indices.end(), {a, b, d, a, d, c});
+        }
+    m_gl.GenVertexArrays(1, &m_skyVao);
+    m_gl.GenBuffers(1, &m_skyVbo);
+    m_gl.GenBuffers(1, &m_skyEbo);
+    m_gl.BindVertexArray(m_skyVao);
+    m_gl.BindBuffer(GL_ARRAY_BUFFER, m_skyVbo);
+    m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(glm::vec3)), dirs.data(),
+                    GL_STATIC_DRAW);
+    m_gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_skyEbo);
+    m_gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                    indices.data(), GL_STATIC_DRAW);
+    m_gl.EnableVertexAttribArray(0);
+    m_gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    m_gl.BindVertexArray(0);
+    m_skyIndexCount = static_cast<GLsizei>(indices.size());
 }
 
 GlScenePass::~GlScenePass() {
     releaseMeshes();
+    if (m_skyVao) m_gl.DeleteVertexArrays(1, &m_skyVao);
+    if (m_skyVbo) m_gl.DeleteBuffers(1, &m_skyVbo);
+    if (m_skyEbo) m_gl.DeleteBuffers(1, &m_skyEbo);
     if (m_instanceVbo) m_gl.DeleteBuffers(1, &m_instanceVbo);
     if (m_emptyVao) m_gl.DeleteVertexArrays(1, &m_emptyVao);
     if (m_shadowTex) m_gl.DeleteTextures(1, &m_shadowTex);
@@ -858,24 +930,48 @@ void GlScenePass::drawCasters(const std::vector<Batch>& batches, engine::RenderS
     }
 }
 
-void GlScenePass::drawSky(const engine::RenderFrame& frame, const glm::mat4& viewProj) {
+int GlScenePass::drawSky(const engine::RenderFrame& frame) {
+    glm::mat4 rotation = frame.camera.view;
+    rotation[3] = glm::vec4(0, 0, 0, 1);
+    const glm::mat4 viewProjRot = frame.camera.projection * rotation;
+    const glm::vec3 toSun = -glm::normalize(frame.light.directionWS);
     m_gl.UseProgram(m_sky->id());
-    m_gl.UniformMatrix4fv(m_sky->uniform("uInvViewProj"), 1, GL_FALSE,
-                          glm::value_ptr(glm::inverse(viewProj)));
-    m_gl.Uniform3fv(m_sky->uniform("uCameraPos"), 1, glm::value_ptr(frame.camera.positionWS));
+    m_gl.UniformMatrix4fv(m_sky->uniform("uViewProjRot"), 1, GL_FALSE, glm::value_ptr(viewProjRot));
     m_gl.Uniform3fv(m_sky->uniform("uSkyZenith"), 1, glm::value_ptr(frame.sky.zenith));
     m_gl.Uniform3fv(m_sky->uniform("uSkyHorizon"), 1, glm::value_ptr(frame.sky.horizon));
     m_gl.Uniform3fv(m_sky->uniform("uSkyGround"), 1, glm::value_ptr(frame.sky.ground));
-    m_gl.Uniform3fv(m_sky->uniform("uLightDir"), 1, glm::value_ptr(glm::normalize(frame.light.directionWS)));
+    m_gl.Uniform3fv(m_sky->uniform("uToSun"), 1, glm::value_ptr(toSun));
     m_gl.Uniform3fv(m_sky->uniform("uLightColor"), 1, glm::value_ptr(frame.light.color));
     // Drawn after the opaque meshes, so the depth test skips every pixel they cover.
     m_gl.DepthFunc(GL_LEQUAL);
     m_gl.DepthMask(GL_FALSE);
     m_gl.Disable(GL_BLEND);
-    m_gl.BindVertexArray(m_emptyVao);
-    m_gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    m_gl.Disable(GL_CULL_FACE); // seen from inside
+    m_gl.BindVertexArray(m_skyVao);
+    m_gl.DrawElements(GL_TRIANGLES, m_skyIndexCount, GL_UNSIGNED_INT, nullptr);
+    int draws = 1;
+    // The disc only when its square is in view.
+    if (sphereVisible(frustumPlanes(viewProjRot), toSun, kSunSquareHalf * 1.5f)) {
+        const glm::vec3 helper = std::abs(toSun.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+        const glm::vec3 sideA = glm::normalize(glm::cross(toSun, helper)) * kSunSquareHalf;
+        const glm::vec3 sideB = glm::normalize(glm::cross(toSun, sideA)) * kSunSquareHalf;
+        m_gl.UseProgram(m_sun->id());
+        m_gl.UniformMatrix4fv(m_sun->uniform("uViewProjRot"), 1, GL_FALSE, glm::value_ptr(viewProjRot));
+        m_gl.Uniform3fv(m_sun->uniform("uToSun"), 1, glm::value_ptr(toSun));
+        m_gl.Uniform3fv(m_sun->uniform("uSideA"), 1, glm::value_ptr(sideA));
+        m_gl.Uniform3fv(m_sun->uniform("uSideB"), 1, glm::value_ptr(sideB));
+        m_gl.Uniform3fv(m_sun->uniform("uLightColor"), 1, glm::value_ptr(frame.light.color));
+        m_gl.Enable(GL_BLEND);
+        m_gl.BlendFunc(GL_ONE, GL_ONE);
+        m_gl.BindVertexArray(m_emptyVao);
+        m_gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        m_gl.Disable(GL_BLEND);
+        ++draws;
+    }
+    m_gl.Enable(GL_CULL_FACE);
     m_gl.DepthMask(GL_TRUE);
     m_gl.DepthFunc(GL_LESS);
+    return draws;
 }
 
 void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes,
@@ -906,8 +1002,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     }
 
     if (m_batches.empty()) {
-        drawSky(frame, viewProj);
-        ++stats.drawCalls;
+        stats.drawCalls += drawSky(frame);
         mark(GlPassTimer::Sky);
         return;
     }
@@ -948,8 +1043,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
         const bool seeThrough = b.material.color.a < 0.999f;
         if (seeThrough && !blending) {
             mark(GlPassTimer::Opaque);
-            drawSky(frame, viewProj); // see-through things blend over the sky
-            ++stats.drawCalls;
+            stats.drawCalls += drawSky(frame); // see-through things blend over the sky
             mark(GlPassTimer::Sky);
             skyDrawn = true;
             useLit();
@@ -976,8 +1070,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
         mark(GlPassTimer::Opaque);
     }
     if (!skyDrawn) {
-        drawSky(frame, viewProj);
-        ++stats.drawCalls;
+        stats.drawCalls += drawSky(frame);
         mark(GlPassTimer::Sky);
     }
     m_gl.BindVertexArray(0);

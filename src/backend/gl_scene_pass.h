@@ -118,7 +118,9 @@ class GlScenePass {
     void placeShadowBoxes(const engine::RenderFrame& frame);
     void drawShadows(const glm::mat4& lightViewProj, engine::RenderStats& stats);
     void drawCasters(const std::vector<Batch>& batches, engine::RenderStats& stats);
-    void drawSky(const engine::RenderFrame& frame, const glm::mat4& viewProj);
+    // Returns the draw calls it took.
+    int drawSky(const engine::RenderFrame& frame);
+    void buildSkyDome();
     void releaseMeshes();
     // Forgets every mesh when ids come from another registry (they are unique only within one).
     void useRegistry(const engine::MeshRegistry& meshes);
@@ -127,7 +129,9 @@ class GlScenePass {
 
     const GlApi& m_gl;
     ScenePassOptions m_options;
-    std::unique_ptr<GlProgram> m_lit, m_litShadowed, m_depth, m_sky;
+    std::unique_ptr<GlProgram> m_lit, m_litShadowed, m_depth, m_sky, m_sun;
+    GLuint m_skyVao = 0, m_skyVbo = 0, m_skyEbo = 0;
+    GLsizei m_skyIndexCount = 0;
     GLuint m_emptyVao = 0;
     GLuint m_instanceVbo = 0;
     std::size_t m_instanceCapacity = 0;

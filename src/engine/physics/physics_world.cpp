@@ -107,10 +107,20 @@ struct MovedPairsFilter : btOverlapFilterCallback {
     }
 };
 
+// Bullet's default pools hold 4096 contact manifolds and as many collision algorithms (4.4 MB,
+// allocated up front); a whole autoplay of every lesson never has more than 7 manifolds at
+// once. Past the pool Bullet allocates from the heap.
+btDefaultCollisionConstructionInfo smallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 } // namespace
 
 struct PhysicsWorld::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{smallPools()};
     btCollisionDispatcher dispatcher{&config};
     MovedPairsFilter pairFilter;
     btDbvtBroadphase broadphase;
