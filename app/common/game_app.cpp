@@ -25,6 +25,7 @@
 #include "engine/core/frame_pacer.h"
 #include "engine/core/log.h"
 #include "engine/core/game_object.h"
+#include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
 #include "game/driving/Controller_UI_ControlChoice.h"
 #include "game/scenes/Scene_Start.h"
@@ -136,6 +137,7 @@ bool GameApp::setUp() {
 
     kit::SaveStoreOptions storeOptions;
     storeOptions.logLandedWrites = m_options.logSaves;
+    Manager_Sounds::LogEffects = m_options.logSounds;
     m_services = std::make_unique<content::GameServices>(
         *m_engine, dataDir, kit::BuildSettings::load(kit::BuildSettings::defaultPath()), storeOptions);
     m_services->analytics().addSink(
