@@ -1,4 +1,4 @@
-#include "common/allocator_settings.h"
+#include "allocator_settings.h"
 
 #include <cstdlib> // defines __GLIBC__ where it applies
 
