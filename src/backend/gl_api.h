@@ -31,7 +31,8 @@
                                                                         X(DrawBuffers) X(ReadBuffer)         \
                                                                             X(GenerateMipmap) X(BlendFunc)   \
                                                                                 X(DrawArraysInstanced) \
-    X(GenQueries) X(DeleteQueries) X(BeginQuery) X(EndQuery) X(GetQueryObjectuiv) X(Uniform2i)
+    X(GenQueries) X(DeleteQueries) X(BeginQuery) X(EndQuery) X(GetQueryObjectuiv) X(Uniform2i) X(DetachShader) \
+        X(ReleaseShaderCompiler)
 
 namespace backend {
 
