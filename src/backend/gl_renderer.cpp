@@ -130,6 +130,7 @@ void GlRenderer::setFrameCost(const FrameCost& cost) {
     }
     m_cost = c;
     m_scene->setShadowsEnabled(c.shadows);
+    m_scene->setEdgeBlendAfter(postAa);
 }
 
 glm::ivec2 GlRenderer::drawableSize() const {
