@@ -133,6 +133,7 @@ void GlRenderer::setFrameCost(const FrameCost& cost) {
     }
     m_cost = c;
     m_scene->setShadowsEnabled(c.shadows);
+    m_scene->setEdgeBlendAfter(postAa);
 }
 
 glm::ivec2 GlRenderer::drawableSize() const {
@@ -241,8 +242,10 @@ void GlRenderer::render(const engine::RenderFrame& frame, const engine::UiDrawLi
     m_gl.DepthMask(GL_TRUE);
     m_gl.Enable(GL_DEPTH_TEST);
     m_gl.DepthFunc(GL_LESS);
-    // Without a camera (splash, loading) the UI draws over a plain dark backdrop.
-    m_gl.ClearColor(0.07f, 0.09f, 0.14f, 1.0f);
+    // Without a camera (splash, loading) the UI draws over a plain dark backdrop; with one, the
+    // sky below the horizon is the ground colour the scene pass's dome leaves to the clear.
+    const glm::vec3 backdrop = frame.hasCamera ? frame.sky.ground : glm::vec3(0.07f, 0.09f, 0.14f);
+    m_gl.ClearColor(backdrop.r, backdrop.g, backdrop.b, 1.0f);
     m_gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (frame.hasCamera) m_scene->draw(frame, meshes, sceneSize, target, m_stats, timer);
     else if (timer) timer->mark(GlPassTimer::Prepare);

@@ -108,7 +108,15 @@ float sunVisibility() {
     // Two bilinear compare taps half a texel either side, across the grid's diagonal: one tap
     // leaves a staircase of texels along a shadow's edge, two already read as a straight line.
     vec2 a = uShadowTexel * vec2(0.35, 0.85);
+#ifdef ONE_TAP
+    // Before an edge blend: one of the two taps, alternating from pixel to pixel. The blend
+    // averages neighbours where the shadow's edge makes them differ, which gives the two-tap
+    // edge back for half the lookups (they are most of this shader's cost on software GL).
+    float side = fract((gl_FragCoord.x + gl_FragCoord.y) * 0.5) * 4.0 - 1.0; // +1 or -1
+    return texture(uShadowMap, vec3(p.xy + a * side, p.z));
+#else
     return 0.5 * (texture(uShadowMap, vec3(p.xy + a, p.z)) + texture(uShadowMap, vec3(p.xy - a, p.z)));
+#endif
 #else
     return 1.0;
 #endif
@@ -138,48 +146,72 @@ constexpr const char* kDepthFs = R"(
 void main() {}
 )";
 
+// The sky is a dome of directions around the camera, coloured per vertex: the gradient and
+// the sun's glow vary slowly, so software GL only interpolates a colour per pixel. Its rings
+// lie where sqrt(height) steps evenly, the gradient's curve. Below kSkyFloorY the sky is the
+// ground colour, which the frame is cleared to.
 constexpr const char* kSkyVs = R"(
-uniform mat4 uInvViewProj;
-out vec4 vFarWS;
-void main() {
-    // One triangle covering the screen, no vertex buffer.
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    // The far point is linear in clip space: interpolated here, divided per pixel.
-    vFarWS = uInvViewProj * vec4(p, 1.0, 1.0);
-    gl_Position = vec4(p, 1.0, 1.0); // on the far plane: only where no geometry was drawn
-}
-)";
-
-// Cheap per pixel (software GL shades it at every uncovered pixel): square roots for the
-// gradient's curve and repeated squaring for the sun's disc and glow instead of pow().
-constexpr const char* kSkyFs = R"(
-in vec4 vFarWS;
-uniform vec3 uCameraPos;
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProjRot; // without the camera's position: directions stay at any distance
 uniform vec3 uSkyZenith;
 uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
-uniform vec3 uLightDir;
+uniform vec3 uToSun;
 uniform vec3 uLightColor;
-out vec4 fragColor;
+out vec3 vColor;
 void main() {
-    vec3 dir = normalize(vFarWS.xyz / vFarWS.w - uCameraPos);
+    vec3 dir = aDir;
     vec3 c;
     if (dir.y >= 0.0)
         c = mix(uSkyHorizon, uSkyZenith, sqrt(dir.y));
     else
         c = mix(uSkyHorizon, uSkyGround, sqrt(min(-dir.y * 4.0, 1.0)));
-    float s = max(dot(dir, normalize(-uLightDir)), 0.0);
+    float s = max(dot(dir, uToSun), 0.0);
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
-    float disc = s16 * s16; // s^32
-    disc *= disc;
-    disc *= disc;
-    disc *= disc;
-    disc *= disc;
-    disc *= disc; // s^1024
-    c += uLightColor * (disc * 0.9 + s16 * 0.12);
-    fragColor = vec4(c, 1.0);
+    vColor = c + uLightColor * (s16 * 0.12);
+    gl_Position = (uViewProjRot * vec4(dir, 1.0)).xyww; // on the far plane: only where nothing was drawn
 }
 )";
+
+constexpr const char* kSkyFs = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor, 1.0);
+}
+)";
+
+// The sun's disc, too sharp for the dome's vertices: a small square around it, added on.
+constexpr const char* kSunVs = R"(
+uniform mat4 uViewProjRot;
+uniform vec3 uToSun;
+uniform vec3 uSideA;
+uniform vec3 uSideB;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0; // a strip of 4
+    vDir = uToSun + uSideA * p.x + uSideB * p.y;
+    gl_Position = (uViewProjRot * vec4(vDir, 1.0)).xyww;
+}
+)";
+
+constexpr const char* kSunFs = R"(
+in vec3 vDir;
+uniform vec3 uToSun;
+uniform vec3 uLightColor;
+out vec4 fragColor;
+void main() {
+    float s = max(dot(normalize(vDir), uToSun), 0.0);
+    float d = s * s;
+    d *= d; d *= d; d *= d; d *= d; d *= d; d *= d; d *= d; d *= d; d *= d; // s^1024
+    fragColor = vec4(uLightColor * (d * 0.9), 1.0);
+}
+)";
+
+constexpr float kSkyFloorY = -0.25f; // the gradient reaches the ground colour here
+constexpr int kSkyRingsUp = 14, kSkyRingsDown = 5, kSkySegments = 36;
+// The disc fades below a 255th within about 6.5 degrees of the sun's centre.
+constexpr float kSunSquareHalf = 0.12f;
 
 // 20 bytes: the normal in 10 bits a side and the colour in 8 are what the lighting and an
 // 8-bit frame resolve anyway, at half the memory of floats. Colours are clamped to 0..1.
@@ -276,6 +308,76 @@ constexpr float kShadowDetailM = 0.06f;
 constexpr float kShadowDetailMaxScale = 2.0f;
 constexpr float kShadowDetailMinSaving = 0.25f;
 
+// Far copies: vertices clustered on grids of these cells, each drawn where its cell spans at
+// most kFarCellPx on screen; a copy is kept when it has at most kFarMaxShare of the triangles
+// of the one before it.
+constexpr std::array<float, GlScenePass::kFarLevels> kFarCellM = {0.03f, 0.06f, 0.12f, 0.25f, 0.5f};
+constexpr float kFarCellPx = 3.0f;
+constexpr float kFarMaxShare = 0.8f;
+
+glm::vec3 normalOf(const engine::MeshData& data, std::size_t i) {
+    return i < data.normals.size() ? data.normals[i] : glm::vec3(0, 1, 0);
+}
+
+// Vertices on a hard edge: another vertex in the same place has another normal (a box's
+// corners, a disc's rim).
+std::vector<bool> onHardEdges(const engine::MeshData& data) {
+    std::unordered_map<std::uint64_t, std::uint32_t> first;
+    first.reserve(data.positions.size());
+    std::vector<bool> hard(data.positions.size(), false);
+    for (std::uint32_t i = 0; i < data.positions.size(); ++i) {
+        std::uint32_t bits[3];
+        std::memcpy(bits, &data.positions[i], sizeof bits);
+        const std::uint64_t key = (std::uint64_t{bits[0]} * 0x9E3779B97F4A7C15ull) ^
+                                  (std::uint64_t{bits[1]} * 0xC2B2AE3D27D4EB4Full) ^ bits[2];
+        const auto [it, fresh] = first.emplace(key, i);
+        if (!fresh && glm::dot(normalOf(data, it->second), normalOf(data, i)) < 0.95f)
+            hard[i] = hard[it->second] = true;
+    }
+    return hard;
+}
+
+// Each vertex's stand-in on a grid of cellM: the first vertex in its cell with the same colour,
+// and on hard edges roughly the same normal (box faces and colour borders stay sharp, smooth
+// surfaces fold together).
+std::vector<std::uint32_t> clusterVertices(const engine::MeshData& data, const std::vector<bool>& hard, float cellM) {
+    std::unordered_map<std::uint64_t, std::uint32_t> cellVertex;
+    cellVertex.reserve(data.positions.size());
+    std::vector<std::uint32_t> standIn(data.positions.size());
+    for (std::uint32_t i = 0; i < data.positions.size(); ++i) {
+        const glm::ivec3 cell = glm::ivec3(glm::floor(data.positions[i] / cellM));
+        const glm::ivec3 dir = hard[i] ? glm::ivec3(glm::round(normalOf(data, i) * 2.0f)) : glm::ivec3(9);
+        const glm::vec4 c = i < data.colors.size() ? data.colors[i] : glm::vec4(1.0f);
+        const glm::ivec4 c8 = glm::ivec4(glm::round(glm::clamp(c, 0.0f, 1.0f) * 255.0f));
+        std::uint64_t key = 1469598103934665603ull;
+        for (const int v : {cell.x, cell.y, cell.z, dir.x, dir.y, dir.z, c8.r, c8.g, c8.b, c8.a})
+            key = (key ^ static_cast<std::uint32_t>(v)) * 1099511628211ull;
+        standIn[i] = cellVertex.emplace(key, i).first->second;
+    }
+    return standIn;
+}
+
+// The triangles of indices[first, first + count) with their corners moved to their stand-ins:
+// those whose corners fell together are dropped, as are repeats.
+std::vector<std::uint32_t> clusteredTriangles(const std::vector<std::uint32_t>& standIn,
+                                              const std::vector<std::uint32_t>& indices, std::size_t first,
+                                              std::size_t count) {
+    std::vector<std::array<std::uint32_t, 3>> kept;
+    for (std::size_t t = first; t + 2 < first + count; t += 3) {
+        std::uint32_t a = standIn[indices[t]], b = standIn[indices[t + 1]], c = standIn[indices[t + 2]];
+        if (a == b || b == c || a == c) continue;
+        // The same triangle in the same winding, whichever corner it starts at.
+        while (a > b || a > c) std::tie(a, b, c) = std::make_tuple(b, c, a);
+        kept.push_back({a, b, c});
+    }
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    std::vector<std::uint32_t> out;
+    out.reserve(kept.size() * 3);
+    for (const auto& t : kept) out.insert(out.end(), t.begin(), t.end());
+    return out;
+}
+
 // The triangles that remain when every vertex moves to the first vertex in its cell of a
 // kShadowDetailM grid: those whose corners fell together are dropped, as are repeats.
 std::vector<std::uint32_t> coarseForShadow(const engine::MeshData& data, const std::vector<std::uint32_t>& indices) {
@@ -289,20 +391,7 @@ std::vector<std::uint32_t> coarseForShadow(const engine::MeshData& data, const s
         const std::uint64_t key = cellOf(p.x) | cellOf(p.y) << 21 | cellOf(p.z) << 42;
         snapped[i] = cellVertex.emplace(key, i).first->second;
     }
-    std::vector<std::array<std::uint32_t, 3>> kept;
-    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-        std::uint32_t a = snapped[indices[t]], b = snapped[indices[t + 1]], c = snapped[indices[t + 2]];
-        if (a == b || b == c || a == c) continue;
-        // The same triangle in the same winding, whichever corner it starts at.
-        while (a > b || a > c) std::tie(a, b, c) = std::make_tuple(b, c, a);
-        kept.push_back({a, b, c});
-    }
-    std::sort(kept.begin(), kept.end());
-    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-    std::vector<std::uint32_t> out;
-    out.reserve(kept.size() * 3);
-    for (const auto& t : kept) out.insert(out.end(), t.begin(), t.end());
-    return out;
+    return clusteredTriangles(snapped, indices, 0, indices.size());
 }
 
 float largestScale(const glm::mat4& m) {
@@ -326,20 +415,71 @@ std::unique_ptr<GlScenePass> GlScenePass::create(const GlApi& gl, bool gles,
     // Two builds of the lit shader: software GL runs every line of a shader, so a shadow
     // lookup skipped by a branch would still be paid for.
     const std::string shadowed = std::string("#define SHADOWS\n");
+    const std::string dithered = shadowed + "#define ONE_TAP\n";
     pass->m_lit = GlProgram::build(gl, gles, "lit", kLitVs, kLitFs);
     pass->m_litShadowed =
         GlProgram::build(gl, gles, "lit with shadows", shadowed + kLitVs, shadowed + kLitFs);
+    pass->m_litDithered =
+        GlProgram::build(gl, gles, "lit with dithered shadows", dithered + kLitVs, dithered + kLitFs);
     pass->m_depth = GlProgram::build(gl, gles, "shadow depth", kDepthVs, kDepthFs);
     pass->m_sky = GlProgram::build(gl, gles, "sky", kSkyVs, kSkyFs);
     if (!pass->m_lit || !pass->m_sky) return nullptr;
-    if (!pass->m_depth || !pass->m_litShadowed) pass->m_shadowsBroken = true;
+    if (!pass->m_depth || !pass->m_litShadowed || !pass->m_litDithered) pass->m_shadowsBroken = true;
+    pass->m_sun = GlProgram::build(gl, gles, "sun", kSunVs, kSunFs);
+    if (!pass->m_sun) return nullptr;
     gl.GenVertexArrays(1, &pass->m_emptyVao);
     gl.GenBuffers(1, &pass->m_instanceVbo);
+    pass->buildSkyDome();
     return pass;
+}
+
+void GlScenePass::buildSkyDome() {
+    // Rows of directions from the floor up to the zenith, evenly spaced in sqrt(|height|).
+    std::vector<float> heights;
+    for (int i = kSkyRingsDown; i > 0; --i) {
+        const float t = static_cast<float>(i) / kSkyRingsDown;
+        heights.push_back(kSkyFloorY * t * t);
+    }
+    for (int i = 0; i <= kSkyRingsUp; ++i) {
+        const float t = static_cast<float>(i) / kSkyRingsUp;
+        heights.push_back(t * t);
+    }
+    std::vector<glm::vec3> dirs;
+    for (const float y : heights) {
+        const float around = std::sqrt(std::max(0.0f, 1.0f - y * y));
+        for (int k = 0; k < kSkySegments; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k) / kSkySegments;
+            dirs.push_back({around * std::cos(a), y, around * std::sin(a)});
+        }
+    }
+    std::vector<std::uint32_t> indices;
+    for (std::uint32_t r = 0; r + 1 < heights.size(); ++r)
+        for (std::uint32_t k = 0; k < kSkySegments; ++k) {
+            const std::uint32_t a = r * kSkySegments + k, b = r * kSkySegments + (k + 1) % kSkySegments;
+            const std::uint32_t c = a + kSkySegments, d = b + kSkySegments;
+            indices.insert(indices.end(), {a, b, d, a, d, c});
+        }
+    m_gl.GenVertexArrays(1, &m_skyVao);
+    m_gl.GenBuffers(1, &m_skyVbo);
+    m_gl.GenBuffers(1, &m_skyEbo);
+    m_gl.BindVertexArray(m_skyVao);
+    m_gl.BindBuffer(GL_ARRAY_BUFFER, m_skyVbo);
+    m_gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(glm::vec3)), dirs.data(),
+                    GL_STATIC_DRAW);
+    m_gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_skyEbo);
+    m_gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                    indices.data(), GL_STATIC_DRAW);
+    m_gl.EnableVertexAttribArray(0);
+    m_gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    m_gl.BindVertexArray(0);
+    m_skyIndexCount = static_cast<GLsizei>(indices.size());
 }
 
 GlScenePass::~GlScenePass() {
     releaseMeshes();
+    if (m_skyVao) m_gl.DeleteVertexArrays(1, &m_skyVao);
+    if (m_skyVbo) m_gl.DeleteBuffers(1, &m_skyVbo);
+    if (m_skyEbo) m_gl.DeleteBuffers(1, &m_skyEbo);
     if (m_instanceVbo) m_gl.DeleteBuffers(1, &m_instanceVbo);
     if (m_emptyVao) m_gl.DeleteVertexArrays(1, &m_emptyVao);
     if (m_shadowTex) m_gl.DeleteTextures(1, &m_shadowTex);
@@ -458,11 +598,47 @@ std::vector<std::uint32_t> GlScenePass::indexBuffer(const engine::MeshData& data
     const bool coarseCopy = out.size() > data.indices.size();
     g.shadowFirstIndex = coarseCopy ? g.indexCount : 0;
     g.shadowIndexCount = coarseCopy ? static_cast<GLsizei>(out.size()) - g.indexCount : g.indexCount;
+    g.far.fill({0, g.indexCount});
+    if (detailed) addFarCopies(data, g, out);
     return out;
 }
 
+void GlScenePass::addFarCopies(const engine::MeshData& data, GpuMesh& g, std::vector<std::uint32_t>& out) {
+    std::vector<FarRanges*> ranges;
+    std::vector<IndexRange> full;
+    if (g.chunks.empty()) {
+        ranges.push_back(&g.far);
+        full.push_back({0, g.indexCount});
+    }
+    for (Chunk& ch : g.chunks) {
+        ch.far.fill({ch.firstIndex, ch.indexCount});
+        ranges.push_back(&ch.far);
+        full.push_back({ch.firstIndex, ch.indexCount});
+    }
+    const std::vector<bool> hard = onHardEdges(data);
+    // Level by level, each cell's copies one after another: neighbouring cells at the same
+    // level stay neighbouring index ranges, drawn as one.
+    for (int level = 0; level < kFarLevels; ++level) {
+        const std::vector<std::uint32_t> standIn =
+            clusterVertices(data, hard, kFarCellM[static_cast<std::size_t>(level)]);
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            FarRanges& far = *ranges[i];
+            const IndexRange before = level == 0 ? full[i] : far[static_cast<std::size_t>(level - 1)];
+            const std::vector<std::uint32_t> tris = clusteredTriangles(
+                standIn, out, static_cast<std::size_t>(full[i].first), static_cast<std::size_t>(full[i].count));
+            IndexRange& here = far[static_cast<std::size_t>(level)];
+            if (static_cast<float>(tris.size()) > kFarMaxShare * static_cast<float>(before.count)) {
+                here = before;
+                continue;
+            }
+            here = {static_cast<GLsizei>(out.size()), static_cast<GLsizei>(tris.size())};
+            out.insert(out.end(), tris.begin(), tris.end());
+        }
+    }
+}
+
 void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes,
-                               const glm::mat4* lightViewProj, const glm::mat4* stillViewProj) {
+                               const glm::mat4* lightViewProj, const glm::mat4* stillViewProj, int heightPx) {
     m_instances.clear();
     m_batches.clear();
     m_shadowBatches.clear();
@@ -496,6 +672,19 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
             list.push_back(v);
     };
     const glm::vec3 eye = frame.camera.positionWS;
+    // How many far levels a part may use, from the size of their cells where its nearest point is.
+    const float pxPerMAt1M = frame.camera.projection[1][1] * 0.5f * static_cast<float>(heightPx);
+    auto farLevel = [&](glm::vec3 c, float r, float scale) {
+        const float nearM = std::max(glm::distance(c, eye) - r, 0.01f);
+        int level = 0;
+        while (m_options.farCopies && level < kFarLevels &&
+               kFarCellM[static_cast<std::size_t>(level)] * scale * pxPerMAt1M <= kFarCellPx * nearM)
+            ++level;
+        return level;
+    };
+    auto drawn = [](GLsizei first, GLsizei count, const FarRanges& far, int level) {
+        return level == 0 ? IndexRange{first, count} : far[static_cast<std::size_t>(level - 1)];
+    };
     for (const engine::DrawItem& item : frame.items) {
         const GpuMesh* g = mesh(item.mesh, meshes);
         if (!g) continue;
@@ -506,7 +695,10 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
         const bool seen = sphereVisible(planes, c, r), inBox = casts && throwsIntoBox(c, r, item.still);
         std::vector<Visible>& casterList = item.still ? stillCasters : casters;
         if (g->chunks.empty()) {
-            if (seen) visible.push_back({{g, 0, g->indexCount}, &item, glm::distance(c, eye)});
+            if (seen) {
+                const IndexRange d = drawn(0, g->indexCount, g->far, farLevel(c, r, scale));
+                visible.push_back({{g, d.first, d.count}, &item, glm::distance(c, eye)});
+            }
             // The coarse copy's error grows with the item's scale.
             if (inBox && scale <= kShadowDetailMaxScale)
                 casterList.push_back({{g, g->shadowFirstIndex, g->shadowIndexCount}, &item});
@@ -518,9 +710,12 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
             if (!seen && !inBox) break;
             const glm::vec3 cc = glm::vec3(item.model * glm::vec4(ch.centre, 1.0f));
             const float cr = ch.radius * scale;
-            const Visible v{{g, ch.firstIndex, ch.indexCount}, &item, glm::distance(cc, eye)};
-            if (seen && sphereVisible(planes, cc, cr)) addRun(visible, v);
-            if (inBox && throwsIntoBox(cc, cr, item.still)) addRun(casterList, v);
+            if (seen && sphereVisible(planes, cc, cr)) {
+                const IndexRange d = drawn(ch.firstIndex, ch.indexCount, ch.far, farLevel(cc, cr, scale));
+                addRun(visible, {{g, d.first, d.count}, &item, glm::distance(cc, eye)});
+            }
+            if (inBox && throwsIntoBox(cc, cr, item.still))
+                addRun(casterList, {{g, ch.firstIndex, ch.indexCount}, &item});
         }
     }
     m_visibleItems = 0;
@@ -746,24 +941,48 @@ void GlScenePass::drawCasters(const std::vector<Batch>& batches, engine::RenderS
     }
 }
 
-void GlScenePass::drawSky(const engine::RenderFrame& frame, const glm::mat4& viewProj) {
+int GlScenePass::drawSky(const engine::RenderFrame& frame) {
+    glm::mat4 rotation = frame.camera.view;
+    rotation[3] = glm::vec4(0, 0, 0, 1);
+    const glm::mat4 viewProjRot = frame.camera.projection * rotation;
+    const glm::vec3 toSun = -glm::normalize(frame.light.directionWS);
     m_gl.UseProgram(m_sky->id());
-    m_gl.UniformMatrix4fv(m_sky->uniform("uInvViewProj"), 1, GL_FALSE,
-                          glm::value_ptr(glm::inverse(viewProj)));
-    m_gl.Uniform3fv(m_sky->uniform("uCameraPos"), 1, glm::value_ptr(frame.camera.positionWS));
+    m_gl.UniformMatrix4fv(m_sky->uniform("uViewProjRot"), 1, GL_FALSE, glm::value_ptr(viewProjRot));
     m_gl.Uniform3fv(m_sky->uniform("uSkyZenith"), 1, glm::value_ptr(frame.sky.zenith));
     m_gl.Uniform3fv(m_sky->uniform("uSkyHorizon"), 1, glm::value_ptr(frame.sky.horizon));
     m_gl.Uniform3fv(m_sky->uniform("uSkyGround"), 1, glm::value_ptr(frame.sky.ground));
-    m_gl.Uniform3fv(m_sky->uniform("uLightDir"), 1, glm::value_ptr(glm::normalize(frame.light.directionWS)));
+    m_gl.Uniform3fv(m_sky->uniform("uToSun"), 1, glm::value_ptr(toSun));
     m_gl.Uniform3fv(m_sky->uniform("uLightColor"), 1, glm::value_ptr(frame.light.color));
     // Drawn after the opaque meshes, so the depth test skips every pixel they cover.
     m_gl.DepthFunc(GL_LEQUAL);
     m_gl.DepthMask(GL_FALSE);
     m_gl.Disable(GL_BLEND);
-    m_gl.BindVertexArray(m_emptyVao);
-    m_gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    m_gl.Disable(GL_CULL_FACE); // seen from inside
+    m_gl.BindVertexArray(m_skyVao);
+    m_gl.DrawElements(GL_TRIANGLES, m_skyIndexCount, GL_UNSIGNED_INT, nullptr);
+    int draws = 1;
+    // The disc only when its square is in view.
+    if (sphereVisible(frustumPlanes(viewProjRot), toSun, kSunSquareHalf * 1.5f)) {
+        const glm::vec3 helper = std::abs(toSun.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+        const glm::vec3 sideA = glm::normalize(glm::cross(toSun, helper)) * kSunSquareHalf;
+        const glm::vec3 sideB = glm::normalize(glm::cross(toSun, sideA)) * kSunSquareHalf;
+        m_gl.UseProgram(m_sun->id());
+        m_gl.UniformMatrix4fv(m_sun->uniform("uViewProjRot"), 1, GL_FALSE, glm::value_ptr(viewProjRot));
+        m_gl.Uniform3fv(m_sun->uniform("uToSun"), 1, glm::value_ptr(toSun));
+        m_gl.Uniform3fv(m_sun->uniform("uSideA"), 1, glm::value_ptr(sideA));
+        m_gl.Uniform3fv(m_sun->uniform("uSideB"), 1, glm::value_ptr(sideB));
+        m_gl.Uniform3fv(m_sun->uniform("uLightColor"), 1, glm::value_ptr(frame.light.color));
+        m_gl.Enable(GL_BLEND);
+        m_gl.BlendFunc(GL_ONE, GL_ONE);
+        m_gl.BindVertexArray(m_emptyVao);
+        m_gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        m_gl.Disable(GL_BLEND);
+        ++draws;
+    }
+    m_gl.Enable(GL_CULL_FACE);
     m_gl.DepthMask(GL_TRUE);
     m_gl.DepthFunc(GL_LESS);
+    return draws;
 }
 
 void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes,
@@ -778,7 +997,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
         m_options.shadows && frame.light.castShadows && !frame.items.empty() && ensureShadowMap();
     if (shadows) placeShadowBoxes(frame);
     const glm::mat4 lightViewProj = shadows ? m_lightViewProj : glm::mat4(1.0f);
-    buildBatches(frame, meshes, shadows ? &lightViewProj : nullptr, shadows ? &m_stillViewProj : nullptr);
+    buildBatches(frame, meshes, shadows ? &lightViewProj : nullptr, shadows ? &m_stillViewProj : nullptr, sizePx.y);
     mark(GlPassTimer::Prepare);
 
     m_gl.Enable(GL_CULL_FACE);
@@ -794,14 +1013,13 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     }
 
     if (m_batches.empty()) {
-        drawSky(frame, viewProj);
-        ++stats.drawCalls;
+        stats.drawCalls += drawSky(frame);
         mark(GlPassTimer::Sky);
         return;
     }
 
     stats.items += m_visibleItems;
-    const GlProgram& lit = shadows ? *m_litShadowed : *m_lit;
+    const GlProgram& lit = !shadows ? *m_lit : m_edgeBlendAfter ? *m_litDithered : *m_litShadowed;
     auto useLit = [&] { m_gl.UseProgram(lit.id()); };
     useLit();
     m_gl.UniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -836,8 +1054,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
         const bool seeThrough = b.material.color.a < 0.999f;
         if (seeThrough && !blending) {
             mark(GlPassTimer::Opaque);
-            drawSky(frame, viewProj); // see-through things blend over the sky
-            ++stats.drawCalls;
+            stats.drawCalls += drawSky(frame); // see-through things blend over the sky
             mark(GlPassTimer::Sky);
             skyDrawn = true;
             useLit();
@@ -864,8 +1081,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
         mark(GlPassTimer::Opaque);
     }
     if (!skyDrawn) {
-        drawSky(frame, viewProj);
-        ++stats.drawCalls;
+        stats.drawCalls += drawSky(frame);
         mark(GlPassTimer::Sky);
     }
     m_gl.BindVertexArray(0);

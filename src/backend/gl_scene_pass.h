@@ -2,6 +2,7 @@
 // The 3D part of a frame: sky gradient, an optional sun shadow map, and forward-lit meshes
 // (lambert sun + hemisphere ambient + fog toward the far plane). Items sharing mesh and
 // material are drawn as one instanced call; meshes are uploaded the first time they are seen.
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +20,8 @@ struct ScenePassOptions {
     // Shadows cover roughly this far in front of the camera: far enough not to see them end
     // while driving, near enough for a texel (about 6 cm) to keep a leg's shadow.
     float shadowDistanceM = 50.0f;
+    // Detailed meshes far away drawn from coarser copies (whose cells span a pixel or so there).
+    bool farCopies = true;
 };
 
 class GlScenePass {
@@ -29,6 +32,9 @@ class GlScenePass {
     GlScenePass& operator=(const GlScenePass&) = delete;
 
     void setShadowsEnabled(bool enabled) { m_options.shadows = enabled; }
+    // An edge blend follows the scene: shadows may take one lookup a pixel, dithered, which
+    // the blend smooths into the edge two lookups give.
+    void setEdgeBlendAfter(bool blended) { m_edgeBlendAfter = blended; }
     bool shadowsEnabled() const { return m_options.shadows; }
 
     // Draws into targetFbo (already cleared, viewport sizePx); adds to stats. timer, when
@@ -42,17 +48,28 @@ class GlScenePass {
     // Meshes with GPU buffers (or remembered as undrawable) now.
     std::size_t meshesHeld() const { return m_meshes.size(); }
 
+    // Coarser copies of a detailed mesh (or of each cell of a big one) for drawing it far away.
+    static constexpr int kFarLevels = 5;
+
   private:
+    struct IndexRange {
+        GLsizei first = 0, count = 0;
+    };
+    // far[k]: the triangles at the k-th coarser level (the copy before it, or the full
+    // triangles, when clustering saved too little there).
+    using FarRanges = std::array<IndexRange, kFarLevels>;
     // A run of a mesh's triangles with bounds of its own: big meshes (a whole site merged
     // into one) are split into ground cells, so culling skips the parts out of view.
     struct Chunk {
         GLsizei firstIndex = 0, indexCount = 0;
+        FarRanges far{};
         glm::vec3 centre{0.0f};
         float radius = 0.0f;
     };
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
+        FarRanges far{};           // of the whole mesh, when it has no chunks
         std::vector<Chunk> chunks; // empty: the mesh is culled and drawn whole
         // A coarser copy of a detailed small mesh for the shadow map (same vertices).
         GLsizei shadowFirstIndex = 0, shadowIndexCount = 0;
@@ -81,9 +98,12 @@ class GlScenePass {
     // The index buffer's content for data: its triangles, reordered by cell when the mesh is
     // split, then any shadow copy; sets g's chunks, counts and shadow range.
     static std::vector<std::uint32_t> indexBuffer(const engine::MeshData& data, GpuMesh& g);
-    // lightViewProj null: no shadow casters this frame.
+    // Appends the far copies of g (or of each of its chunks) to out and sets their ranges.
+    static void addFarCopies(const engine::MeshData& data, GpuMesh& g, std::vector<std::uint32_t>& out);
+    // lightViewProj null: no shadow casters this frame. heightPx: of the target, for how
+    // much detail a far mesh needs.
     void buildBatches(const engine::RenderFrame& frame, const engine::MeshRegistry& meshes,
-                      const glm::mat4* lightViewProj, const glm::mat4* stillViewProj);
+                      const glm::mat4* lightViewProj, const glm::mat4* stillViewProj, int heightPx);
     void bindInstances(std::size_t firstInstance);
     void drawBatch(const Batch& b);
     bool ensureShadowMap();
@@ -101,7 +121,9 @@ class GlScenePass {
     void placeShadowBoxes(const engine::RenderFrame& frame);
     void drawShadows(const glm::mat4& lightViewProj, engine::RenderStats& stats);
     void drawCasters(const std::vector<Batch>& batches, engine::RenderStats& stats);
-    void drawSky(const engine::RenderFrame& frame, const glm::mat4& viewProj);
+    // Returns the draw calls it took.
+    int drawSky(const engine::RenderFrame& frame);
+    void buildSkyDome();
     void releaseMeshes();
     // Forgets every mesh when ids come from another registry (they are unique only within one).
     void useRegistry(const engine::MeshRegistry& meshes);
@@ -110,7 +132,10 @@ class GlScenePass {
 
     const GlApi& m_gl;
     ScenePassOptions m_options;
-    std::unique_ptr<GlProgram> m_lit, m_litShadowed, m_depth, m_sky;
+    std::unique_ptr<GlProgram> m_lit, m_litShadowed, m_litDithered, m_depth, m_sky, m_sun;
+    bool m_edgeBlendAfter = false;
+    GLuint m_skyVao = 0, m_skyVbo = 0, m_skyEbo = 0;
+    GLsizei m_skyIndexCount = 0;
     GLuint m_emptyVao = 0;
     GLuint m_instanceVbo = 0;
     std::size_t m_instanceCapacity = 0;

@@ -57,6 +57,9 @@ engine::GameObject& buildPlayerAndCamera(engine::Scene& scene, Scene_Game& game)
     follow.hideTargetWithinM = 0.8f;
     follow.obstacleMask = ~engine::layerBit(world::layers::kPlayer) & ~engine::layerBit(world::layers::kPeople) &
                           ~engine::layerBit(world::layers::kTriggers);
+    // People stroll through the view all the time: the camera keeps its place and shows the
+    // player through whoever stands in the way.
+    follow.seeThroughMask = engine::layerBit(world::layers::kPeople);
     // Small props go first; the school's details and people follow the rules of the map.
     auto& culling = cam.addComponent<Controller_Camera>();
     culling.layerDistances[world::layers::kProps] = 150.0f;

@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/ui_text.h"
 #include "game/core/SaveData.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/lessons/Controller_Lesson_Canyon.h"
@@ -22,6 +23,7 @@
 #include "game/lessons/Controller_Lesson_Waves.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/Scene_Game.h"
+#include "game/ui/Controller_UI_PopupCenter.h"
 
 namespace Velmora {
 namespace {
@@ -168,6 +170,56 @@ TEST_F(GateCoursesTest, ATimeOutEndsEachTimedCourseThroughItsChecker) {
         EXPECT_EQ(events->count("Lesson_" + std::string(c.course) + "_CourseOut"), 0);
         enterGate<CourseGate>(c.course, "Gate_Goal");
         EXPECT_FALSE(lessonDone(c.id)) << "the goal pays nothing after the time-out";
+    }
+}
+
+// A lesson that ends mid-run, by its result or its abort, takes along the runs the scene keeps
+// no record of: the car leaving the course on its way home and the next drive at the school
+// bring no "Course Out", and the goal pays nothing without a lesson.
+TEST_F(GateCoursesTest, ALessonsEndEndsTheRunsTheSceneKeepsNoRecordOf) {
+    struct Case {
+        const char* course;
+        GateCourseChecker* (*checker)();
+        std::function<void()> start;
+        bool byAbort;
+    };
+    const Case cases[] = {
+        {"Canyon", [] { return static_cast<GateCourseChecker*>(Controller_Lesson_Canyon_Checker::Instance()); },
+         [this] { startRun<Controller_Lesson_Canyon_Starter, CanyonGates>("Canyon"); }, true},
+        {"GoAround", [] { return static_cast<GateCourseChecker*>(Controller_Lesson_GoAround_Checker::Instance()); },
+         [this] { startRun<Controller_Lesson_GoAround_Starter, GoAroundGates>("GoAround"); }, false},
+        {"DoubleLoop", [] { return static_cast<GateCourseChecker*>(Controller_Lesson_DoubleLoop_Checker::Instance()); },
+         [this] { startRun<Controller_Lesson_DoubleLoop_Starter, LoopGates>("DoubleLoop"); }, true},
+        {"CstCanyon", [] { return static_cast<GateCourseChecker*>(Controller_Lesson_CstCanyon_Checker::Instance()); },
+         [this] { startRun<Controller_Lesson_CstCanyon_Starter, CstGates>("CstCanyon"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.course);
+        Scene_Game& game = freshLesson();
+        place(60.0f);
+        c.start();
+        GateCourseChecker* checker = c.checker();
+        ASSERT_TRUE(checker->IsChecking());
+        if (c.byAbort) {
+            game.Show_Abort();
+            game.Close_Abort();
+        } else {
+            game.Finish_CarLesson();
+            game.Close_Result();
+        }
+        EXPECT_FALSE(checker->IsChecking());
+        EXPECT_FALSE(checker->gameObject().activeSelf());
+
+        engine::UiText& popup = *Controller_UI_PopupCenter::Instance()->Popup_txt;
+        popup.setText("");
+        checker->onTriggerExit(standInCar()); // the car taken home leaves the course
+        place(50.3f);                         // and the next drive starts at the school
+        driving();
+        frames(2);
+        EXPECT_EQ(popup.text, "");
+        const int medals = medal();
+        enterGate<CourseGate>(c.course, "Gate_Goal");
+        EXPECT_EQ(medal(), medals);
     }
 }
 

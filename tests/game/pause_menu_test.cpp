@@ -222,6 +222,41 @@ TEST_F(PauseMenuTest, ControlModeOnFootMovesOnlyTheRadioAndTheStoredValue) {
     EXPECT_EQ(pause.RadioImageOf(9), pause.Img_Vpad) << "a value the game never writes marks the pad";
 }
 
+// The how-to's driving section names the controls the chosen layout shows: the big buttons'
+// own captions in that layout, the pad's letters in every other, as the setting changes.
+TEST_F(PauseMenuTest, TheHowToNamesTheDrivingControlsOfTheChosenLayoutInBothLanguages) {
+    Controller_UI_Pause& pause = openPause("Japanese");
+    pause.Show_Howto();
+    frames(1);
+    const engine::UiText& driving =
+        *engine().activeScene()->find("Howto_2")->findChild("Body")->getComponent<engine::UiText>();
+    struct Language {
+        int debugLanguage;
+        const char* padWords;
+        const char* bigWords;
+    };
+    for (const Language& l : {Language{0, "[B]（W）アクセル", "[アクセル]（W）で進む"},
+                              Language{1, "[B] (W) accelerates", "[GO] (W) drives"}}) {
+        engine().prefs().setInt("Settings_Debug_Language", l.debugLanguage);
+        pause.RefillTexts();
+        for (const DriveModeInfo& info : DriveModes()) {
+            SCOPED_TRACE(std::to_string(info.stored()) + " " + l.padWords);
+            pause.On_Setting_DriveContrllerMode(info.stored());
+            const bool big = info.plainButtons;
+            EXPECT_EQ(driving.text.find(l.bigWords) != std::string::npos, big) << driving.text;
+            EXPECT_EQ(driving.text.find(l.padWords) != std::string::npos, !big) << driving.text;
+            EXPECT_EQ(driving.text.find("[A]") == std::string::npos, big) << driving.text;
+        }
+    }
+    // Kept over the next pause.
+    pause.On_Setting_DriveContrllerMode(4);
+    game->SetPause();
+    frames(1);
+    game->SetPause();
+    frames(1);
+    EXPECT_NE(driving.text.find("[BRAKE REVERSE] (S)"), std::string::npos) << driving.text;
+}
+
 TEST_F(PauseMenuTest, DebugSwitchShowsPanelStateLineAndFrameCounter) {
     Controller_UI_Pause& pause = openPause();
     EXPECT_FALSE(pause.UI_Debugs->activeSelf()) << "hidden outside debug mode, with its +5000 gift";

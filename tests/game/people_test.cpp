@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
@@ -23,6 +24,7 @@
 #include "game/world/Manager_Mission.h"
 #include "game/world/Manager_NPC.h"
 #include "game/world/Manager_NPC_Talking.h"
+#include "kit/rig/follow_camera.h"
 #include "kit/rig/player_rig.h"
 #include "kit/wander/npc_wander.h"
 
@@ -323,6 +325,27 @@ TEST_F(PeopleTest, EveryPersonStandsWithinReachOfTheSchoolOnSomething) {
             EXPECT_TRUE(wander->floorUnder(p.transform().position()));
         }
     }
+}
+
+// Walking past behind someone, the player stays in view: the follow camera keeps its distance
+// and draws whoever stands in between faint, and solid again once the player has walked on.
+TEST_F(PeopleTest, SomeoneBetweenTheCameraAndThePlayerIsDrawnFaint) {
+    enterGame();
+    const engine::GameObject& eye = *engine().activeScene()->find("Main Camera");
+    const auto* follow = eye.getComponent<kit::FollowCamera>();
+    ASSERT_NE(follow, nullptr);
+    engine::GameObject& sitter = person("Rapper_AI_Sit"); // on the bench, facing the camera
+    const engine::MeshRenderer& look = *sitter.findChild("Model")->getComponent<engine::MeshRenderer>();
+    standBeside("Rapper_AI_Sit", {0.0f, 0.0f, 0.8f}); // right behind the bench
+    const glm::vec3 pivot = Scene_Game::Instance()->Player->transform().position() + glm::vec3(0, 1.5f, 0);
+    ASSERT_LT(eye.transform().position().z, sitter.transform().position().z) << "the camera looks past the sitter";
+    EXPECT_NEAR(glm::distance(eye.transform().position(), pivot), follow->distanceM, 0.05f);
+    EXPECT_TRUE(follow->seesThrough(sitter));
+    EXPECT_LT(look.material.color.a, 0.5f);
+
+    standBeside("Rapper_AI_Sit", {-2.0f, 0.0f, 0.8f});
+    EXPECT_FALSE(follow->seesThrough(sitter));
+    EXPECT_FLOAT_EQ(look.material.color.a, 1.0f);
 }
 
 } // namespace

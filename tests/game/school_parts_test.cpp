@@ -3,6 +3,7 @@
 // than shutting on someone, the mission gates, touch objects and plants, the culling of far
 // scenery and the turbine.
 #include "game_fixture.h"
+#include "content/autoplay/school_routine.h"
 #include "kit/rig/follow_camera.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -114,41 +115,16 @@ TEST_F(SchoolPartsTest, EachDoorOpensForThePlayerCompletesItsMissionAndShutsBehi
 }
 
 // Every door, gate and touch object of the school is where a player on foot gets to it: one
-// walk from the home spot earns them all, by the stick alone.
+// walk from the home spot (the one `--autoplay school` takes) earns them all, by the stick alone.
 TEST_F(SchoolPartsTest, EveryMissionOfTheSchoolIsEarnedByWalkingThere) {
     enterGame();
     body().getComponent<kit::PlayerRig>()->teleport({0, 50.06f, 147}, 0); // the home spot
     frames(2);
-    const float f2 = 53.6f, f3 = 57.2f;
-    struct Leg {
-        const char* what;
-        std::vector<glm::vec3> route;
-        std::vector<const char*> earns;
-    };
-    const Leg legs[] = {
-        {"the boards and a plant", {{-3, 50, 144}, {-4.8f, 50, 144}, {3, 50, 144}, {4.8f, 50, 144}, {9, 50, 148.3f}},
-         {"0018", "0019", "0006"}},
-        {"entrance B and the classroom", {{-20, 50, 147}, {-20, 50, 154}, {-10, 50, 154}, {-10, 50, 158}},
-         {"0002", "0003"}},
-        {"up to the 2nd floor", {{-10, 50, 152.8f}, {-4, 50, 152.8f}, {24, 50, 152.8f}, {24, 50, 156}, {24, f2, 162}}, {"0004"}},
-        {"up to the 3rd floor", {{25.2f, f2, 162}, {26.02f, f2, 162}, {26.02f, f2, 161.0f}, {26.02f, f2, 155.8f}, {28, f2, 155.8f}, {28, f3, 162}}, {"0005"}},
-        {"the 3rd-floor exit", {{25, f3, 162}, {25, f3, 154}, {-28, f3, 154}, {-29.5f, f3, 154}, {-31.2f, f3, 154}, {-32.5f, f3, 156}},
-         {"0010"}},
-        {"the 2nd-floor classroom and exit",
-         {{-32.2f, f3, 154}, {-30.6f, f3, 154}, {-28, f3, 154}, {25, f3, 154}, {25, f3, 162}, {28, f3, 162}, {28, f2, 155.8f}, {-10, f2, 154.5f},
-          {-10, f2, 158}, {-10, f2, 154.5f}, {-28, f2, 154}, {-29.5f, f2, 154}, {-31.2f, f2, 154}, {-32.5f, f2, 156}},
-         {"0013", "0009"}},
-        {"the guard-house roof",
-         {{-32.2f, f2, 154}, {-30.6f, f2, 154}, {-28, f2, 154}, {26.02f, f2, 155.8f}, {26.02f, f2, 161.6f},
-          {24, f2, 161.6f}, {24, 50, 155.8f}, {20, 50, 152.8f}, {0, 50, 152.8f}, {0, 50, 146}, {2, 50, 125},
-          {22, 50, 104}, {21, 50, 101}, {14, 53, 101}},
-         {"0020"}},
-    };
-    for (const Leg& leg : legs) {
+    for (const content::autoplay::SchoolLeg& leg : content::autoplay::SchoolRoutine::everyMission()) {
         SCOPED_TRACE(leg.what);
         ASSERT_TRUE(walk(leg.route)) << "stuck at " << body().transform().position().x << ", "
                                      << body().transform().position().y << ", " << body().transform().position().z;
-        for (const char* id : leg.earns) EXPECT_TRUE(done(id)) << id;
+        for (const std::string& id : leg.earns) EXPECT_TRUE(done(id)) << id;
     }
 }
 

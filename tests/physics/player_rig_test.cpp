@@ -342,6 +342,61 @@ TEST_F(RigTest, TheFollowCameraHidesTheTargetOnlyWhileInsideIt) {
     EXPECT_FALSE(hatLook.enabled());
 }
 
+// Someone of a see-through layer between the lens and the player does not pull the camera in:
+// they are drawn faint while they stand in the way, and as they were once they leave it, or
+// the camera stops following.
+TEST_F(RigTest, TheFollowCameraSeesThroughPeopleInTheWay) {
+    constexpr int kPeople = 2;
+    const auto person = [](Scene& s, const char* name, glm::vec3 feet, float height) -> GameObject& {
+        GameObject& p = s.createObject(name);
+        p.setLayer(kPeople);
+        p.transform().setPosition(feet);
+        p.addComponent<Collider>().setCapsule(0.3f, height, {0, height * 0.5f, 0});
+        p.addComponent<RigidBody>().setKinematic(true);
+        s.createObject("look", &p).addComponent<MeshRenderer>();
+        return p;
+    };
+    build([&](Scene& s) {
+        person(s, "tall", {0, 0, -2.0f}, 1.7f);
+        person(s, "child", {0.3f, 0, -1.0f}, 0.6f); // in front of the legs only
+        person(s, "aside", {3.0f, 0, -2.0f}, 1.7f);
+        s.createObject("camera").addComponent<kit::FollowCamera>();
+    });
+    auto* cam = engine.find("camera")->getComponent<kit::FollowCamera>();
+    cam->obstacleMask = ~layerBit(kPeople);
+    cam->seeThroughMask = layerBit(kPeople);
+    GameObject& tall = *engine.find("tall");
+    auto& tallLook = *tall.findChild("look")->getComponent<MeshRenderer>();
+    auto& tallOwn = tall.addComponent<MeshRenderer>();
+    tallOwn.material.color.a = 0.5f; // see-through already: comes back to its own opacity
+    cam->setTarget(player);
+    cam->snap();
+    engine.tick(kFrame);
+    const glm::vec3 pivot = feet() + glm::vec3(0, cam->pivotHeightM, 0);
+    EXPECT_NEAR(glm::distance(engine.find("camera")->transform().position(), pivot), cam->distanceM, 1e-3f)
+        << "nobody pulls the camera in";
+    EXPECT_TRUE(cam->seesThrough(tall));
+    EXPECT_TRUE(cam->seesThrough(*engine.find("child")));
+    EXPECT_FALSE(cam->seesThrough(*engine.find("aside")));
+    EXPECT_FLOAT_EQ(tallLook.material.color.a, cam->seeThroughAlpha);
+    EXPECT_FLOAT_EQ(tallOwn.material.color.a, 0.5f * cam->seeThroughAlpha);
+    EXPECT_FLOAT_EQ(engine.find("aside")->findChild("look")->getComponent<MeshRenderer>()->material.color.a, 1.0f);
+
+    tall.transform().setPosition({-3.0f, 0, -2.0f}); // steps out of the way
+    engine.tick(kFrame);
+    EXPECT_FALSE(cam->seesThrough(tall));
+    EXPECT_FLOAT_EQ(tallLook.material.color.a, 1.0f);
+    EXPECT_FLOAT_EQ(tallOwn.material.color.a, 0.5f);
+    EXPECT_TRUE(cam->seesThrough(*engine.find("child"))) << "still in the way";
+
+    tall.transform().setPosition({0, 0, -2.0f});
+    engine.tick(kFrame);
+    ASSERT_TRUE(cam->seesThrough(tall));
+    cam->setEnabled(false); // another camera takes over
+    EXPECT_FLOAT_EQ(tallLook.material.color.a, 1.0f);
+    EXPECT_FALSE(cam->seesThrough(*engine.find("child")));
+}
+
 // Walking against the follow camera's view: sideways stays sideways (the view does not chase
 // the heading), walking away swings the view in behind.
 TEST_F(RigTest, TheFollowCameraSwingsBehindOnlyAWalkAwayFromIt) {

@@ -170,6 +170,50 @@ TEST_P(GlRendererTest, ItemsSharingMeshAndMaterialAreOneInstancedDraw) {
     EXPECT_EQ(s.drawCalls, 3);
 }
 
+// Detailed meshes far away are drawn from coarser copies: far fewer triangles, the same picture
+// give or take a pixel along the outlines; near ones keep every triangle.
+TEST_P(GlRendererTest, FarDetailedMeshesDrawFewerTrianglesAndLookTheSame) {
+    const engine::MeshData ball = MeshBuilder::sphere(0.5f, 32, 24);
+    const int ballTriangles = static_cast<int>(ball.indices.size() / 3);
+    const engine::MeshId mesh = meshes.add(ball);
+    const engine::MeshId ground = meshes.add(MeshBuilder::grid(400, 400, 8, 8));
+    backend::RendererOptions allDetail;
+    allDetail.scene.farCopies = false;
+    std::unique_ptr<backend::GlRenderer> reference = backend::GlRenderer::create(*platform, allDetail);
+    ASSERT_NE(reference, nullptr);
+    engine::UiDrawList noUi;
+    engine::RenderFrame f = cameraFrame({0, 1.6f, -4}, {0, 1, 20});
+    f.items.push_back({ground, {{0.45f, 0.6f, 0.4f, 1}}, glm::mat4(1.0f), 0});
+    const glm::vec4 colours[3] = {{0.9f, 0.3f, 0.2f, 1}, {0.2f, 0.5f, 0.9f, 1}, {0.9f, 0.8f, 0.2f, 1}};
+    // The nearest, 2 m away, then two a row from 10 m to 75 m away.
+    f.items.push_back({mesh, {colours[0]}, glm::translate(glm::mat4(1.0f), {0, 0.5f, -2}), 0});
+    for (int i = 0; i < 12; ++i)
+        f.items.push_back({mesh, {colours[i % 3]},
+                           glm::translate(glm::mat4(1.0f), {(i % 2 ? 1.0f : -1.0f) * (1.0f + 0.3f * float(i)), 0.5f,
+                                                            6.0f + float(i * i) * 0.45f}),
+                           0});
+    reference->render(f, noUi, meshes, textures);
+    const backend::RgbaImage full = reference->readLastFrame();
+    const int fullTriangles = reference->lastStats().triangles;
+    renderer->render(f, noUi, meshes, textures);
+    const backend::RgbaImage far = renderer->readLastFrame();
+    backend::PngIo::write(outPath(shotName("far_copies")), far);
+    EXPECT_LT(renderer->lastStats().triangles, fullTriangles * 2 / 3);
+    EXPECT_GE(renderer->lastStats().triangles, ballTriangles) << "the nearest keeps all its triangles";
+    ASSERT_EQ(far.rgba.size(), full.rgba.size());
+    int off = 0;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < far.rgba.size(); i += 4)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const int d = std::abs(int(far.rgba[i + k]) - int(full.rgba[i + k]));
+            sum += d;
+            off += d > 48 ? 1 : 0;
+        }
+    EXPECT_LT(sum / double(far.rgba.size() / 4 * 3), 0.1) << "mean difference per channel";
+    EXPECT_LT(off, 100) << "channels far off: a few outline pixels at most";
+    reference.reset();
+}
+
 TEST_P(GlRendererTest, MeshesReleasedFromTheRegistryLeaveTheGpu) {
     std::vector<engine::MeshId> scene;
     for (int i = 0; i < 5; ++i) scene.push_back(meshes.add(MeshBuilder::box({1, 1, 1 + float(i)})));

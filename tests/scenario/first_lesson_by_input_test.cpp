@@ -3,16 +3,12 @@
 // stops the lesson from the pause screen and climbs the stairs to the 2nd floor. The checks
 // read only what the run leaves behind: its log, analytics.jsonl and the save files (through
 // velmora-save, as a person would inspect them).
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "scenario/run_program.h"
+#include "scenario/saved_run.h"
 
 namespace Velmora {
 namespace {
@@ -20,46 +16,13 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class FirstLessonByInputTest : public ::testing::Test {
+class FirstLessonByInputTest : public testing::SavedRunTest {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("velmora-first-lesson-" + std::to_string(::getpid()));
-        fs::remove_all(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::string args() const { return " --data-dir " + m_dir.string(); }
-
-    std::vector<json> events() const {
-        std::vector<json> out;
-        std::ifstream in(m_dir / "analytics.jsonl");
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty()) out.push_back(json::parse(line));
-        return out;
-    }
-
-    json dump(const std::string& file) const {
-        const testing::RunResult r = testing::runProgram("velmora-save" + args() + " dump " + file);
-        EXPECT_EQ(r.exitCode, 0) << r.output;
-        return json::parse(r.output, nullptr, false);
-    }
-
-    fs::path m_dir;
+    FirstLessonByInputTest() : SavedRunTest("first-lesson") {}
 };
 
-// The done marks of a saved catalogue, by ID.
-std::map<std::string, bool> doneMarks(const json& grid) {
-    std::map<std::string, bool> done;
-    for (const json& row : grid) done[row[0].get<std::string>()] = row[2].get<std::string>() != "init";
-    return done;
-}
-
-int rewardsOfDone(const json& grid) {
-    int sum = 0;
-    for (const json& row : grid)
-        if (row[2].get<std::string>() != "init") sum += std::stoi(row[3].get<std::string>());
-    return sum;
-}
+using testing::doneMarks;
+using testing::rewardsOfDone;
 
 TEST_F(FirstLessonByInputTest, WalksInBooksDrivesStopsTheLessonAndClimbsToTheSecondFloor) {
     const std::string script = std::string(VELMORA_SCENARIO_SCRIPTS_DIR) + "/first_lesson.input";
@@ -77,9 +40,7 @@ TEST_F(FirstLessonByInputTest, WalksInBooksDrivesStopsTheLessonAndClimbsToTheSec
         "Done_Mission_0001", "Done_Lesson_000", "Open_Pause",       "Lesson_Abort_Show", "Lesson_Abort_Done",
         "Done_Mission_0004"};
     const std::vector<json> log = events();
-    std::size_t next = 0;
-    for (const json& e : log)
-        if (next < story.size() && e["event"] == story[next]) ++next;
+    const std::size_t next = testing::storyReached(log, story);
     ASSERT_EQ(next, story.size()) << "missing from analytics.jsonl in order: " << story[std::min(next, story.size() - 1)];
     json booked, lastMission;
     bool braked = false, accelerated = false;

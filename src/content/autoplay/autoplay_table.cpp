@@ -9,6 +9,7 @@
 #include "content/autoplay/drive_routine.h"
 #include "content/autoplay/licence_routine.h"
 #include "content/autoplay/people_routine.h"
+#include "content/autoplay/school_routine.h"
 #include "content/world/world_plan.h"
 #include "engine/core/engine.h"
 #include "game/lessons/Controller_Lesson_Crank.h"
@@ -277,7 +278,7 @@ template <class Checker> std::unique_ptr<AutoplayRoutine> course(DriveLine (*lin
     }, false);
 }
 
-const std::array<AutoplayEntry, 18> kTable{{
+const std::array<AutoplayEntry, 19> kTable{{
     {"005", 0, true, [] { return speed("005", 50); }},
     {"006", 0, true, [] { return speed("006", 100); }},
     {"007", 1, true, [] { return speed("007", 150); }},
@@ -298,6 +299,7 @@ const std::array<AutoplayEntry, 18> kTable{{
     {"licence", 0, true, [] { return std::make_unique<LicenceRoutine>(); }},
     // On foot, from the school's front: not part of "all", which drives.
     {"people", -1, false, [] { return std::make_unique<PeopleRoutine>(); }},
+    {"school", -1, false, [] { return std::make_unique<SchoolRoutine>(); }},
 }};
 
 } // namespace

@@ -69,6 +69,11 @@ class Texts {
     void track(engine::UiText& t, const std::string& ja, const std::string& en) {
         m_pause.LayoutLabels.push_back({&t, ja, en});
     }
+    // The words of the label made last, in the big-buttons layout.
+    void inBigButtons(const char* ja, const char* en) {
+        m_pause.LayoutLabels.back().bigButtonsJa = ja;
+        m_pause.LayoutLabels.back().bigButtonsEn = en;
+    }
 
   private:
     Controller_UI_Pause& m_pause;
@@ -240,6 +245,8 @@ void buildHowto(engine::GameObject& root, Texts& texts, Controller_UI_Pause& pau
         const char* headEn;
         const char* bodyJa;
         const char* bodyEn;
+        const char* bigButtonsJa = nullptr; // the body in the big-buttons layout, if it differs
+        const char* bigButtonsEn = nullptr;
     };
     static const Section kSections[] = {
         {"歩く", "On foot",
@@ -250,7 +257,9 @@ void buildHowto(engine::GameObject& root, Texts& texts, Controller_UI_Pause& pau
          "Book a lesson with medals at the reception terminal.\nGet into the lesson car and drive the courses.\nPass every lesson to earn your provisional licence."},
         {"運転", "Driving",
          "[B]（W）アクセル、[A]（S）ブレーキ/バック。\nハンドルやボタンの形は設定で選べます。\n[Y] で車から降ります。",
-         "[B] (W) accelerates, [A] (S) brakes and reverses.\nPick the steering layout in the settings.\n[Y] gets you out of the car."},
+         "[B] (W) accelerates, [A] (S) brakes and reverses.\nPick the steering layout in the settings.\n[Y] gets you out of the car.",
+         "[アクセル]（W）で進む。\n[ブレーキ バック]（S）で止まる/下がる。\n[◀ 左] [▶ 右] でハンドル。\n別の形は設定で選べます。\n[Y] で車から降ります。",
+         "[GO] (W) drives, [BRAKE REVERSE] (S) stops\nand backs up, [◀ LEFT] [▶ RIGHT] steer.\nPick another layout in the settings.\n[Y] gets you out of the car."},
         {"ミッション", "Missions",
          "学校のあちこちに小さなミッション。\n達成するとメダルがもらえます。\nリストでまだのものを確かめよう。",
          "Small missions wait all over the school.\nEach one pays medals once.\nThe mission list shows which are left."},
@@ -266,6 +275,7 @@ void buildHowto(engine::GameObject& root, Texts& texts, Controller_UI_Pause& pau
         engine::UiText& body = texts.label(box, "Body", {0.0f, 0.0f}, {30, 84}, {700, 200}, s.bodyJa, s.bodyEn, 27,
                                            Palette::Ink, engine::TextAlignH::Left);
         body.alignV = engine::TextAlignV::Top;
+        if (s.bigButtonsEn) texts.inBigButtons(s.bigButtonsJa, s.bigButtonsEn);
     }
 }
 

@@ -1,8 +1,11 @@
 #include "game/lessons/CourseParts.h"
 
+#include "game/lessons/Controller_Lesson_Canyon.h"
 #include "game/lessons/Controller_Lesson_Crank.h"
 #include "game/lessons/Controller_Lesson_CstCanyon.h"
 #include "game/lessons/Controller_Lesson_Curves.h"
+#include "game/lessons/Controller_Lesson_DoubleLoop.h"
+#include "game/lessons/Controller_Lesson_GoAround.h"
 #include "game/lessons/Controller_Lesson_Mountain.h"
 #include "game/lessons/Controller_Lesson_Spring.h"
 #include "game/lessons/Controller_Lesson_Waves.h"
@@ -28,6 +31,14 @@ CourseStarter* StarterResumedByScene(const std::string& id) {
     if (id == "018") return Controller_Lesson_Mountain_Starter::TryInstance();
     if (id == "019") return Controller_Lesson_CstCanyon_Starter::TryInstance();
     return nullptr;
+}
+
+void EndRunsNotRecordedByScene() {
+    CourseChecker* const unrecorded[] = {
+        Controller_Lesson_Canyon_Checker::TryInstance(), Controller_Lesson_GoAround_Checker::TryInstance(),
+        Controller_Lesson_DoubleLoop_Checker::TryInstance(), Controller_Lesson_CstCanyon_Checker::TryInstance()};
+    for (CourseChecker* checker : unrecorded)
+        if (checker && checker->IsChecking()) checker->ExitRun();
 }
 
 } // namespace Velmora

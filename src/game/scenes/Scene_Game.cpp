@@ -13,6 +13,7 @@
 #include "game/driving/Controller_UI_Result_Lesson.h"
 #include "game/driving/DriveMode.h"
 #include "game/driving/Manager_Driving.h"
+#include "game/lessons/CourseParts.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/driving/Controller_UI_ControlChoice.h"
 #include "game/scenes/RepeatRewards.h"
@@ -345,6 +346,7 @@ void Scene_Game::EndLesson(const char* event) {
     SaveData::Analytics().logEvent(event, {{"curCourseName", curCourseName}});
     isLesson = false;
     SaveData::Save(SaveKeys::isLesson, false);
+    EndRunsNotRecordedByScene(); // the recorded run, if any, ends through the course exit
     if (Manager_Driving* driving = Manager_Driving::Instance()) driving->ResetAllLessonCarPos();
     if (Controller_Player* player = Controller_Player::Instance()) player->ResetPos();
 }

@@ -135,8 +135,13 @@ void Controller_UI_Pause::FillDebugText() {
 
 void Controller_UI_Pause::FillLayoutLabels() {
     const bool ja = japanese();
-    for (const LayoutLabel& l : LayoutLabels)
-        if (l.text) l.text->setText(ja ? l.ja : l.en);
+    const Scene_Game* game = Scene_Game::TryInstance();
+    const bool big = game && game->DrivesByBigButtons();
+    for (const LayoutLabel& l : LayoutLabels) {
+        if (!l.text) continue;
+        const bool own = big && !l.bigButtonsEn.empty();
+        l.text->setText(ja ? (own ? l.bigButtonsJa : l.ja) : (own ? l.bigButtonsEn : l.en));
+    }
 }
 
 void Controller_UI_Pause::RefillTexts() {
@@ -215,6 +220,7 @@ void Controller_UI_Pause::On_Setting_DriveContrllerMode(int NUM) {
     // The scene plays the tap, takes the mode, swaps the controls while driving and stores it.
     if (Scene_Game* game = Scene_Game::Instance()) game->SetControlDriveMode(NUM);
     ShowDriveMode(NUM);
+    FillLayoutLabels();
     logButton("Setting_HandleMode", "ControlDriveMode", NUM);
 }
 

@@ -24,11 +24,15 @@ namespace Velmora {
 
 class Controller_UI_Pause : public engine::Component, public engine::SceneSingleton<Controller_UI_Pause> {
   public:
-    // A label of the page layout, refilled in the current language each time the menu opens.
+    // A label of the page layout, refilled in the current language each time the menu opens
+    // and when the driving controls change. A label that names controls has its own words
+    // for the big-buttons layout, which shows none of the pad's letters at the wheel.
     struct LayoutLabel {
         engine::UiText* text = nullptr;
         std::string ja;
         std::string en;
+        std::string bigButtonsJa = {}; // empty: the same in every layout
+        std::string bigButtonsEn = {};
     };
 
     engine::GameObject* Page_Pause = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/angles.h"
 #include "engine/core/engine.h"
@@ -13,6 +14,23 @@
 namespace kit {
 
 namespace {
+// What may stand in the view along one line from the target to the lens (a crowd beyond that
+// is not worth the rays).
+constexpr int kMaxBlockersPerLine = 3;
+
+// Every renderer of the object and its children.
+std::vector<engine::MeshRenderer*> renderersOf(engine::GameObject& root) {
+    std::vector<engine::MeshRenderer*> out;
+    std::vector<engine::GameObject*> open{&root};
+    while (!open.empty()) {
+        engine::GameObject* go = open.back();
+        open.pop_back();
+        for (engine::MeshRenderer* r : go->getComponents<engine::MeshRenderer>()) out.push_back(r);
+        for (engine::Transform* child : go->transform().children()) open.push_back(&child->gameObject());
+    }
+    return out;
+}
+
 glm::quat lookRotation(glm::vec3 forward) {
     const glm::vec3 f = glm::normalize(forward);
     glm::vec3 r = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), f);
@@ -25,6 +43,7 @@ glm::quat lookRotation(glm::vec3 forward) {
 
 void FollowCamera::setTarget(engine::GameObject* target) {
     hideTarget(false);
+    seeThrough({});
     m_target = target ? target->ref() : engine::Ref<engine::GameObject>();
     if (target) m_yawDeg = target->transform().yawDeg();
     m_currentDistanceM = -1.0f;
@@ -44,6 +63,58 @@ void FollowCamera::lateUpdate() {
 
 void FollowCamera::onDisable() {
     hideTarget(false);
+    seeThrough({});
+}
+
+bool FollowCamera::seesThrough(const engine::GameObject& object) const {
+    return std::any_of(m_seenThrough.begin(), m_seenThrough.end(),
+                       [&](const SeenThrough& s) { return s.object.get() == &object; });
+}
+
+std::vector<engine::GameObject*> FollowCamera::blockersOfTheView(glm::vec3 lensWS) const {
+    std::vector<engine::GameObject*> found;
+    engine::GameObject* target = m_target.get();
+    auto* sys = engine().system<engine::PhysicsSystem>();
+    if (!target || !sys || seeThroughMask == 0) return found;
+    // Spheres of the target's width, swept from its feet, middle and pivot to the lens: someone
+    // covering a part of the target counts, however short, and a lens inside someone is found
+    // from outside their shape.
+    const glm::vec3 feet = target->transform().position();
+    const float r = seeThroughRadiusM;
+    for (float up : {r, 0.5f * (r + pivotHeightM), pivotHeightM}) {
+        engine::RaycastFilter filter;
+        filter.mask = seeThroughMask;
+        glm::vec3 from = feet + glm::vec3(0.0f, up, 0.0f);
+        for (int i = 0; i < kMaxBlockersPerLine; ++i) {
+            const std::optional<engine::SweepHit> hit = sys->world().sweepSphere(r, from, lensWS, filter);
+            if (!hit) break;
+            engine::GameObject* blocker = sys->objectOf(hit->body);
+            if (blocker && std::find(found.begin(), found.end(), blocker) == found.end()) found.push_back(blocker);
+            filter.ignore = hit->body; // on from where this one stands, to whoever is beyond
+            from += (lensWS - from) * hit->fraction;
+        }
+    }
+    return found;
+}
+
+void FollowCamera::seeThrough(const std::vector<engine::GameObject*>& blockers) {
+    const auto stillBlocks = [&](const SeenThrough& s) {
+        engine::GameObject* object = s.object.get();
+        return object && std::find(blockers.begin(), blockers.end(), object) != blockers.end();
+    };
+    for (SeenThrough& s : m_seenThrough)
+        if (!stillBlocks(s))
+            for (auto& [ref, alpha] : s.renderers)
+                if (engine::MeshRenderer* r = ref.get()) r->material.color.a = alpha;
+    std::erase_if(m_seenThrough, [&](const SeenThrough& s) { return !stillBlocks(s); });
+    for (engine::GameObject* blocker : blockers) {
+        if (seesThrough(*blocker)) continue;
+        SeenThrough& s = m_seenThrough.emplace_back(SeenThrough{blocker->ref(), {}});
+        for (engine::MeshRenderer* r : renderersOf(*blocker)) {
+            s.renderers.emplace_back(r->refAs<engine::MeshRenderer>(), r->material.color.a);
+            r->material.color.a *= seeThroughAlpha;
+        }
+    }
 }
 
 void FollowCamera::hideTarget(bool hide) {
@@ -112,6 +183,7 @@ void FollowCamera::place(float dtS, bool immediate) {
     t.setPosition(pivot + back * m_currentDistanceM);
     t.setRotation(lookRotation(-back));
     hideTarget(m_currentDistanceM < hideTargetWithinM);
+    seeThrough(blockersOfTheView(t.position()));
 }
 
 } // namespace kit

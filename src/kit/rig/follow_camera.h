@@ -1,8 +1,9 @@
 #pragma once
 // Third-person camera on foot: trails a target from behind and above, looks at it, and pulls
-// in when a wall comes between them. Switched off (setEnabled(false)) while driving, when
-// another camera takes over.
+// in when a wall comes between them; someone passing between them is drawn see-through
+// instead. Switched off (setEnabled(false)) while driving, when another camera takes over.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -35,6 +36,13 @@ public:
     float hideTargetWithinM = 0.0f;
     // Layers that block the view (the target's own bodies are always skipped).
     std::uint32_t obstacleMask = engine::kAllLayers;
+    // Layers whose bodies come and go too quickly to pull the camera in for (people walking
+    // past): one that stands between the lens and the target is drawn at seeThroughAlpha of
+    // its own opacity while it does, so the target stays in view. 0 = none.
+    std::uint32_t seeThroughMask = 0;
+    float seeThroughAlpha = 0.3f;
+    // About half the target's width: someone covering a part of it is in the way too.
+    float seeThroughRadiusM = 0.25f;
 
     void setTarget(engine::GameObject* target);
     engine::GameObject* target() const { return m_target.get(); }
@@ -45,6 +53,8 @@ public:
     void snap();
 
     bool hidesTarget() const { return !m_hidden.empty(); }
+    // Whether the object is drawn see-through now because it stands in the view.
+    bool seesThrough(const engine::GameObject& object) const;
 
     void start() override;
     void lateUpdate() override;
@@ -53,6 +63,16 @@ public:
 private:
     void place(float dtS, bool immediate);
     void hideTarget(bool hide);
+    // Makes see-through what stands between the lens and the target now, and solid again what
+    // no longer does (everything, given an empty list).
+    void seeThrough(const std::vector<engine::GameObject*>& blockers);
+    std::vector<engine::GameObject*> blockersOfTheView(glm::vec3 lensWS) const;
+
+    struct SeenThrough {
+        engine::Ref<engine::GameObject> object;
+        // Each renderer of the object with the opacity it had.
+        std::vector<std::pair<engine::Ref<engine::MeshRenderer>, float>> renderers;
+    };
 
     engine::Ref<engine::GameObject> m_target;
     float m_yawDeg = 0.0f;
@@ -60,6 +80,7 @@ private:
     glm::vec3 m_lastTargetWS{0.0f};
     // Only the renderers this camera switched off, so it never shows what others hid.
     std::vector<engine::Ref<engine::MeshRenderer>> m_hidden;
+    std::vector<SeenThrough> m_seenThrough;
 };
 
 } // namespace kit
