@@ -68,6 +68,10 @@ ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
                             s.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz_,") == std::string::npos;
             return ok ? std::string() : std::string("expected IDs like 005,013 or all");
         });
+    cli.add_option("--autoplay-pace", out.autoplayPace,
+                   "Percent of its lines' speeds the autoplay drives at, 10 to 100 (default 100): a slower "
+                   "run of the same courses")
+        ->check(CLI::Range(10, 100));
     std::string window;
     cli.add_option("--window", window, "Window size WxH, e.g. 1600x900")
         ->check([](const std::string& s) {

@@ -20,6 +20,7 @@ struct AppOptions {
     bool logSaves = false;  // log each save file as it lands on disk (crash trials)
     bool debug = false;     // the staff's debug controls (Manager_Game.isDebug)
     std::optional<std::string> autoplay; // lesson IDs (comma-separated) or "all" to play by itself
+    int autoplayPace = 100;              // percent of its lines' speeds the autopilot drives at
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;

@@ -178,7 +178,8 @@ int GameApp::run() {
         if (auto step = InputScript::parseTap(tap, error)) m_script.add(*step);
     }
     if (m_options.autoplay)
-        m_autoplay = std::make_unique<content::autoplay::AutoplayDirector>(*m_options.autoplay, m_options.debug);
+        m_autoplay = std::make_unique<content::autoplay::AutoplayDirector>(*m_options.autoplay, m_options.debug,
+                                                                            m_options.autoplayPace / 100.0f);
     // The screen decides what kind of run this is before any save is opened.
     const bool windowed = !m_options.headless && openWindow();
     if (!windowed && !m_options.headless && !m_options.autoplay) becomeScreenlessDemo();
