@@ -108,7 +108,15 @@ float sunVisibility() {
     // Two bilinear compare taps half a texel either side, across the grid's diagonal: one tap
     // leaves a staircase of texels along a shadow's edge, two already read as a straight line.
     vec2 a = uShadowTexel * vec2(0.35, 0.85);
+#ifdef ONE_TAP
+    // Before an edge blend: one of the two taps, alternating from pixel to pixel. The blend
+    // averages neighbours where the shadow's edge makes them differ, which gives the two-tap
+    // edge back for half the lookups (they are most of this shader's cost on software GL).
+    float side = fract((gl_FragCoord.x + gl_FragCoord.y) * 0.5) * 4.0 - 1.0; // +1 or -1
+    return texture(uShadowMap, vec3(p.xy + a * side, p.z));
+#else
     return 0.5 * (texture(uShadowMap, vec3(p.xy + a, p.z)) + texture(uShadowMap, vec3(p.xy - a, p.z)));
+#endif
 #else
     return 1.0;
 #endif
@@ -407,13 +415,16 @@ std::unique_ptr<GlScenePass> GlScenePass::create(const GlApi& gl, bool gles,
     // Two builds of the lit shader: software GL runs every line of a shader, so a shadow
     // lookup skipped by a branch would still be paid for.
     const std::string shadowed = std::string("#define SHADOWS\n");
+    const std::string dithered = shadowed + "#define ONE_TAP\n";
     pass->m_lit = GlProgram::build(gl, gles, "lit", kLitVs, kLitFs);
     pass->m_litShadowed =
         GlProgram::build(gl, gles, "lit with shadows", shadowed + kLitVs, shadowed + kLitFs);
+    pass->m_litDithered =
+        GlProgram::build(gl, gles, "lit with dithered shadows", dithered + kLitVs, dithered + kLitFs);
     pass->m_depth = GlProgram::build(gl, gles, "shadow depth", kDepthVs, kDepthFs);
     pass->m_sky = GlProgram::build(gl, gles, "sky", kSkyVs, kSkyFs);
     if (!pass->m_lit || !pass->m_sky) return nullptr;
-    if (!pass->m_depth || !pass->m_litShadowed) pass->m_shadowsBroken = true;
+    if (!pass->m_depth || !pass->m_litShadowed || !pass->m_litDithered) pass->m_shadowsBroken = true;
     pass->m_sun = GlProgram::build(gl, gles, "sun", kSunVs, kSunFs);
     if (!pass->m_sun) return nullptr;
     gl.GenVertexArrays(1, &pass->m_emptyVao);
@@ -1008,7 +1019,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     }
 
     stats.items += m_visibleItems;
-    const GlProgram& lit = shadows ? *m_litShadowed : *m_lit;
+    const GlProgram& lit = !shadows ? *m_lit : m_edgeBlendAfter ? *m_litDithered : *m_litShadowed;
     auto useLit = [&] { m_gl.UseProgram(lit.id()); };
     useLit();
     m_gl.UniformMatrix4fv(lit.uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));

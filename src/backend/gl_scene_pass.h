@@ -32,6 +32,9 @@ class GlScenePass {
     GlScenePass& operator=(const GlScenePass&) = delete;
 
     void setShadowsEnabled(bool enabled) { m_options.shadows = enabled; }
+    // An edge blend follows the scene: shadows may take one lookup a pixel, dithered, which
+    // the blend smooths into the edge two lookups give.
+    void setEdgeBlendAfter(bool blended) { m_edgeBlendAfter = blended; }
     bool shadowsEnabled() const { return m_options.shadows; }
 
     // Draws into targetFbo (already cleared, viewport sizePx); adds to stats. timer, when
@@ -129,7 +132,8 @@ class GlScenePass {
 
     const GlApi& m_gl;
     ScenePassOptions m_options;
-    std::unique_ptr<GlProgram> m_lit, m_litShadowed, m_depth, m_sky, m_sun;
+    std::unique_ptr<GlProgram> m_lit, m_litShadowed, m_litDithered, m_depth, m_sky, m_sun;
+    bool m_edgeBlendAfter = false;
     GLuint m_skyVao = 0, m_skyVbo = 0, m_skyEbo = 0;
     GLsizei m_skyIndexCount = 0;
     GLuint m_emptyVao = 0;
