@@ -201,6 +201,10 @@ void printSeries(const std::vector<std::pair<std::string, Shot>>& shots) {
             return t;
         };
         std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return total(a) > total(b); });
+        std::printf("\n%s timed frames, opaque / shadow map ms:", name.c_str());
+        for (std::size_t i = 0; i < s.framePasses.size(); ++i)
+            std::printf("%s%.1f/%.1f", i % 12 ? " " : "\n  ", s.framePasses[i][backend::GlPassTimer::Opaque],
+                        s.framePasses[i][backend::GlPassTimer::Shadow]);
         std::printf("\n%s slowest timed frames, ms per pass:\n", name.c_str());
         for (std::size_t k = 0; k < std::min<std::size_t>(5, order.size()); ++k) {
             std::printf("  frame %3zu %6.1f:", order[k], total(order[k]));

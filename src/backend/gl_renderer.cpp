@@ -29,22 +29,19 @@ in vec2 vUv;
 uniform sampler2D uScene;
 uniform ivec2 uSceneSize;
 out vec4 fragColor;
-float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 vec3 at(ivec2 p) { return texelFetch(uScene, clamp(p, ivec2(0), uSceneSize - 1), 0).rgb; }
 void main() {
     // Whole texels, unfiltered: five plain reads are what software GL does fastest.
     ivec2 p = ivec2(vUv * vec2(uSceneSize));
     vec3 c = at(p), n = at(p + ivec2(0, 1)), s = at(p - ivec2(0, 1)), e = at(p + ivec2(1, 0)), w = at(p - ivec2(1, 0));
-    float lc = luma(c), ln = luma(n), ls = luma(s), le = luma(e), lw = luma(w);
+    const vec3 k = vec3(0.299, 0.587, 0.114);
+    float lc = dot(c, k), ln = dot(n, k), ls = dot(s, k), le = dot(e, k), lw = dot(w, k);
     float lo = min(lc, min(min(ln, ls), min(le, lw))), hi = max(lc, max(max(ln, ls), max(le, lw)));
-    if (hi - lo < max(0.04, hi * 0.12)) {
-        fragColor = vec4(c, 1.0);
-        return;
-    }
-    // Blend across the edge: with the pair of neighbours on either side of it.
+    // Blend across the edge: with the pair of neighbours on either side of it. Software GL
+    // runs every line whatever a branch decides, so flat areas just get an amount of 0.
     bool horizontalEdge = abs(ln + ls - 2.0 * lc) >= abs(le + lw - 2.0 * lc);
     vec3 across = horizontalEdge ? (n + s) * 0.5 : (e + w) * 0.5;
-    float amount = clamp((hi - lo) * 1.5, 0.0, 0.5);
+    float amount = hi - lo < max(0.04, hi * 0.12) ? 0.0 : clamp((hi - lo) * 1.5, 0.0, 0.5);
     fragColor = vec4(mix(c, across, amount), 1.0);
 }
 )";

@@ -314,6 +314,9 @@ constexpr float kShadowDetailMinSaving = 0.25f;
 constexpr std::array<float, GlScenePass::kFarLevels> kFarCellM = {0.03f, 0.06f, 0.12f, 0.25f, 0.5f};
 constexpr float kFarCellPx = 3.0f;
 constexpr float kFarMaxShare = 0.8f;
+// The far level whose cells match kShadowDetailM: big meshes' cells cast their shadow from it.
+constexpr std::size_t kShadowFarLevel = 1;
+static_assert(kFarCellM[kShadowFarLevel] == kShadowDetailM);
 
 glm::vec3 normalOf(const engine::MeshData& data, std::size_t i) {
     return i < data.normals.size() ? data.normals[i] : glm::vec3(0, 1, 0);
@@ -714,8 +717,12 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
                 const IndexRange d = drawn(ch.firstIndex, ch.indexCount, ch.far, farLevel(cc, cr, scale));
                 addRun(visible, {{g, d.first, d.count}, &item, glm::distance(cc, eye)});
             }
-            if (inBox && throwsIntoBox(cc, cr, item.still))
-                addRun(casterList, {{g, ch.firstIndex, ch.indexCount}, &item});
+            // Into the map from the copy whose cells are about a shadow texel.
+            if (inBox && throwsIntoBox(cc, cr, item.still)) {
+                const IndexRange d = scale <= kShadowDetailMaxScale ? ch.far[kShadowFarLevel]
+                                                                    : IndexRange{ch.firstIndex, ch.indexCount};
+                addRun(casterList, {{g, d.first, d.count}, &item});
+            }
         }
     }
     m_visibleItems = 0;

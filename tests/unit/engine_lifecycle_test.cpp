@@ -360,7 +360,7 @@ TEST_F(EngineTest, TheDrawnFrameFollowsRenderersAddedHiddenAndDestroyed) {
 
 // Things that stood unmoved for a second are marked still (their shadow may be kept); a move,
 // of the object or of a parent, takes the mark off at once.
-TEST_F(EngineTest, DrawnItemsAreStillAfterASecondUnmoved) {
+TEST_F(EngineTest, DrawnItemsAreStillAfterASecondUnmovedOrTenOnceTheyMoved) {
     const engine::MeshId box = engine.meshes().add(engine::MeshBuilder::box(glm::vec3(1.0f)));
     engine.registerScene("A", [box](Scene& s) {
         s.createObject("camera").addComponent<engine::Camera>();
@@ -382,7 +382,8 @@ TEST_F(EngineTest, DrawnItemsAreStillAfterASecondUnmoved) {
     EXPECT_TRUE(stillAfter(100));
     engine.find("cart")->transform().translate({0, 0, 0.1f});
     EXPECT_FALSE(stillAfter(1)) << "a parent's move moves the child";
-    EXPECT_FALSE(stillAfter(59));
+    // What has moved once waits ten seconds before it counts as still again.
+    EXPECT_FALSE(stillAfter(599));
     EXPECT_TRUE(stillAfter(1));
 }
 

@@ -392,13 +392,18 @@ RenderFrame Engine::buildRenderFrame() const {
         const float radius = mesh ? mesh->boundingRadius() * scale : 0.0f;
         if (!cam->isVisible(go->layer(), glm::distance(eye, pos), radius)) continue;
         // Still after a second unmoved: a car waiting at a light is not rebuilt into every
-        // frame's shadow, and one that sets off is taken out at once.
-        constexpr int kStillAfterFrames = 60;
+        // frame's shadow, and one that sets off is taken out at once. What has moved before
+        // waits ten seconds: people who pause now and then would otherwise have the kept
+        // shadow of everything redrawn at each pause and again as they walk on.
+        constexpr int kStillAfterFrames = 60, kStillAgainAfterFrames = 600;
         MeshRenderer::PoseWatch& watch = mr->poseWatch;
         const std::uint32_t changes = go->transform().changeCount();
-        watch.stillFrames = changes == watch.changes ? std::min(watch.stillFrames + 1, kStillAfterFrames) : 0;
+        const bool changed = changes != watch.changes;
+        if (changed && watch.changes != ~0u) watch.moved = true;
+        const int needed = watch.moved ? kStillAgainAfterFrames : kStillAfterFrames;
+        watch.stillFrames = changed ? 0 : std::min(watch.stillFrames + 1, needed);
         watch.changes = changes;
-        frame.items.push_back({mr->mesh, mr->material, model, go->layer(), watch.stillFrames >= kStillAfterFrames});
+        frame.items.push_back({mr->mesh, mr->material, model, go->layer(), watch.stillFrames >= needed});
     }
     return frame;
 }

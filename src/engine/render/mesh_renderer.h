@@ -18,6 +18,7 @@ public:
     struct PoseWatch {
         std::uint32_t changes = ~0u;
         int stillFrames = 0;
+        bool moved = false; // since it was first drawn
     };
     mutable PoseWatch poseWatch;
 };
