@@ -1,6 +1,7 @@
 #pragma once
 // CPU-side geometry. Meshes are registered once and referred to by id; the renderer
-// uploads them to the GPU the first time it sees an id.
+// uploads them to the GPU the first time it sees an id, or, for a mesh that is only drawn
+// (CpuCopy::UntilUploaded), as it is registered, after which only its bounds stay here.
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
