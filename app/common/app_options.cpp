@@ -59,6 +59,7 @@ ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
                  "Play a short school day by itself: Start, walk to the reception, book a lesson, drive, get out "
                  "(what a run without a screen does)");
     cli.add_flag("--log-saves", out.logSaves, "Log each save file's content as it lands on disk (for crash trials)");
+    cli.add_flag("--log-sounds", out.logSounds, "Log each sound effect by name as it starts (Sound effect: <name>)");
     cli.add_flag("--debug", out.debug, "Show the staff's debug controls (e.g. the medal gift on the pause screen)");
     cli.add_option("--autoplay", out.autoplay,
                    "Book a lesson and let the autopilot play these lesson IDs (comma-separated) or all; "
@@ -68,6 +69,10 @@ ParseResult parseAppOptions(int argc, char** argv, AppOptions& out) {
                             s.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz_,") == std::string::npos;
             return ok ? std::string() : std::string("expected IDs like 005,013 or all");
         });
+    cli.add_option("--autoplay-pace", out.autoplayPace,
+                   "Percent of its lines' speeds the autoplay drives at, 10 to 100 (default 100): a slower "
+                   "run of the same courses")
+        ->check(CLI::Range(10, 100));
     std::string window;
     cli.add_option("--window", window, "Window size WxH, e.g. 1600x900")
         ->check([](const std::string& s) {

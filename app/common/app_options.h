@@ -18,8 +18,10 @@ struct AppOptions {
     bool autostart = false; // press Start on the title by itself (demos, headless runs)
     bool demo = false;      // play a short school day by itself, from the title to getting out of the car
     bool logSaves = false;  // log each save file as it lands on disk (crash trials)
+    bool logSounds = false; // log each sound effect as it starts (runs without a speaker)
     bool debug = false;     // the staff's debug controls (Manager_Game.isDebug)
     std::optional<std::string> autoplay; // lesson IDs (comma-separated) or "all" to play by itself
+    int autoplayPace = 100;              // percent of its lines' speeds the autopilot drives at
     int windowWidth = 1280;
     int windowHeight = 720;
     bool fullscreen = false;

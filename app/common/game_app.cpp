@@ -25,6 +25,7 @@
 #include "engine/core/frame_pacer.h"
 #include "engine/core/log.h"
 #include "engine/core/game_object.h"
+#include "game/audio_ads/Manager_Sounds.h"
 #include "game/core/Manager_Game.h"
 #include "game/driving/Controller_UI_ControlChoice.h"
 #include "game/scenes/Scene_Start.h"
@@ -136,6 +137,7 @@ bool GameApp::setUp() {
 
     kit::SaveStoreOptions storeOptions;
     storeOptions.logLandedWrites = m_options.logSaves;
+    Manager_Sounds::LogEffects = m_options.logSounds;
     m_services = std::make_unique<content::GameServices>(
         *m_engine, dataDir, kit::BuildSettings::load(kit::BuildSettings::defaultPath()), storeOptions);
     m_services->analytics().addSink(
@@ -178,7 +180,8 @@ int GameApp::run() {
         if (auto step = InputScript::parseTap(tap, error)) m_script.add(*step);
     }
     if (m_options.autoplay)
-        m_autoplay = std::make_unique<content::autoplay::AutoplayDirector>(*m_options.autoplay, m_options.debug);
+        m_autoplay = std::make_unique<content::autoplay::AutoplayDirector>(*m_options.autoplay, m_options.debug,
+                                                                            m_options.autoplayPace / 100.0f);
     // The screen decides what kind of run this is before any save is opened.
     const bool windowed = !m_options.headless && openWindow();
     if (!windowed && !m_options.headless && !m_options.autoplay) becomeScreenlessDemo();

@@ -31,7 +31,7 @@
                                                                         X(DrawBuffers) X(ReadBuffer)         \
                                                                             X(GenerateMipmap) X(BlendFunc)   \
                                                                                 X(DrawArraysInstanced) \
-    X(GenQueries) X(DeleteQueries) X(BeginQuery) X(EndQuery) X(GetQueryObjectuiv) X(Uniform2i)
+    X(GenQueries) X(DeleteQueries) X(BeginQuery) X(EndQuery) X(GetQueryObjectuiv) X(Uniform2i) X(DetachShader)
 
 namespace backend {
 
@@ -39,6 +39,9 @@ struct GlApi {
 #define VELMORA_GL_MEMBER(name) decltype(&::gl##name) name = nullptr;
     VELMORA_GL_FUNCTIONS(VELMORA_GL_MEMBER)
 #undef VELMORA_GL_MEMBER
+
+    // Only where the context has it (GLES, or desktop GL with ES2 compatibility): null otherwise.
+    decltype(&::glReleaseShaderCompiler) ReleaseShaderCompiler = nullptr;
 
     // Needs a current context. On failure names the first missing function.
     bool load(std::string& missing);

@@ -45,6 +45,10 @@ std::unique_ptr<GlProgram> GlProgram::build(const GlApi& gl, bool gles, std::str
     gl.AttachShader(prog, vs);
     gl.AttachShader(prog, fs);
     gl.LinkProgram(prog);
+    // Detached, the shaders really go: attached, the program would keep both compiled
+    // shaders alive beside its own linked code for as long as it lives.
+    gl.DetachShader(prog, vs);
+    gl.DetachShader(prog, fs);
     gl.DeleteShader(vs);
     gl.DeleteShader(fs);
     GLint ok = 0;

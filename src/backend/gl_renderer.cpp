@@ -83,6 +83,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(SdlPlatform& platform, const Rend
         engine::Log::error("Renderer shaders failed to build: no renderer");
         return nullptr;
     }
+    // Every program is built: the compiler's own tables (Mesa's built-in functions, some
+    // 6 MB) can go. A later build would bring them back.
+    if (r->m_gl.ReleaseShaderCompiler) r->m_gl.ReleaseShaderCompiler();
     r->m_gl.GenVertexArrays(1, &r->m_emptyVao);
     r->m_cost.antiAlias = r->m_options.msaaSamples > 1;
     r->m_cost.shadows = r->m_options.scene.shadows;

@@ -122,8 +122,12 @@ TEST_F(SchoolPartsTest, EveryMissionOfTheSchoolIsEarnedByWalkingThere) {
     frames(2);
     for (const content::autoplay::SchoolLeg& leg : content::autoplay::SchoolRoutine::everyMission()) {
         SCOPED_TRACE(leg.what);
-        ASSERT_TRUE(walk(leg.route)) << "stuck at " << body().transform().position().x << ", "
+        // A locked door stops the walk in front of it.
+        ASSERT_EQ(walk(leg.route), !leg.lockedDoor) << "ended at " << body().transform().position().x << ", "
                                      << body().transform().position().y << ", " << body().transform().position().z;
+        if (leg.lockedDoor) {
+            EXPECT_LT(glm::distance(body().transform().position(), *leg.lockedDoor), 1.2f);
+        }
         for (const std::string& id : leg.earns) EXPECT_TRUE(done(id)) << id;
     }
 }

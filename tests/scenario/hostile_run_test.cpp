@@ -56,6 +56,8 @@ TEST_F(HostileRunTest, NumbersThatDoNotFitEndTheRunWithExitTwoAndAMessage) {
         {"--tap 1,1@99999999999", "--tap"},
         {"--tap nan,nan@200", "--tap"},
         {"--frames 99999999999", "--frames"},
+        {"--autoplay 014 --autoplay-pace 9", "--autoplay-pace"},
+        {"--autoplay 014 --autoplay-pace 101", "--autoplay-pace"},
     };
     for (const auto& c : cases) {
         const RunResult r = runProgram(game(c.args));

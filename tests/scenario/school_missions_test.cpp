@@ -1,8 +1,9 @@
 // The school's missions on foot, played from a fresh install by `velmora --autoplay school`:
 // Start tapped on the title, the offered driving controls taken with a tap, then one walk by
 // the pad stick alone past the notice boards and a plant, through entrances A and B and both
-// classroom doors, up both stairs, out of both exits and onto the guard-house roof. The
-// checks read only what the run leaves behind: its log, analytics.jsonl and the save files.
+// classroom doors that open, up both stairs, against the locked 3rd-floor classroom door,
+// out of both exits and onto the guard-house roof. The checks read only what the run leaves
+// behind: its log (with the sound effects it played), analytics.jsonl and the save files.
 #include <string>
 #include <vector>
 
@@ -25,11 +26,21 @@ int doneMissionEvents(const std::vector<json>& log) {
 }
 
 TEST_F(SchoolMissionsTest, OneWalkByTheStickEarnsEveryDoorStairsExitBoardPlantAndTheGuardHouseRoof) {
-    const testing::RunResult run = testing::runProgram("velmora --headless --autoplay school" + args());
+    const testing::RunResult run = testing::runProgram("velmora --headless --log-sounds --autoplay school" + args());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const char* line : {"autoplay: tapping Start", "autoplay: taking the driving controls the first start offers",
                              "autoplay: school cleared in", "autoplay: done, 1 of 1 cleared"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+
+    // The locked 3rd-floor classroom: walked into, it beeps and keeps the player out. Nothing
+    // on the way up beeps.
+    const std::size_t upstairs = run.output.find("autoplay: school: up to the 3rd floor, missions 0005 done");
+    const std::size_t shut = run.output.find("autoplay: school: the locked 3rd-floor classroom, the door stays shut");
+    const std::size_t beep = run.output.find("Sound effect: Locked");
+    ASSERT_NE(upstairs, std::string::npos) << run.output;
+    ASSERT_NE(shut, std::string::npos) << run.output;
+    EXPECT_GT(beep, upstairs) << run.output;
+    EXPECT_LT(beep, shut) << run.output;
 
     // Each mission once, in the order the walk reaches it.
     const std::vector<std::string> walked = {"0018", "0019", "0006", "0011", "0002", "0003",

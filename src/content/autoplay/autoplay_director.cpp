@@ -12,11 +12,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/ui/ui_text.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
 #include "game/driving/Controller_UI_ControlChoice.h"
 #include "game/driving/Manager_Driving.h"
 #include "game/scenes/Scene_Game.h"
+#include "game/ui/Controller_UI_PopupUnder.h"
 #include "game/world/Controller_Player.h"
 #include "kit/controls/touch_controls.h"
 #include "kit/autopilot/walk_pilot.h"
@@ -33,7 +35,7 @@ const char* const kClassNames[] = {"entry", "medium", "sports"};
 
 } // namespace
 
-AutoplayDirector::AutoplayDirector(const std::string& list, bool debug) : m_debug(debug) {
+AutoplayDirector::AutoplayDirector(const std::string& list, bool debug, float pace) : m_debug(debug), m_pace(pace) {
     std::stringstream in(list);
     std::string id;
     while (std::getline(in, id, ',')) {
@@ -92,9 +94,15 @@ void AutoplayDirector::step(engine::Engine& engine) {
         return;
     }
     ++m_frames;
+    readUnderPopup();
     const Manager_Game* gm = Manager_Game::Instance();
     switch (m_stage) {
     case Stage::WaitForGame:
+        // A full-screen ad card at the start closes by its own button, as a player closes it.
+        if (const engine::GameObject* close = engine.find("HouseAds_Close"); close && close->activeInHierarchy()) {
+            if (++m_adFrames % 60 == 30 && m_tap.tap(close)) engine::Log::info("autoplay: closing the ad card");
+            break;
+        }
         // A first start asks for the driving controls: the one it offers, with a tap.
         if (const Controller_UI_ControlChoice* choice = Controller_UI_ControlChoice::TryInstance();
             choice && choice->IsShown()) {
@@ -246,6 +254,16 @@ void AutoplayDirector::walk(engine::Engine& engine) {
                                  controls ? controls->padDeadZone : 0.15f);
 }
 
+void AutoplayDirector::readUnderPopup() {
+    const Controller_UI_PopupUnder* under = Controller_UI_PopupUnder::TryInstance();
+    const bool shown = under && under->Popup && under->Popup->activeInHierarchy() && under->Popup_txt;
+    std::string text = shown ? under->Popup_txt->text : std::string();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    if (text == m_underText) return;
+    m_underText = text;
+    if (!text.empty()) engine::Log::info("autoplay: the screen says \"" + text + "\"");
+}
+
 void AutoplayDirector::play(engine::Engine& engine) {
     if (m_next >= m_items.size()) {
         letGo(engine);
@@ -263,6 +281,7 @@ void AutoplayDirector::play(engine::Engine& engine) {
             return;
         }
         m_routine = entry->make();
+        m_routine->setPace(m_pace);
         if (m_routine->doneBefore(engine)) {
             report(id, true, "done before this run", 0.0f);
             m_routine.reset();

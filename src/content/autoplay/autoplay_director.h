@@ -27,8 +27,9 @@ namespace Velmora::content::autoplay {
 
 class AutoplayDirector {
 public:
-    // `list` is comma-separated IDs, or "all".
-    AutoplayDirector(const std::string& list, bool debug);
+    // `list` is comma-separated IDs, or "all"; `pace` is the share of its lines' speeds each
+    // drive takes (1: as planned).
+    AutoplayDirector(const std::string& list, bool debug, float pace = 1.0f);
 
     // Called before every engine tick, after the frame's input began: taps land here.
     void beforeTick(engine::Engine& engine);
@@ -46,6 +47,7 @@ private:
     ScreenTap m_tap;
     int m_extendFrames = 0;
     int m_titleFrames = 0;
+    int m_adFrames = 0;
     enum class Stage { WaitForGame, Book, WalkToCar, Board, Play, Done };
     void failRest(const std::string& why);
     void report(const std::string& id, bool cleared, const std::string& detail, float seconds);
@@ -53,8 +55,12 @@ private:
     void walk(engine::Engine& engine);
     void play(engine::Engine& engine);
     void letGo(engine::Engine& engine);
+    // Logs each new line the under popup puts on screen, as the player reads it.
+    void readUnderPopup();
 
     bool m_debug = false;
+    float m_pace = 1.0f;
+    std::string m_underText; // the under popup's line last read, empty while it is away
     std::vector<std::string> m_ids;
     std::vector<const AutoplayEntry*> m_items; // null for an unknown ID
     std::size_t m_next = 0;

@@ -36,10 +36,14 @@ public:
     const std::string& note() const { return m_note; }
     // Game seconds from its start to the clear.
     float clearedAfterS() const { return m_clearedAfterS; }
+    // A drive takes its line's speeds at this share (a slower run of the same line); set
+    // before begin. Routines on foot keep their own pace.
+    void setPace(float share) { m_pace = share; }
 
 protected:
     std::string m_note;
     float m_clearedAfterS = 0.0f;
+    float m_pace = 1.0f;
 };
 
 struct AutoplayEntry {

@@ -86,7 +86,7 @@ void DriveRoutine::begin(engine::Engine& engine) {
     std::vector<float> speeds;
     for (const Waypoint& w : line.points) {
         points.push_back(w.positionWS);
-        speeds.push_back(w.speedKmh);
+        speeds.push_back(w.speedKmh * m_pace);
     }
     m_begun = m_pilot.setPath(points, speeds);
 }

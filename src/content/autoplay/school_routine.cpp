@@ -17,6 +17,8 @@ namespace Velmora::content::autoplay {
 namespace {
 
 constexpr int kLegLimitFrames = 60 * 90;
+// Stopped this close to a locked door (level distance) is stopped by it.
+constexpr float kLockedDoorReachM = 1.2f;
 constexpr float kF1 = 50.0f, kF2 = 53.6f, kF3 = 57.2f; // the floors' heights
 
 bool done(const std::string& id) {
@@ -50,9 +52,12 @@ const std::vector<SchoolLeg>& SchoolRoutine::everyMission() {
          {{25.2f, kF2, 162}, {26.02f, kF2, 162}, {26.02f, kF2, 161.0f}, {26.02f, kF2, 155.8f}, {28, kF2, 155.8f},
           {28, kF3, 162}},
          {"0005"}},
+        {"the locked 3rd-floor classroom",
+         {{25, kF3, 162}, {25, kF3, 154}, {-10, kF3, 154}, {-10, kF3, 158}},
+         {},
+         glm::vec3{-10, kF3, 156}},
         {"the 3rd-floor exit",
-         {{25, kF3, 162}, {25, kF3, 154}, {-28, kF3, 154}, {-29.5f, kF3, 154}, {-31.2f, kF3, 154},
-          {-32.5f, kF3, 156}},
+         {{-10, kF3, 154}, {-28, kF3, 154}, {-29.5f, kF3, 154}, {-31.2f, kF3, 154}, {-32.5f, kF3, 156}},
          {"0010"}},
         {"the 2nd-floor classroom and exit",
          {{-32.2f, kF3, 154}, {-30.6f, kF3, 154}, {-28, kF3, 154}, {25, kF3, 154}, {25, kF3, 162}, {28, kF3, 162},
@@ -100,6 +105,14 @@ RoutineStatus SchoolRoutine::step(engine::Engine& engine, float dtS) {
     m_clearedAfterS += 1.0f / 60.0f;
     const SchoolLeg& leg = everyMission()[m_leg];
     const glm::vec3 at = rig->transform().position();
+    if (leg.lockedDoor) {
+        if (m_pilot.status() == kit::WalkStatus::Arrived) return fail(engine, "walked through " + leg.what + where(at));
+        const glm::vec2 toDoor{leg.lockedDoor->x - at.x, leg.lockedDoor->z - at.z};
+        if (m_pilot.status() == kit::WalkStatus::Stuck && glm::length(toDoor) < kLockedDoorReachM) {
+            engine::Log::info("autoplay: school: " + leg.what + ", the door stays shut" + where(at));
+            return nextLeg(engine);
+        }
+    }
     if (m_pilot.status() == kit::WalkStatus::Stuck || ++m_legFrames > kLegLimitFrames)
         return fail(engine, "stuck on the way to " + leg.what + where(at));
     if (m_pilot.status() == kit::WalkStatus::Arrived) {
@@ -110,17 +123,22 @@ RoutineStatus SchoolRoutine::step(engine::Engine& engine, float dtS) {
         }
         m_earned += leg.earns.size();
         engine::Log::info("autoplay: school: " + leg.what + ", missions" + paid + " done");
-        if (++m_leg == everyMission().size()) {
-            end(engine);
-            m_note = std::to_string(m_earned) + " missions on " + std::to_string(m_leg) + " legs, each done where it was walked";
-            return RoutineStatus::Cleared;
-        }
-        m_legFrames = 0;
-        m_pilot.setPath(everyMission()[m_leg].route);
+        return nextLeg(engine);
     }
     const kit::TouchControls* controls = engine.system<kit::TouchControls>();
     kit::WalkPilot::holdPadStick(engine.input(), m_pilot.update(*rig, 1.0f / 60.0f),
                                  controls ? controls->padDeadZone : 0.15f);
+    return RoutineStatus::Running;
+}
+
+RoutineStatus SchoolRoutine::nextLeg(engine::Engine& engine) {
+    if (++m_leg == everyMission().size()) {
+        end(engine);
+        m_note = std::to_string(m_earned) + " missions on " + std::to_string(m_leg) + " legs, each done where it was walked";
+        return RoutineStatus::Cleared;
+    }
+    m_legFrames = 0;
+    m_pilot.setPath(everyMission()[m_leg].route);
     return RoutineStatus::Running;
 }
 

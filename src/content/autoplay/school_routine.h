@@ -1,9 +1,11 @@
 #pragma once
 // `velmora --autoplay school`: one walk on foot from the home spot, by the stick alone, past
-// the notice boards and a plant, in through entrance B and every classroom door, up both
-// stairs, out of both exits and up onto the guard-house roof. Each leg of the walk is
-// checked for the missions it should have paid the moment it ends.
+// the notice boards and a plant, in through entrance B and every classroom door that opens,
+// up both stairs, against the locked 3rd-floor classroom door, out of both exits and up onto
+// the guard-house roof. Each leg of the walk is checked for the missions it should have paid
+// the moment it ends.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@ struct SchoolLeg {
     std::string what;
     std::vector<glm::vec3> route; // from where the previous leg ended
     std::vector<std::string> earns;
+    // A locked door on the route (its place): the leg ends when the walk is stopped in front
+    // of it, and fails if the walk gets through.
+    std::optional<glm::vec3> lockedDoor = std::nullopt;
 };
 
 class SchoolRoutine : public AutoplayRoutine {
@@ -32,6 +37,7 @@ public:
 
 private:
     RoutineStatus fail(engine::Engine& engine, const std::string& why);
+    RoutineStatus nextLeg(engine::Engine& engine);
 
     kit::WalkPilot m_pilot;
     std::size_t m_leg = 0;

@@ -1,6 +1,9 @@
 #include "game/audio_ads/Manager_Sounds.h"
 
+#include <iterator>
+
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/game_object.h"
 #include "game/core/SaveData.h"
 
@@ -77,6 +80,15 @@ void Manager_Sounds::StopBGM() {
     BGMsource->setClip({});
 }
 
+const char* Manager_Sounds::EffectName(int index) {
+    static constexpr const char* kNames[] = {"CourseStart", "Confirm",   "Refused",     "Close",   "Locked", "Open",
+                                             "MedalGift",   "LessonDone", "Erase",       "Toggle",  "MissionDone",
+                                             "Payment",     "TimeUp",    "Tap",         "CourseReady", "Licence",
+                                             "SpringJump"};
+    static_assert(std::size(kNames) == static_cast<std::size_t>(SoundEffect::SpringJump) + 1);
+    return index >= 0 && index < static_cast<int>(std::size(kNames)) ? kNames[index] : "(none)";
+}
+
 void Manager_Sounds::PlaySE(int index) {
     if (!BGMsource || index < 0 || index >= static_cast<int>(SE.size())) return;
     for (engine::AudioSource* src : SEsources) {
@@ -84,6 +96,7 @@ void Manager_Sounds::PlaySE(int index) {
         src->setClip(SE[index]);
         src->setVolume(volume.SE);
         src->play();
+        if (LogEffects) engine::Log::info(std::string("Sound effect: ") + EffectName(index));
         return;
     }
 }

@@ -50,6 +50,11 @@ public:
     };
 
     static constexpr int kPoolSize = 14;
+    // Logs each effect as it starts ("Sound effect: Locked"): what a player hears, for runs
+    // without a speaker that check it.
+    static inline bool LogEffects = false;
+    // The effect's name as SoundEffect spells it; "(none)" for an index it does not have.
+    static const char* EffectName(int index);
 
     int isSound = 2;
     SoundVolume volume;
