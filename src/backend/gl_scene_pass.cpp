@@ -813,8 +813,10 @@ bool GlScenePass::ensureShadowMap() {
 bool GlScenePass::makeDepthTarget(GLuint& fbo, GLuint& tex, int size) {
     m_gl.GenTextures(1, &tex);
     m_gl.BindTexture(GL_TEXTURE_2D, tex);
-    m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                    GL_UNSIGNED_INT, nullptr);
+    // 16 bits split the shadow box's ~230 m depth into 3.5 mm steps, far finer than the depth bias, at
+    // half the memory of a 24-bit map (the software rasteriser stores 24 bits in 32).
+    m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                    GL_UNSIGNED_SHORT, nullptr);
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
