@@ -9,10 +9,12 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_builder.h"
 
 using namespace engine;
 
@@ -407,6 +409,23 @@ TEST_F(PhysicsSystemTest, MeshCollidersUseTheRegisteredMeshScaledByTheObject) {
     ASSERT_TRUE(engine.loadSceneNow("Mesh"));
     run(120);
     EXPECT_NEAR(engine.find("ball")->transform().position().y, 1.5f, 0.05f);
+}
+
+// A mesh registered to be drawn only has no triangles left for a collider once a renderer took
+// it: the log names that mistake instead of a missing mesh.
+TEST_F(PhysicsSystemTest, AMeshColliderOnADrawnOnlyMeshSaysSo) {
+    engine.meshes().setUploader([](const engine::MeshRegistry&, MeshId) { return true; });
+    const MeshId drawnOnly = engine.meshes().add(engine::MeshBuilder::box(glm::vec3(1.0f)), "look",
+                                                 engine::CpuCopy::UntilUploaded);
+    engine.meshes().setUploader({});
+    ASSERT_TRUE(engine.meshes().cpuCopyReleased(drawnOnly));
+    engine.registerScene("DrawnOnly", [drawnOnly](Scene& s) {
+        s.createObject("wall").addComponent<Collider>().setMesh(drawnOnly);
+    });
+    engine::ScopedLogCapture log;
+    ASSERT_TRUE(engine.loadSceneNow("DrawnOnly"));
+    ASSERT_EQ(log.sink.errors().size(), 1u);
+    EXPECT_NE(log.sink.errors()[0].find("registered to be drawn only"), std::string::npos) << log.sink.errors()[0];
 }
 
 TEST_F(PhysicsSystemTest, AMovingTriggerFindsABodyThatFellAsleep) {

@@ -397,6 +397,48 @@ TEST_F(RigTest, TheFollowCameraSeesThroughPeopleInTheWay) {
     EXPECT_FALSE(cam->seesThrough(*engine.find("child")));
 }
 
+// A blocker inside another blocker's family (someone carrying a thing with a body of its own):
+// its look is faded once, and both come back solid when they leave the view together.
+TEST_F(RigTest, TheFollowCameraFadesANestedBlockerOnceAndRestoresItFully) {
+    constexpr int kPeople = 2;
+    build([&](Scene& s) {
+        GameObject& carrier = s.createObject("carrier");
+        carrier.setLayer(kPeople);
+        carrier.transform().setPosition({0, 0, -1.0f});
+        carrier.addComponent<Collider>().setCapsule(0.3f, 1.7f, {0, 0.85f, 0});
+        carrier.addComponent<RigidBody>().setKinematic(true);
+        carrier.addComponent<MeshRenderer>();
+        GameObject& load = s.createObject("load", &carrier);
+        load.setLayer(kPeople);
+        load.transform().setLocalPosition({0, 0, -1.0f}); // held out toward the lens
+        load.addComponent<Collider>().setCapsule(0.3f, 1.7f, {0, 0.85f, 0});
+        load.addComponent<RigidBody>().setKinematic(true);
+        load.addComponent<MeshRenderer>();
+        s.createObject("camera").addComponent<kit::FollowCamera>();
+    });
+    auto* cam = engine.find("camera")->getComponent<kit::FollowCamera>();
+    cam->obstacleMask = ~layerBit(kPeople);
+    cam->seeThroughMask = layerBit(kPeople);
+    GameObject& carrier = *engine.find("carrier");
+    GameObject& load = *engine.find("load");
+    const auto& carrierLook = *carrier.getComponent<MeshRenderer>();
+    const auto& loadLook = *load.getComponent<MeshRenderer>();
+    cam->setTarget(player);
+    cam->snap();
+    engine.tick(kFrame);
+    ASSERT_TRUE(cam->seesThrough(carrier));
+    ASSERT_TRUE(cam->seesThrough(load));
+    EXPECT_FLOAT_EQ(carrierLook.material.color.a, cam->seeThroughAlpha);
+    EXPECT_FLOAT_EQ(loadLook.material.color.a, cam->seeThroughAlpha) << "faded twice";
+
+    carrier.transform().setPosition({-4.0f, 0, -1.0f}); // both step out of the way
+    engine.tick(kFrame);
+    EXPECT_FALSE(cam->seesThrough(carrier));
+    EXPECT_FALSE(cam->seesThrough(load));
+    EXPECT_FLOAT_EQ(carrierLook.material.color.a, 1.0f);
+    EXPECT_FLOAT_EQ(loadLook.material.color.a, 1.0f) << "left faint after both went";
+}
+
 // Walking against the follow camera's view: sideways stays sideways (the view does not chase
 // the heading), walking away swings the view in behind.
 TEST_F(RigTest, TheFollowCameraSwingsBehindOnlyAWalkAwayFromIt) {

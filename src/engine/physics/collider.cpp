@@ -66,6 +66,13 @@ ShapeDef Collider::makeShape() const {
         break;
     case ColliderShape::Mesh: {
         const MeshData* data = engine().meshes().get(mesh);
+        if (engine().meshes().cpuCopyReleased(mesh)) {
+            // A builder's mistake that would otherwise read as a missing mesh.
+            Log::error("Collider on " + gameObject().name() + ": mesh " + std::to_string(mesh) +
+                       " was registered to be drawn only (CpuCopy::UntilUploaded), its triangles are gone");
+            def = ShapeDef::box(glm::vec3(0.05f));
+            break;
+        }
         if (!data || data->indices.size() < 3) {
             Log::error("Collider on " + gameObject().name() + ": mesh " + std::to_string(mesh) +
                        " not found or empty");

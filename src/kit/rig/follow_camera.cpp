@@ -107,10 +107,20 @@ void FollowCamera::seeThrough(const std::vector<engine::GameObject*>& blockers) 
             for (auto& [ref, alpha] : s.renderers)
                 if (engine::MeshRenderer* r = ref.get()) r->material.color.a = alpha;
     std::erase_if(m_seenThrough, [&](const SeenThrough& s) { return !stillBlocks(s); });
+    // A renderer faded already (a blocker inside another one's family) is faded once: twice,
+    // the one restored last would leave it faint for good.
+    const auto fadedAlready = [&](const engine::MeshRenderer* r) {
+        return std::any_of(m_seenThrough.begin(), m_seenThrough.end(), [&](const SeenThrough& s) {
+            return std::any_of(s.renderers.begin(), s.renderers.end(),
+                               [&](const auto& faded) { return faded.first.get() == r; });
+        });
+    };
     for (engine::GameObject* blocker : blockers) {
         if (seesThrough(*blocker)) continue;
+        std::vector<engine::MeshRenderer*> renderers = renderersOf(*blocker);
+        std::erase_if(renderers, fadedAlready);
         SeenThrough& s = m_seenThrough.emplace_back(SeenThrough{blocker->ref(), {}});
-        for (engine::MeshRenderer* r : renderersOf(*blocker)) {
+        for (engine::MeshRenderer* r : renderers) {
             s.renderers.emplace_back(r->refAs<engine::MeshRenderer>(), r->material.color.a);
             r->material.color.a *= seeThroughAlpha;
         }
