@@ -48,17 +48,14 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uSkyZenith;
 uniform vec3 uSkyGround;
-uniform vec3 uCameraPos;
 out vec3 vBase;       // what the pixel is without the sun
 out vec3 vSun;        // what the sun adds where it is not shadowed
 out float vAlpha;
-out vec3 vFromCamera;
 out vec3 vShadowUvz;  // in the map: texture position and depth, already biased
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 posWS = model * vec4(aPos, 1.0);
     gl_Position = uViewProj * posWS;
-    vFromCamera = posWS.xyz - uCameraPos;
     vec4 base = uColor * aColor;
     vAlpha = base.a;
     // The cofactor matrix turns normals like the inverse transpose (box buildings are scaled
@@ -93,10 +90,10 @@ constexpr const char* kLitFs = R"(
 in vec3 vBase;
 in vec3 vSun;
 in float vAlpha;
-in vec3 vFromCamera;
 in vec3 vShadowUvz;
 uniform vec3 uSkyHorizon;
 uniform vec2 uFog; // fog = distance * x + y, before its ease
+uniform vec4 uRay; // the view ray's sideways slopes = pixel position * xy + zw
 uniform vec2 uShadowTexel; // one shadow-map texel, in map coordinates
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
@@ -124,7 +121,10 @@ float sunVisibility() {
 
 void main() {
     vec3 color = vBase + vSun * sunVisibility();
-    float fog = clamp(length(vFromCamera) * uFog.x + uFog.y, 0.0, 1.0);
+    // The distance to the camera from what the rasteriser has anyway: the depth (1 / w) and
+    // the pixel's ray, no interpolated varyings.
+    vec2 ray = gl_FragCoord.xy * uRay.xy + uRay.zw;
+    float fog = clamp(sqrt(1.0 + dot(ray, ray)) / gl_FragCoord.w * uFog.x + uFog.y, 0.0, 1.0);
     color = mix(color, uSkyHorizon, fog * fog * (3.0 - 2.0 * fog));
     fragColor = vec4(color, vAlpha);
 }
@@ -813,8 +813,10 @@ bool GlScenePass::ensureShadowMap() {
 bool GlScenePass::makeDepthTarget(GLuint& fbo, GLuint& tex, int size) {
     m_gl.GenTextures(1, &tex);
     m_gl.BindTexture(GL_TEXTURE_2D, tex);
-    m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                    GL_UNSIGNED_INT, nullptr);
+    // 16 bits split the shadow box's ~230 m depth into 3.5 mm steps, far finer than the depth bias, at
+    // half the memory of a 24-bit map (the software rasteriser stores 24 bits in 32).
+    m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                    GL_UNSIGNED_SHORT, nullptr);
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -1038,10 +1040,13 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     m_gl.Uniform3fv(lit.uniform("uSkyZenith"), 1, glm::value_ptr(frame.sky.zenith));
     m_gl.Uniform3fv(lit.uniform("uSkyHorizon"), 1, glm::value_ptr(frame.sky.horizon));
     m_gl.Uniform3fv(lit.uniform("uSkyGround"), 1, glm::value_ptr(frame.sky.ground));
-    m_gl.Uniform3fv(lit.uniform("uCameraPos"), 1, glm::value_ptr(frame.camera.positionWS));
     const float fogStart = frame.camera.farClip * 0.35f, fogEnd = frame.camera.farClip * 0.98f;
     const glm::vec2 fog(1.0f / std::max(fogEnd - fogStart, 0.001f), -fogStart / std::max(fogEnd - fogStart, 0.001f));
     const GLint fogLoc = lit.uniform("uFog");
+    const glm::vec4 ray(2.0f / (float(sizePx.x) * frame.camera.projection[0][0]),
+                        2.0f / (float(sizePx.y) * frame.camera.projection[1][1]), -1.0f / frame.camera.projection[0][0],
+                        -1.0f / frame.camera.projection[1][1]);
+    m_gl.Uniform4fv(lit.uniform("uRay"), 1, glm::value_ptr(ray));
     {
         const ShadowScale sc = shadowScale(frame);
         const float texel = 1.0f / static_cast<float>(m_options.shadowMapSizePx);
