@@ -560,8 +560,16 @@ const GlScenePass::GpuMesh* GlScenePass::mesh(engine::MeshId id, const engine::M
                     GL_STATIC_DRAW);
     const std::vector<std::uint32_t> indices = indexBuffer(*data, g);
     m_gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-    m_gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                    indices.data(), GL_STATIC_DRAW);
+    if (verts.size() <= 0x10000) { // every index fits in 16 bits: half the index memory
+        const std::vector<std::uint16_t> shortIndices(indices.begin(), indices.end());
+        g.indexType = GL_UNSIGNED_SHORT;
+        g.indexBytes = sizeof(std::uint16_t);
+        m_gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(shortIndices.size() * g.indexBytes),
+                        shortIndices.data(), GL_STATIC_DRAW);
+    } else {
+        m_gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * g.indexBytes),
+                        indices.data(), GL_STATIC_DRAW);
+    }
     m_gl.EnableVertexAttribArray(kPosAttr);
     m_gl.VertexAttribPointer(kPosAttr, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                              reinterpret_cast<const void*>(offsetof(Vertex, pos)));
@@ -795,9 +803,9 @@ void GlScenePass::bindInstances(std::size_t firstInstance) {
 void GlScenePass::drawBatch(const Batch& b) {
     m_gl.BindVertexArray(b.part.mesh->vao);
     bindInstances(b.firstInstance);
-    m_gl.DrawElementsInstanced(GL_TRIANGLES, b.part.indexCount, GL_UNSIGNED_INT,
+    m_gl.DrawElementsInstanced(GL_TRIANGLES, b.part.indexCount, b.part.mesh->indexType,
                                reinterpret_cast<const void*>(static_cast<std::size_t>(b.part.firstIndex) *
-                                                             sizeof(std::uint32_t)),
+                                                             b.part.mesh->indexBytes),
                                static_cast<GLsizei>(b.count));
 }
 

@@ -69,6 +69,8 @@ class GlScenePass {
     struct GpuMesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
+        GLenum indexType = GL_UNSIGNED_INT; // GL_UNSIGNED_SHORT when the mesh has at most 65536 vertices
+        std::size_t indexBytes = sizeof(std::uint32_t);
         FarRanges far{};           // of the whole mesh, when it has no chunks
         std::vector<Chunk> chunks; // empty: the mesh is culled and drawn whole
         // A coarser copy of a detailed small mesh for the shadow map (same vertices).
