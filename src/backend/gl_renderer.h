@@ -53,6 +53,9 @@ class GlRenderer : public engine::Renderer {
     bool uploadMesh(const engine::MeshRegistry& meshes, engine::MeshId id) override {
         return m_scene->upload(meshes, id);
     }
+    bool uploadTexture(const engine::TextureRegistry& textures, const std::string& name) override {
+        return m_ui && m_ui->upload(textures, name);
+    }
 
     // The game's image-quality levels: 3 and up anti-aliasing and shadows ("high"), 2 shadows,
     // 1 neither, 0 neither and the 3D part at a lower resolution. Cheap to call every frame;

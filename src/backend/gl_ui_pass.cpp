@@ -168,15 +168,35 @@ void GlUiPass::applyScissor(engine::RenderStats& stats) {
     m_gl.Scissor(x0, m_viewport.y - y1, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
 }
 
+bool GlUiPass::upload(const engine::TextureRegistry& textures, const std::string& name) {
+    useRegistry(textures);
+    return imageTexture(name, textures) != 0;
+}
+
+void GlUiPass::useRegistry(const engine::TextureRegistry& textures) {
+    if (m_registry == &textures) return;
+    for (auto& [name, t] : m_textures)
+        m_gl.DeleteTextures(1, &t.id);
+    m_textures.clear();
+    m_registry = &textures;
+}
+
 GLuint GlUiPass::imageTexture(const std::string& name, const engine::TextureRegistry& textures) {
     const engine::TextureData* data = textures.get(name);
+    if (data) {
+        if (auto it = m_textures.find(name);
+            it != m_textures.end() && it->second.id && it->second.version == data->version && it->second.source == data)
+            return it->second.id;
+    }
     if (!data || data->width <= 0 || data->height <= 0 ||
         data->rgba.size() != static_cast<std::size_t>(data->width) * data->height * 4) {
-        if (m_reportedMissing.insert(name).second) engine::Log::error("UI texture missing or empty: " + name);
+        if (m_reportedMissing.insert(name).second)
+            engine::Log::error(data && data->cpuCopyReleased
+                                   ? "UI texture " + name + " left memory after another renderer took it: not drawn"
+                                   : "UI texture missing or empty: " + name);
         return 0;
     }
     GpuTexture& t = m_textures[name];
-    if (t.id && t.version == data->version && t.source == data) return t.id;
     if (!t.id) m_gl.GenTextures(1, &t.id);
     t.source = data;
     m_gl.BindTexture(GL_TEXTURE_2D, t.id);
@@ -248,12 +268,7 @@ void GlUiPass::drawText(const engine::UiTextCmd& cmd, engine::RenderStats& stats
 void GlUiPass::draw(const engine::UiDrawList& ui, const engine::TextureRegistry& textures,
                     glm::ivec2 viewportPx, engine::RenderStats& stats) {
     if (ui.cmds.empty()) return;
-    if (m_registry != &textures) {
-        for (auto& [name, t] : m_textures)
-            m_gl.DeleteTextures(1, &t.id);
-        m_textures.clear();
-        m_registry = &textures;
-    }
+    useRegistry(textures);
     const glm::vec2 screen = glm::max(ui.screenSizePx, glm::vec2(1.0f));
     m_viewport = viewportPx;
     m_scale = glm::vec2(viewportPx) / screen;

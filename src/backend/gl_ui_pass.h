@@ -28,6 +28,9 @@ class GlUiPass {
     void draw(const engine::UiDrawList& ui, const engine::TextureRegistry& textures, glm::ivec2 viewportPx,
               engine::RenderStats& stats);
 
+    // Ahead of the first frame that draws it; true when the texture now lives in GL.
+    bool upload(const engine::TextureRegistry& textures, const std::string& name);
+
   private:
     struct Vertex {
         float pos[2];
@@ -49,6 +52,8 @@ class GlUiPass {
               float radiusPx, float rotationDeg, float mode);
     void flush(engine::RenderStats& stats);
     void applyScissor(engine::RenderStats& stats);
+    // Textures of another registry (a new engine in the same process) are let go.
+    void useRegistry(const engine::TextureRegistry& textures);
     GLuint imageTexture(const std::string& name, const engine::TextureRegistry& textures);
     GLuint atlasPage(int page);
     void drawText(const engine::UiTextCmd& cmd, engine::RenderStats& stats);

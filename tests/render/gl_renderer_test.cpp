@@ -530,6 +530,39 @@ TEST_P(GlRendererTest, ImagesClipsAndMissingTexturesInTheUi) {
     EXPECT_TRUE(near(pixel(renderer->readLastFrame(), 125, 125), {0, 0, 1}));
 }
 
+// UI images taken as they are set leave the registry's memory and still draw; a changed one is
+// taken again.
+TEST_P(GlRendererTest, ImagesTakenAheadDrawWithoutTheirPixels) {
+    textures.setUploader(
+        [this](const engine::TextureRegistry& t, const std::string& name) { return renderer->uploadTexture(t, name); });
+    engine::TextureData tex;
+    tex.width = tex.height = 2;
+    tex.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    textures.set("quad", tex);
+    ASSERT_TRUE(textures.get("quad")->cpuCopyReleased);
+    EXPECT_TRUE(textures.get("quad")->rgba.empty());
+    EXPECT_EQ(textures.get("quad")->width, 2);
+
+    engine::RenderFrame noCamera;
+    engine::UiDrawList ui;
+    ui.screenSizePx = {kW, kH};
+    ui.addRect(rect({100, 100}, {200, 200}, glm::vec4(1), 0.0f, "quad"));
+    auto near = [](glm::vec3 a, glm::vec3 b) { return glm::length(a - b) < 0.1f; };
+    engine::ScopedLogCapture log;
+    renderer->render(noCamera, ui, meshes, textures);
+    EXPECT_TRUE(near(pixel(renderer->readLastFrame(), 125, 125), {1, 0, 0}));
+    EXPECT_TRUE(near(pixel(renderer->readLastFrame(), 175, 175), {1, 1, 1}));
+
+    tex.rgba[0] = 0;
+    tex.rgba[2] = 255;
+    textures.set("quad", tex);
+    EXPECT_TRUE(textures.get("quad")->cpuCopyReleased);
+    renderer->render(noCamera, ui, meshes, textures);
+    EXPECT_TRUE(near(pixel(renderer->readLastFrame(), 125, 125), {0, 0, 1}));
+    EXPECT_EQ(log.sink.count("UI texture missing or empty: quad"), 0);
+    textures.setUploader({});
+}
+
 TEST_P(GlRendererTest, FilteredImageEdgesHaveNoDarkFringe) {
     engine::TextureData tex; // white opaque | black fully transparent, stretched wide
     tex.width = 2;

@@ -442,8 +442,12 @@ void Engine::setRenderer(Renderer* renderer) {
     m_renderer = renderer;
     if (!renderer) {
         m_meshes.setUploader({});
+        m_textures.setUploader({});
         return;
     }
+    m_textures.setUploader([renderer](const TextureRegistry& textures, const std::string& name) {
+        return renderer->uploadTexture(textures, name);
+    });
     m_meshes.setUploader(
         [renderer](const MeshRegistry& meshes, MeshId id) { return renderer->uploadMesh(meshes, id); });
 }

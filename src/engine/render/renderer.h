@@ -34,6 +34,12 @@ public:
         (void)id;
         return false;
     }
+    // The same for a UI texture.
+    virtual bool uploadTexture(const TextureRegistry& textures, const std::string& name) {
+        (void)textures;
+        (void)name;
+        return false;
+    }
 };
 
 } // namespace engine

@@ -5,7 +5,13 @@ namespace engine {
 void TextureRegistry::set(const std::string& name, TextureData data) {
     auto it = m_textures.find(name);
     if (it != m_textures.end()) data.version = it->second.version + 1;
-    m_textures[name] = std::move(data);
+    TextureData& stored = m_textures[name];
+    stored = std::move(data);
+    stored.cpuCopyReleased = false;
+    if (m_uploader && m_uploader(*this, name)) {
+        stored.rgba = {};
+        stored.cpuCopyReleased = true;
+    }
 }
 
 const TextureData* TextureRegistry::get(const std::string& name) const {
