@@ -190,7 +190,10 @@ Options parse(int argc, char** argv) {
 }
 
 void printSeries(const std::vector<std::pair<std::string, Shot>>& shots) {
-    for (const auto& [name, s] : shots) {
+    for (const auto& shot : shots) {
+        // Named, not a structured binding: older compilers cannot capture those in a lambda.
+        const std::string& name = shot.first;
+        const Shot& s = shot.second;
         std::printf("\n%s frames, ms:", name.c_str());
         for (std::size_t i = 0; i < s.ms.size(); ++i) std::printf("%s%.1f", i % 20 ? " " : "\n  ", s.ms[i]);
         std::vector<std::size_t> order(s.framePasses.size());
