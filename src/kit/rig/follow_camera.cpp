@@ -136,15 +136,10 @@ void FollowCamera::hideTarget(bool hide) {
     }
     engine::GameObject* target = m_target.get();
     if (!m_hidden.empty() || !target) return;
-    std::vector<engine::GameObject*> open{target};
-    while (!open.empty()) {
-        engine::GameObject* go = open.back();
-        open.pop_back();
-        if (auto* r = go->getComponent<engine::MeshRenderer>(); r && r->enabled()) {
-            r->setEnabled(false);
-            m_hidden.push_back(r->refAs<engine::MeshRenderer>());
-        }
-        for (engine::Transform* child : go->transform().children()) open.push_back(&child->gameObject());
+    for (engine::MeshRenderer* r : renderersOf(*target)) {
+        if (!r->enabled()) continue; // what other code hid stays theirs to show
+        r->setEnabled(false);
+        m_hidden.push_back(r->refAs<engine::MeshRenderer>());
     }
 }
 
