@@ -29,7 +29,8 @@ TEST_F(AutoplayOnFootTest, TheSchoolWalkCountsTheGameSecondsOfSlowFrames) {
     const double startS = engine().time().time();
     for (int i = 0; i < 120; ++i) {
         slowFrame();
-        ASSERT_EQ(school.step(engine(), engine().time().deltaTime()), content::autoplay::RoutineStatus::Running)
+        ASSERT_EQ(school.step(engine(), engine().time().deltaTime()),
+                  content::autoplay::RoutineStatus::Running)
             << school.note();
     }
     EXPECT_NEAR(school.clearedAfterS(), engine().time().time() - startS, 1e-3);

@@ -459,7 +459,8 @@ TEST_F(RigTest, TheFollowCameraSeesPastPeopleStandingInOneAnother) {
     cam->setTarget(player);
     cam->snap();
     engine.tick(kFrame);
-    for (const char* name : {"near", "touching", "beyond"}) EXPECT_TRUE(cam->seesThrough(*engine.find(name))) << name;
+    for (const char* name : {"near", "touching", "beyond"})
+        EXPECT_TRUE(cam->seesThrough(*engine.find(name))) << name;
 }
 
 // Walking against the follow camera's view: sideways stays sideways (the view does not chase

@@ -28,7 +28,8 @@ public:
     // This frame reached (as above) the next whole multiple of periodS since the restart.
     bool every(double periodS) const {
         const double half = 0.5 * m_lastDtS;
-        return static_cast<long long>((m_s + half) / periodS) > static_cast<long long>((m_s - half) / periodS);
+        return static_cast<long long>((m_s + half) / periodS) >
+               static_cast<long long>((m_s - half) / periodS);
     }
 
 private:
