@@ -264,9 +264,9 @@ std::vector<std::int16_t> storedSamples(const std::filesystem::path& entry) {
     return out;
 }
 
-// The mix is silence until the song starts, then the song's samples exactly (one voice at
-// full volume adds nothing of its own), with sound in it.
-bool heardFromTheStart(const std::vector<std::int16_t>& song) {
+// The mix is silence until the sound starts, then its samples exactly (one voice at full
+// volume adds nothing of its own), at least `atLeast` of them.
+bool heardFromTheStart(const std::vector<std::int16_t>& song, std::ptrdiff_t atLeast) {
     const std::lock_guard<std::mutex> lock(s_heardMutex);
     const auto start = std::find_if(s_heard.begin(), s_heard.end(), [](std::int16_t v) { return v != 0; });
     const auto firstSound = std::find_if(song.begin(), song.end(), [](std::int16_t v) { return v != 0; });
@@ -274,7 +274,7 @@ bool heardFromTheStart(const std::vector<std::int16_t>& song) {
     if (start == s_heard.end() || start - s_heard.begin() < lead) return false;
     const auto from = start - lead;
     const auto n = std::min<std::ptrdiff_t>(s_heard.end() - from, static_cast<std::ptrdiff_t>(song.size()));
-    return n > 4800 && std::equal(from, from + n, song.begin());
+    return n >= atLeast && std::equal(from, from + n, song.begin());
 }
 
 // Songs are most of the sound's memory and one plays at a time: with a cache that holds them
@@ -299,7 +299,7 @@ TEST(SdlAudioDevice, SongsWaitInTheCacheAndOneStaysInMemoryAtATime) {
         // Streamed from its entry, the song reaches the mix as stored, from its first sample.
         const std::vector<std::int16_t> stored = storedSamples(cacheDir / "bgm0.pcm");
         ASSERT_GT(stored.size(), 48000u);
-        EXPECT_TRUE(heardFromTheStart(stored)) << s_heard.size() << " samples heard";
+        EXPECT_TRUE(heardFromTheStart(stored, 4800)) << s_heard.size() << " samples heard";
         // Still playing: a second song joins it rather than cutting it off.
         const VoiceId second = audio->play("bgm1", 1.0f, true);
         ASSERT_NE(second, kNoVoice);
@@ -331,6 +331,28 @@ TEST(SdlAudioDevice, SongsWaitInTheCacheAndOneStaysInMemoryAtATime) {
         EXPECT_NE(log.sink.errors()[1].find("bgm1 not loaded"), std::string::npos) << log.sink.errors()[1];
     }
     std::filesystem::remove_all(cacheDir);
+}
+
+// Effects are kept one side only and given to both as they play: the mix hears each sample on
+// both sides, and round a loop without a gap or a repeat.
+TEST_F(SdlAudio, AMonoEffectReachesBothSidesAndLoopsWithoutAGap) {
+    const backend::PcmClip* shortest = nullptr;
+    for (const backend::PcmClip& c : s_bank->clips())
+        if (c.channels() == 1 && (!shortest || c.frames() < shortest->frames())) shortest = &c;
+    ASSERT_NE(shortest, nullptr);
+    ASSERT_LT(shortest->lengthS(), 1.0f);
+    std::vector<std::int16_t> twiceBothSides;
+    const std::vector<std::int16_t> mono = shortest->toInt16();
+    for (int round = 0; round < 2; ++round)
+        for (std::int16_t v : mono)
+            twiceBothSides.insert(twiceBothSides.end(), {v, v});
+    Mix_HaltChannel(-1); // heard alone: the suite's earlier sounds may still ring
+    const VoiceId voice = playHeard(*s_audio, shortest->name(), 2.5 * shortest->lengthS() + 0.1);
+    ASSERT_NE(voice, kNoVoice);
+    EXPECT_TRUE(s_audio->isPlaying(voice));
+    s_audio->stop(voice);
+    EXPECT_TRUE(heardFromTheStart(twiceBothSides, static_cast<std::ptrdiff_t>(twiceBothSides.size())))
+        << s_heard.size() << " samples heard of " << shortest->name();
 }
 
 } // namespace

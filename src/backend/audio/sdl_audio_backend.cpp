@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace backend {
@@ -15,9 +16,10 @@ namespace {
 // The mixer is process-wide; two backends would fight over its channels.
 bool g_deviceOpen = false;
 
-// What the mixer repeats on a channel that streams a song: streamSong() writes the song over
-// each stretch before it is mixed. Never written to (the mixer copies it for the effect).
-constexpr std::size_t kCarrierBytes = 16 * 1024;
+// What the mixer repeats on a channel that feedChannel() feeds: the sound is written over each
+// stretch before it is mixed. Never written to (the mixer copies it for the effect). One
+// device block long, so a sound played once ends at most a block after its last sample.
+constexpr std::size_t kCarrierBytes = 4 * 1024;
 alignas(4) Uint8 g_silence[kCarrierBytes] = {};
 
 int toMixerVolume(float volume) {
@@ -80,7 +82,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::withOpenDevice(const DeviceFor
 }
 
 void SdlAudioBackend::addClip(const PcmClip& clip, const SoundBank::Origin* origin) {
-    Clip entry{clip.name(), clip.lengthS(), nullptr, {}, false, 0, nullptr};
+    Clip entry{clip.name(), clip.lengthS(), nullptr, {}, false, false, 0, nullptr};
     if (origin && origin->inCache && clip.lengthS() > kSongOverS) {
         // Songs are most of the sound's memory and one plays at a time: read back when played.
         entry.song = true;
@@ -93,15 +95,13 @@ void SdlAudioBackend::addClip(const PcmClip& clip, const SoundBank::Origin* orig
 }
 
 bool SdlAudioBackend::makeChunk(int channels, std::vector<std::int16_t>&& pcm, Clip& entry) const {
-    if (deviceTakesStereoAsIs() && (channels == 1 || channels == 2)) {
-        // Already the device's rate and sample type: only a mono clip needs its second side.
-        if (channels == 1) {
-            entry.samples.resize(pcm.size() * 2);
-            for (size_t i = 0; i < pcm.size(); ++i)
-                entry.samples[2 * i] = entry.samples[2 * i + 1] = pcm[i];
-        } else {
-            entry.samples = std::move(pcm);
-        }
+    if (deviceTakesStereoAsIs() && channels == 1) {
+        entry.samples = std::move(pcm);
+        entry.mono = true;
+        entry.chunk = Mix_QuickLoad_RAW(g_silence, static_cast<Uint32>(kCarrierBytes));
+    } else if (deviceTakesStereoAsIs() && channels == 2) {
+        // Already the device's rate and sample type.
+        entry.samples = std::move(pcm);
         // The chunk borrows the buffer (the mixer frees only what it allocated); the vector's
         // storage stays where it is when the entry moves.
         entry.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(entry.samples.data()),
@@ -133,6 +133,7 @@ void SdlAudioBackend::letGo(Clip& clip) {
     }
     clip.chunk = nullptr;
     std::vector<std::int16_t>().swap(clip.samples); // "= {}" would keep the storage
+    clip.mono = false;
     clip.streamed.reset();
 }
 
@@ -149,6 +150,7 @@ bool SdlAudioBackend::loadSong(Clip& song) {
     }
     if (m_cache && deviceTakesStereoAsIs()) {
         // Streamed from the cache file: of the song, only the block being mixed is in memory.
+        // The chunk is the silence feedChannel() writes over.
         if (std::unique_ptr<ClipCache::SampleFile> file = m_cache->open(song.name, song.cacheKey);
             file && file->channels() == 2) {
             song.chunk = Mix_QuickLoad_RAW(g_silence, static_cast<Uint32>(kCarrierBytes));
@@ -211,17 +213,19 @@ engine::VoiceId SdlAudioBackend::play(const std::string& clip, float volume, boo
         m_channels[ch].volume = std::clamp(volume, 0.0f, 1.0f);
         applyVolume(ch);
         int repeats = loop ? -1 : 0;
-        if (it->streamed) {
-            // Effects never run on a free channel, so the cursor and the effect are in place
+        if (it->streamed || it->mono) {
+            // Effects never run on a free channel, so the feed and the effect are in place
             // before the mixer's thread sees the channel play.
-            m_cursors[ch] = {it->streamed.get(), 0, loop};
-            if (!Mix_RegisterEffect(ch, &SdlAudioBackend::streamSong, nullptr, &m_cursors[ch])) {
+            m_feeds[ch] = {it->streamed.get(), it->mono ? it->samples.data() : nullptr,
+                           it->mono ? it->samples.size() : 0, 0, loop};
+            if (!Mix_RegisterEffect(ch, &SdlAudioBackend::feedChannel, nullptr, &m_feeds[ch])) {
                 engine::Log::error("Sound clip " + it->name + " not played: " + Mix_GetError());
                 return engine::kNoVoice;
             }
-            // Played once, the silence repeats until it covers the song; streamSong() keeps
-            // the few milliseconds past its end silent.
-            if (!loop) repeats = static_cast<int>((it->streamed->sampleBytes() + kCarrierBytes - 1) / kCarrierBytes) - 1;
+            // Played once, the silence repeats until it covers the sound; feedChannel() keeps
+            // the rest of the last stretch silent.
+            const std::size_t bytes = it->streamed ? it->streamed->sampleBytes() : it->samples.size() * 4;
+            if (!loop) repeats = static_cast<int>((bytes + kCarrierBytes - 1) / kCarrierBytes) - 1;
         }
         if (Mix_PlayChannel(ch, it->chunk, repeats) != ch) {
             Mix_UnregisterAllEffects(ch);
@@ -234,9 +238,26 @@ engine::VoiceId SdlAudioBackend::play(const std::string& clip, float volume, boo
     return engine::kNoVoice;
 }
 
-void SdlAudioBackend::streamSong(int, void* stream, int bytes, void* cursor) {
-    SongCursor& c = *static_cast<SongCursor*>(cursor);
-    c.playedBytes = c.song->playOn(c.playedBytes, stream, static_cast<std::size_t>(std::max(bytes, 0)), c.loop);
+void SdlAudioBackend::feedChannel(int, void* stream, int bytes, void* feed) {
+    ChannelFeed& f = *static_cast<ChannelFeed*>(feed);
+    const auto length = static_cast<std::size_t>(std::max(bytes, 0));
+    if (f.song) {
+        f.playedBytes = f.song->playOn(f.playedBytes, stream, length, f.loop);
+        return;
+    }
+    // A mono clip: each of its samples becomes a frame of both sides.
+    auto* out = static_cast<std::int16_t*>(stream);
+    const std::size_t frames = length / 4;
+    std::size_t frame = f.playedBytes / 4, i = 0;
+    for (; i < frames; ++i) {
+        if (frame >= f.monoFrames) {
+            if (!f.loop) break;
+            frame = 0; // the loop closes inside the block: no gap, no repeat
+        }
+        out[2 * i] = out[2 * i + 1] = f.mono[frame++];
+    }
+    std::memset(out + 2 * i, 0, length - 4 * i); // after a clip played once, and any odd bytes
+    f.playedBytes = frame * 4;
 }
 
 bool SdlAudioBackend::ownsChannel(engine::VoiceId voice) const {

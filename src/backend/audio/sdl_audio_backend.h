@@ -2,7 +2,8 @@
 // engine::AudioBackend over SDL2_mixer, playing the clips the game synthesises at start.
 // Every voice, music included, is a mixer channel: one mechanism gives looping, per-voice
 // volume and "still playing?", and a looped chunk repeats sample-exactly. A song the cache
-// holds streams from its file through an effect on its channel.
+// holds streams from its file, and a mono effect is spread to both sides, through an effect
+// on its channel.
 #include "backend/audio/clip_cache.h"
 #include "backend/audio/sound_bank.h"
 #include "engine/audio/audio_backend.h"
@@ -65,22 +66,28 @@ class SdlAudioBackend : public engine::AudioBackend {
         // The chunk's samples when they are already in the device's format: the mixer plays
         // them from here instead of from a converted copy of its own.
         std::vector<std::int16_t> samples;
+        // samples hold one side only (the effects are mono): feedChannel() gives it to both
+        // as it plays, so no stereo copy is ever kept.
+        bool mono = false;
         // A song the clip cache holds: in memory only from its first play until another
         // song is played (chunk null in between).
         bool song = false;
         std::uint64_t cacheKey = 0;
-        // The song's cache entry, read as it plays: the chunk is then a short stretch of
-        // silence the mixer repeats, which streamSong() overwrites with the song.
+        // The song's cache entry, read as it plays.
         std::unique_ptr<ClipCache::SampleFile> streamed;
     };
-    // Where a channel is in the streamed song it plays; the mixer's thread owns it from
-    // play() until the channel stops (letGo() halts the channels before closing the file).
-    struct SongCursor {
+    // What a channel plays when its chunk is only a stretch of silence the mixer repeats (a
+    // streamed song or a mono clip): feedChannel() writes the sound over it block by block.
+    // The mixer's thread owns it from play() until the channel stops (letGo() halts the
+    // channels before their clip's samples or file go).
+    struct ChannelFeed {
         const ClipCache::SampleFile* song = nullptr;
-        std::size_t playedBytes = 0;
+        const std::int16_t* mono = nullptr;
+        std::size_t monoFrames = 0;
+        std::size_t playedBytes = 0; // of the device's stream
         bool loop = false;
     };
-    static void streamSong(int channel, void* stream, int bytes, void* cursor);
+    static void feedChannel(int channel, void* stream, int bytes, void* feed);
     struct DeviceFormat {
         int rateHz = 0;
         std::uint16_t format = 0;
@@ -107,7 +114,7 @@ class SdlAudioBackend : public engine::AudioBackend {
 
     std::vector<Clip> m_clips;
     std::array<Channel, kChannels> m_channels{};
-    std::array<SongCursor, kChannels> m_cursors{}; // read by the mixer's thread while a song plays
+    std::array<ChannelFeed, kChannels> m_feeds{}; // read by the mixer's thread while its channel plays
     std::int32_t m_serial = 0;
     float m_master = 1.0f;
     DeviceFormat m_device;
