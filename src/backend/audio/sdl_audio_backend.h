@@ -94,7 +94,8 @@ class SdlAudioBackend : public engine::AudioBackend {
     bool makeChunk(int channels, std::vector<std::int16_t>&& pcm, Clip& entry) const;
     bool deviceTakesStereoAsIs() const;
     void letGo(Clip& clip);
-    // Reads a song back from the cache, first letting go of every other song not playing.
+    // Reads a song back from the cache, first letting go of every other song not playing. Where
+    // the device takes the samples as stored, the song plays from the mapped cache file.
     bool loadSong(Clip& song);
     void reportReady(const SoundBank& bank) const;
     bool ownsChannel(engine::VoiceId voice) const;
