@@ -169,7 +169,7 @@ bool FontAtlas::allocate(int w, int h, int& page, int& x, int& y) {
     };
     if (m_pages.empty() || !fits(m_pages.back())) {
         // A full page is never repacked: glyphs keep their place for cached layouts.
-        m_pages.push_back(Page{std::vector<std::uint8_t>(kPageSizePx * kPageSizePx, 0), 0, 0, 0, 0});
+        m_pages.push_back(Page{});
         if (!fits(m_pages.back())) return false;
     }
     page = static_cast<int>(m_pages.size()) - 1;
@@ -194,12 +194,12 @@ const AtlasGlyph* FontAtlas::glyph(FontFace face, std::uint32_t glyphIndex, int 
     g.w = static_cast<int>(bm.width);
     g.h = static_cast<int>(bm.rows);
     if (g.w > 0 && g.h > 0 && allocate(g.w, g.h, g.page, g.x, g.y)) {
-        Page& p = m_pages[g.page];
+        GlyphBitmap& out = m_newGlyphs.emplace_back(GlyphBitmap{g.page, g.x, g.y, g.w, g.h, {}});
+        out.alpha.resize(static_cast<std::size_t>(g.w) * static_cast<std::size_t>(g.h));
         for (int row = 0; row < g.h; ++row) {
             const unsigned char* src = bm.buffer + row * bm.pitch;
-            std::copy(src, src + g.w, p.alpha.begin() + (g.y + row) * kPageSizePx + g.x);
+            std::copy(src, src + g.w, out.alpha.begin() + static_cast<std::ptrdiff_t>(row) * g.w);
         }
-        ++p.version;
     } else {
         g.page = -1;
     }

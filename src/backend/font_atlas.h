@@ -1,12 +1,14 @@
 #pragma once
 // Glyph source for UI text: opens the Japanese face of Noto Sans CJK (regular and bold),
 // shapes UTF-8 runs with HarfBuzz and rasterises glyphs with FreeType into 8-bit atlas
-// pages, cached per (face, glyph, size bucket). GL-free: the UI renderer uploads the pages.
+// pages, cached per (face, glyph, size bucket). GL-free: the atlas only places glyphs; the UI
+// renderer keeps the page images (textures) and copies each new glyph's bitmap into them.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct FT_LibraryRec_;
@@ -42,10 +44,11 @@ class FontAtlas {
   public:
     static constexpr int kPageSizePx = 1024;
 
-    struct Page {
-        std::vector<std::uint8_t> alpha; // kPageSizePx^2, row 0 at the top
-        int version = 0;                 // bumped whenever glyphs are added
-        int shelfX = 0, shelfY = 0, shelfH = 0;
+    // A glyph placed since the last takeNewGlyphs(), for the page texture at (x, y).
+    struct GlyphBitmap {
+        int page = 0;
+        int x = 0, y = 0, w = 0, h = 0;
+        std::vector<std::uint8_t> alpha; // w*h, row 0 at the top
     };
 
     // Font files to open; an empty path means "look it up" (fontconfig, then known paths).
@@ -68,13 +71,21 @@ class FontAtlas {
     // Rasterises on first use; null only if FreeType fails on the glyph.
     const AtlasGlyph* glyph(FontFace face, std::uint32_t glyphIndex, int bucketPx);
 
-    const std::vector<Page>& pages() const { return m_pages; }
+    // Pages start all zero (padding between glyphs stays zero, so filtering never bleeds).
+    int pageCount() const { return static_cast<int>(m_pages.size()); }
+    // Hands over the bitmaps of the glyphs placed since the last call. No page image is kept
+    // here (a page is 1 MB): whoever draws must copy every bitmap, or those glyphs stay blank.
+    std::vector<GlyphBitmap> takeNewGlyphs() { return std::exchange(m_newGlyphs, {}); }
     // "Noto Sans CJK JP" / "Regular" or "Bold" as the font file names them.
     std::string familyName(FontFace face) const;
     std::string styleName(FontFace face) const;
     bool hasBoldFace() const { return m_faces[1] != m_faces[0]; }
 
   private:
+    struct Page {
+        int shelfX = 0, shelfY = 0, shelfH = 0;
+    };
+
     FontAtlas() = default;
     FT_FaceRec_* faceAt(FontFace face, int bucketPx);
     bool allocate(int w, int h, int& page, int& x, int& y);
@@ -85,6 +96,7 @@ class FontAtlas {
     int m_currentSize[2] = {0, 0};
     std::unordered_map<std::uint64_t, AtlasGlyph> m_glyphs;
     std::vector<Page> m_pages;
+    std::vector<GlyphBitmap> m_newGlyphs;
 };
 
 } // namespace backend

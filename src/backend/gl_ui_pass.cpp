@@ -101,8 +101,8 @@ std::unique_ptr<GlUiPass> GlUiPass::create(const GlApi& gl, bool gles, FontAtlas
 GlUiPass::~GlUiPass() {
     for (auto& [name, t] : m_textures)
         m_gl.DeleteTextures(1, &t.id);
-    for (GpuTexture& t : m_pages)
-        m_gl.DeleteTextures(1, &t.id);
+    for (GLuint& id : m_pages)
+        if (id) m_gl.DeleteTextures(1, &id);
     if (m_white) m_gl.DeleteTextures(1, &m_white);
     if (m_vbo) m_gl.DeleteBuffers(1, &m_vbo);
     if (m_vao) m_gl.DeleteVertexArrays(1, &m_vao);
@@ -219,34 +219,42 @@ GLuint GlUiPass::imageTexture(const std::string& name, const engine::TextureRegi
 }
 
 GLuint GlUiPass::atlasPage(int page) {
-    const auto& pages = m_atlas->pages();
-    if (page < 0 || page >= static_cast<int>(pages.size())) return 0;
-    if (m_pages.size() < pages.size()) m_pages.resize(pages.size());
-    GpuTexture& t = m_pages[static_cast<std::size_t>(page)];
-    const FontAtlas::Page& src = pages[static_cast<std::size_t>(page)];
-    if (t.id && t.version == src.version) return t.id;
-    const bool fresh = t.id == 0;
-    if (fresh) m_gl.GenTextures(1, &t.id);
-    m_gl.BindTexture(GL_TEXTURE_2D, t.id);
+    if (page < 0 || page >= m_atlas->pageCount()) return 0;
+    if (m_pages.size() <= static_cast<std::size_t>(page)) m_pages.resize(static_cast<std::size_t>(page) + 1, 0);
+    GLuint& id = m_pages[static_cast<std::size_t>(page)];
+    if (id) return id;
+    m_gl.GenTextures(1, &id);
+    m_gl.BindTexture(GL_TEXTURE_2D, id);
     m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const int size = FontAtlas::kPageSizePx;
-    if (fresh) {
-        m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, src.alpha.data());
-        m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    } else {
-        m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size, size, GL_RED, GL_UNSIGNED_BYTE, src.alpha.data());
+    m_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    // Zeroed in bands: a whole page of zeros would be another 1 MB, however briefly.
+    constexpr int kBandRows = 32;
+    const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(size) * kBandRows, 0);
+    for (int y = 0; y < size; y += kBandRows)
+        m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, y, size, kBandRows, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+
+void GlUiPass::uploadNewGlyphs() {
+    for (const FontAtlas::GlyphBitmap& g : m_atlas->takeNewGlyphs()) {
+        const GLuint tex = atlasPage(g.page);
+        if (!tex) continue;
+        m_gl.BindTexture(GL_TEXTURE_2D, tex); // flush() binds the batch's own texture again
+        m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, g.w, g.h, GL_RED, GL_UNSIGNED_BYTE, g.alpha.data());
     }
-    t.version = src.version;
-    return t.id;
 }
 
 void GlUiPass::drawText(const engine::UiTextCmd& cmd, engine::RenderStats& stats) {
     if (!m_text || cmd.richText.empty()) return;
     const TextLayout layout = m_text->layout(cmd);
-    // Rasterising may have added glyphs to any page: refresh uploads before choosing textures.
+    // Rasterising may have placed glyphs on any page: copy them in before they are drawn.
+    uploadNewGlyphs();
     for (const GlyphQuad& g : layout.glyphs) {
         const GLuint tex = atlasPage(g.page);
         if (!tex) continue;

@@ -55,7 +55,8 @@ class GlUiPass {
     // Textures of another registry (a new engine in the same process) are let go.
     void useRegistry(const engine::TextureRegistry& textures);
     GLuint imageTexture(const std::string& name, const engine::TextureRegistry& textures);
-    GLuint atlasPage(int page);
+    GLuint atlasPage(int page); // made (all zero) on first use
+    void uploadNewGlyphs();
     void drawText(const engine::UiTextCmd& cmd, engine::RenderStats& stats);
 
     const GlApi& m_gl;
@@ -74,7 +75,7 @@ class GlUiPass {
     const engine::TextureRegistry* m_registry = nullptr;
     std::unordered_map<std::string, GpuTexture> m_textures;
     std::unordered_set<std::string> m_reportedMissing;
-    std::vector<GpuTexture> m_pages;
+    std::vector<GLuint> m_pages; // atlas page textures, 0 until first used
 };
 
 } // namespace backend

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/game_scene_parts.h"
+#include "content/world/world_plan.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -33,7 +34,7 @@ void attachDoors(engine::Scene& scene) {
         if (!go) continue;
         auto& door = go->addComponent<Controller_Door_00>();
         door.DoorA = go->findChild("DoorA");
-        door.isEnable = floor != 3; // the 3rd-floor classroom is kept locked
+        door.isEnable = floor != world::kLockedClassroomFloor;
     }
     for (const char* name : {"Entrance_A", "Entrance_B"}) {
         engine::GameObject* go = required(scene, name);

@@ -61,7 +61,11 @@ TEST_F(FontAtlasTest, GlyphsAreCachedAndPackedWithoutOverlap) {
         }
     }
     // 200 px kanji do not fit in one page with everything else.
-    EXPECT_GE(atlas->pages().size(), 2u);
+    EXPECT_GE(atlas->pageCount(), 2);
+    // Every placed glyph is handed over once, with its own rect.
+    const std::vector<FontAtlas::GlyphBitmap> bitmaps = atlas->takeNewGlyphs();
+    EXPECT_EQ(bitmaps.size(), all.size());
+    EXPECT_TRUE(atlas->takeNewGlyphs().empty());
     const int page = FontAtlas::kPageSizePx;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const AtlasGlyph& a = *all[i];
@@ -75,13 +79,14 @@ TEST_F(FontAtlasTest, GlyphsAreCachedAndPackedWithoutOverlap) {
             const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
             ASSERT_TRUE(apart) << "glyphs " << i << " and " << j << " overlap";
         }
-        // Ink lands inside the glyph's own cell.
-        const auto& alpha = atlas->pages()[static_cast<std::size_t>(a.page)].alpha;
-        int ink = 0;
-        for (int y = a.y; y < a.y + a.h; ++y)
-            for (int x = a.x; x < a.x + a.w; ++x)
-                ink += alpha[static_cast<std::size_t>(y * page + x)] > 0;
-        EXPECT_GT(ink, 0);
+        const auto bitmap = std::find_if(bitmaps.begin(), bitmaps.end(), [&](const FontAtlas::GlyphBitmap& m) {
+            return m.page == a.page && m.x == a.x && m.y == a.y;
+        });
+        ASSERT_NE(bitmap, bitmaps.end()) << "glyph " << i << " was never handed over";
+        ASSERT_EQ(bitmap->w, a.w);
+        ASSERT_EQ(bitmap->h, a.h);
+        ASSERT_EQ(bitmap->alpha.size(), static_cast<std::size_t>(a.w * a.h));
+        EXPECT_GT(std::count_if(bitmap->alpha.begin(), bitmap->alpha.end(), [](std::uint8_t v) { return v > 0; }), 0);
     }
 }
 

@@ -240,7 +240,8 @@ TEST_F(DrivingTest, ChangingTheControlModeWhileDrivingSwapsTheControlAtOnce) {
 }
 
 TEST_F(DrivingTest, TheDrivingHintNamesTheButtonsOfTheControlOnScreen) {
-    const char* padHint = "[X] Jump, [Y] Get out, [A] Break/Reverse, [B]throttle";
+    // No layout puts an X button at the wheel: the hint leaves the jump out.
+    const char* padHint = "[Y] Get out, [A] Break/Reverse, [B]throttle";
     const char* bigHint = "[Y] Get out, [◀ LEFT] [▶ RIGHT] Steer, [BRAKE REVERSE] Stop/Back up, [GO] Drive";
     boot();
     enterGame();
@@ -252,6 +253,10 @@ TEST_F(DrivingTest, TheDrivingHintNamesTheButtonsOfTheControlOnScreen) {
     game.SetControlDriveMode(1); // from the pause menu, at the wheel
     EXPECT_EQ(hint.text, padHint);
     engine().app().setSystemLanguage("Japanese");
+    for (int mode : {0, 2, 3}) {
+        game.SetControlDriveMode(mode);
+        EXPECT_EQ(hint.text, "[Y] 降りる, [A] ブレーキ/バック, [B]アクセル") << mode;
+    }
     game.SetControlDriveMode(4);
     EXPECT_EQ(hint.text, "[Y] 降りる, [◀ 左] [▶ 右] ハンドル, [ブレーキ バック] 止まる/下がる, [アクセル] 進む");
     Manager_Driving::Instance()->GetOffCar();

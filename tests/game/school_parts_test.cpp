@@ -132,22 +132,27 @@ TEST_F(SchoolPartsTest, EveryMissionOfTheSchoolIsEarnedByWalkingThere) {
     }
 }
 
-TEST_F(SchoolPartsTest, TheLockedClassroomBeepsAtThePlayerOnlyAndBlocksTheWay) {
+// Walking along the corridor past the locked classroom is quiet; walking up to it beeps once
+// and the leaf holds; stepping back and walking on along the corridor is quiet again.
+TEST_F(SchoolPartsTest, TheLockedClassroomBeepsOnlyAtThePlayerWhoWalksUpToItAndBlocksTheWay) {
     enterGame();
     engine::GameObject& door = *find("Door_Classroom3F");
     ASSERT_FALSE(door.getComponent<Controller_Door_00>()->isEnable);
     door.getComponent<Controller_Door_00>()->onTriggerEnter(stranger("Emerald_School", {-10, 57.2f, 154.5f}));
-    EXPECT_EQ(plays("se4"), 0);
-    teleport({-10, 57.2f, 154.5f});
+    EXPECT_EQ(plays("se4"), 0) << "a person is not beeped at";
+
+    teleport({-16, 57.2f, 154.5f});
+    ASSERT_TRUE(walk({{-4, 57.2f, 154.5f}})) << "along the corridor, a little off its middle";
+    EXPECT_EQ(plays("se4"), 0) << "walking past";
+
+    ASSERT_FALSE(walk({{-10, 57.2f, 154.5f}, {-10, 57.2f, 158}})) << "walked through the locked door";
     EXPECT_EQ(plays("se4"), 1);
-    // Walk north into it: the leaf holds.
-    engine().input().setPadConnected(true);
-    engine().input().setPadAxis(engine::PadAxis::LeftY, -0.8f);
-    frames(120);
-    engine().input().setPadAxis(engine::PadAxis::LeftY, 0.0f);
     EXPECT_FALSE(leavesOpen(door));
     EXPECT_LT(body().transform().position().z, 155.9f);
     EXPECT_GT(body().transform().position().z, 155.0f) << "walked up to the door";
+
+    ASSERT_TRUE(walk({{-10, 57.2f, 154}, {-20, 57.2f, 154}, {-2, 57.2f, 154}}));
+    EXPECT_EQ(plays("se4"), 1) << "back down the corridor and past it again";
 }
 
 TEST_F(SchoolPartsTest, CarsOpenExitsAndEntrancesAndCompleteThemButNotClassroomsAndPeopleCompleteNothing) {

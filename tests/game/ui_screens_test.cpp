@@ -343,14 +343,15 @@ TEST_F(UiScreens, ToolTipRowsInBothLanguages) {
     ASSERT_EQ(t.ToolTipList.size(), 7u);
     for (const auto& row : t.ToolTipList)
         EXPECT_EQ(row.at(3), "中国語");
+    EXPECT_EQ(t.ToolTipList[1][2], "[X] Jump, [Y] Get out, [A] Break/Reverse, [B]throttle") << "the table keeps its row";
     const struct {
         const char* id;
         const char* en;
         const char* ja;
     } cases[] = {
         {"000", "[X] Jump, [Y] Ride, [A] Talk", "[X] ジャンプ, [Y] 乗る, [A] 話す"},
-        {"001", "[X] Jump, [Y] Get out, [A] Break/Reverse, [B]throttle",
-         "[X] ジャンプ, [Y] 降りる, [A] ブレーキ/バック, [B]アクセル"},
+        // Shown only at the wheel, which has no X button: the jump is left out.
+        {"001", "[Y] Get out, [A] Break/Reverse, [B]throttle", "[Y] 降りる, [A] ブレーキ/バック, [B]アクセル"},
         {"005", "Go to the reception to ride the training car.[X] Jump, [A] Talk",
          "教習車に乗るには受付をしてください。[X] ジャンプ, [A] 話す"},
         {"006", "Ride the training car. Press[Y] near by the car",

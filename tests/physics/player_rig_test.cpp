@@ -439,6 +439,30 @@ TEST_F(RigTest, TheFollowCameraFadesANestedBlockerOnceAndRestoresItFully) {
     EXPECT_FLOAT_EQ(loadLook.material.color.a, 1.0f) << "left faint after both went";
 }
 
+// People standing in one another between the lens and the player: the look beyond the first
+// two goes on past both of them to whoever stands behind.
+TEST_F(RigTest, TheFollowCameraSeesPastPeopleStandingInOneAnother) {
+    constexpr int kPeople = 2;
+    build([&](Scene& s) {
+        for (const auto& [name, z] : {std::pair{"near", -1.0f}, {"touching", -1.4f}, {"beyond", -2.6f}}) {
+            GameObject& p = s.createObject(name);
+            p.setLayer(kPeople);
+            p.transform().setPosition({0, 0, z});
+            p.addComponent<Collider>().setCapsule(0.3f, 1.7f, {0, 0.85f, 0});
+            p.addComponent<RigidBody>().setKinematic(true);
+        }
+        s.createObject("camera").addComponent<kit::FollowCamera>();
+    });
+    auto* cam = engine.find("camera")->getComponent<kit::FollowCamera>();
+    cam->obstacleMask = ~layerBit(kPeople);
+    cam->seeThroughMask = layerBit(kPeople);
+    cam->setTarget(player);
+    cam->snap();
+    engine.tick(kFrame);
+    for (const char* name : {"near", "touching", "beyond"})
+        EXPECT_TRUE(cam->seesThrough(*engine.find(name))) << name;
+}
+
 // Walking against the follow camera's view: sideways stays sideways (the view does not chase
 // the heading), walking away swings the view in behind.
 TEST_F(RigTest, TheFollowCameraSwingsBehindOnlyAWalkAwayFromIt) {

@@ -6,6 +6,7 @@
 
 #include "backend/gl_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 #include "engine/core/log.h"
@@ -544,6 +545,37 @@ TEST_P(GlRendererTest, SeeThroughAndSelfLitMaterials) {
     // A self-lit face shows its own colour whatever the sun does.
     const glm::vec3 lampPx = meanPixel(img, project(f, {2, 0, -1}));
     EXPECT_LT(glm::distance(lampPx, glm::vec3(0.2f, 0.9f, 0.3f)), 0.05f);
+}
+
+// Glyphs are rasterised on first use all game long: ones first met in a later frame land on
+// the page texture already in use, and leave the glyphs drawn before untouched.
+TEST_P(GlRendererTest, TextFirstSeenInALaterFrameDrawsBesideTheEarlierText) {
+    engine::RenderFrame noCamera;
+    engine::UiDrawList ui;
+    ui.screenSizePx = {kW, kH};
+    const glm::vec2 firstMin{20, 20}, firstMax{320, 80}, laterMin{20, 120}, laterMax{620, 180};
+    ui.addText({firstMin, firstMax, "教習所 Lesson", 36.0f, glm::vec4(1), engine::TextAlignH::Left,
+                engine::TextAlignV::Middle});
+    auto ink = [](const backend::RgbaImage& img, glm::vec2 mn, glm::vec2 mx) {
+        std::vector<std::uint8_t> mask;
+        for (int y = int(mn.y); y < int(mx.y); ++y)
+            for (int x = int(mn.x); x < int(mx.x); ++x)
+                mask.push_back(luminance(pixel(img, x, y)) > 0.5f);
+        return mask;
+    };
+    auto count = [](const std::vector<std::uint8_t>& m) { return std::count(m.begin(), m.end(), 1); };
+    renderer->render(noCamera, ui, meshes, textures);
+    const std::vector<std::uint8_t> firstAlone = ink(renderer->readLastFrame(), firstMin, firstMax);
+    EXPECT_GT(count(firstAlone), 300);
+
+    // No glyph in common with the first line: each one must come from the later upload.
+    ui.addText({laterMin, laterMax, "運転免許 速度 DRIVE", 36.0f, glm::vec4(1), engine::TextAlignH::Left,
+                engine::TextAlignV::Middle});
+    renderer->render(noCamera, ui, meshes, textures);
+    const backend::RgbaImage img = renderer->readLastFrame();
+    EXPECT_GT(count(ink(img, laterMin, laterMax)), 500);
+    EXPECT_EQ(ink(img, firstMin, firstMax), firstAlone);
+    EXPECT_EQ(count(ink(img, {20, 90}, {620, 112})), 0); // nothing bleeds between the lines
 }
 
 TEST_P(GlRendererTest, ImagesClipsAndMissingTexturesInTheUi) {

@@ -33,7 +33,7 @@ TEST_F(SchoolMissionsTest, OneWalkByTheStickEarnsEveryDoorStairsExitBoardPlantAn
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
 
     // The locked 3rd-floor classroom: walked into, it beeps and keeps the player out. Nothing
-    // on the way up beeps.
+    // on the way up beeps, nor walking on along the corridor past it, twice, to and from the exit.
     const std::size_t upstairs = run.output.find("autoplay: school: up to the 3rd floor, missions 0005 done");
     const std::size_t shut = run.output.find("autoplay: school: the locked 3rd-floor classroom, the door stays shut");
     const std::size_t beep = run.output.find("Sound effect: Locked");
@@ -41,6 +41,7 @@ TEST_F(SchoolMissionsTest, OneWalkByTheStickEarnsEveryDoorStairsExitBoardPlantAn
     ASSERT_NE(shut, std::string::npos) << run.output;
     EXPECT_GT(beep, upstairs) << run.output;
     EXPECT_LT(beep, shut) << run.output;
+    EXPECT_EQ(run.output.find("Sound effect: Locked", beep + 1), std::string::npos) << run.output;
 
     // Each mission once, in the order the walk reaches it.
     const std::vector<std::string> walked = {"0018", "0019", "0006", "0011", "0002", "0003",

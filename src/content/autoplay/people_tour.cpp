@@ -18,9 +18,12 @@ namespace Velmora::content::autoplay {
 namespace {
 
 constexpr float kOut = 50.03f, kIn = 50.06f, kUp = 53.61f;
-constexpr int kWalkLimitFrames = 60 * 90;
-constexpr int kTalkLimitFrames = 60 * 3;
-constexpr int kReadFrames = 45; // a moment to read the line before closing
+constexpr double kSceneLimitS = 60.0;
+constexpr double kWalkLimitS = 90.0;
+constexpr double kTalkLimitS = 3.0;
+constexpr double kReadS = 0.75;         // a moment to read the line before closing
+constexpr double kPressAgainS = 1.0 / 6; // the talk button again while no talk opens
+constexpr double kReaimS = 1.0 / 3;      // a walker moved on: head for where it is now
 
 glm::vec3 out(float x, float z) {
     return {x, kOut, z};
@@ -72,7 +75,7 @@ void PeopleTour::release(engine::Engine& engine) {
 void PeopleTour::next(engine::Engine& engine) {
     m_talked.push_back(m_visits[m_index].person);
     ++m_index;
-    m_stageFrames = 0;
+    m_stageClock.restart();
     m_routeDone = false;
     if (m_index < m_visits.size()) {
         m_stage = Stage::Walk;
@@ -87,20 +90,21 @@ void PeopleTour::step(engine::Engine& engine) {
     if (m_stage == Stage::Done) return;
     engine::Input& input = engine.input();
     input.setKey(engine::Key::F, false);
-    ++m_frames;
-    ++m_stageFrames;
+    const float dtS = engine.time().deltaTime();
+    m_sinceStart.advance(dtS);
+    m_stageClock.advance(dtS);
     Scene_Game* game = engine.activeSceneName() == "Scene_Game" ? Scene_Game::TryInstance() : nullptr;
     Manager_NPC_Talking* talk = game ? Manager_NPC_Talking::TryInstance() : nullptr;
     kit::PlayerRig* rig = game && game->Player ? game->Player->getComponent<kit::PlayerRig>() : nullptr;
     if (!game || !talk || !rig) {
-        if (m_frames > 60 * 60) fail(engine, "the game scene never came up");
+        if (m_sinceStart.over(kSceneLimitS)) fail(engine, "the game scene never came up");
         return;
     }
-    m_elapsedS += 1.0f / 60.0f;
+    m_elapsedS += dtS;
     if (m_stage == Stage::WaitForGame) {
         if (m_visits.empty()) return fail(engine, "nobody to visit");
         m_stage = Stage::Walk;
-        m_stageFrames = 0;
+        m_stageClock.restart();
         m_pilot.setPath(m_visits[0].route);
     }
     const PersonVisit& visit = m_visits[m_index];
@@ -116,10 +120,11 @@ void PeopleTour::step(engine::Engine& engine) {
         if (talk->isTalkable && talk->Talker == person && (m_routeDone || !visit.chase)) {
             kit::WalkPilot::holdPadStick(input, {0, 0}, deadZone);
             m_stage = Stage::Talk;
-            m_stageFrames = 0;
+            m_stageClock.restart();
+            m_pressAtS = 0.0;
             return;
         }
-        if (m_stageFrames > kWalkLimitFrames) return fail(engine, "could not reach " + visit.person);
+        if (m_stageClock.over(kWalkLimitS)) return fail(engine, "could not reach " + visit.person);
         const kit::WalkStatus status = m_pilot.status();
         if (!m_routeDone && status == kit::WalkStatus::Arrived) {
             m_routeDone = true;
@@ -127,7 +132,7 @@ void PeopleTour::step(engine::Engine& engine) {
                 return fail(engine, "not in " + visit.person + "'s talking range at the end of the way");
         }
         // The walkers move: head for where the person is now.
-        if (m_routeDone && visit.chase && (m_stageFrames % 20 == 0 || status != kit::WalkStatus::Walking))
+        if (m_routeDone && visit.chase && (m_stageClock.every(kReaimS) || status != kit::WalkStatus::Walking))
             m_pilot.setPath({person->transform().position()});
         if (!m_routeDone && status == kit::WalkStatus::Stuck) {
             const glm::vec3 at = rig->transform().position();
@@ -136,26 +141,29 @@ void PeopleTour::step(engine::Engine& engine) {
                           static_cast<double>(at.y), static_cast<double>(at.z));
             return fail(engine, "stuck on the way to " + visit.person + where);
         }
-        kit::WalkPilot::holdPadStick(input, m_pilot.update(*rig, 1.0f / 60.0f), deadZone);
+        kit::WalkPilot::holdPadStick(input, m_pilot.update(*rig, dtS), deadZone);
         return;
     }
     case Stage::Talk:
         if (talk->isTalking) {
             if (talk->Talker != person)
                 return fail(engine, "talked to the wrong person instead of " + visit.person);
-            if (m_stageFrames > kReadFrames) {
+            if (m_stageClock.over(kReadS)) {
                 input.setKey(engine::Key::F, true);
                 m_stage = Stage::Close;
-                m_stageFrames = 0;
+                m_stageClock.restart();
             }
             return;
         }
-        if (m_stageFrames > kTalkLimitFrames) return fail(engine, visit.person + " would not talk");
-        if (m_stageFrames % 10 == 1) input.setKey(engine::Key::F, true);
+        if (m_stageClock.over(kTalkLimitS)) return fail(engine, visit.person + " would not talk");
+        if (m_stageClock.reached(m_pressAtS)) {
+            input.setKey(engine::Key::F, true);
+            m_pressAtS = m_stageClock.seconds() + kPressAgainS;
+        }
         return;
     case Stage::Close:
         if (talk->isTalking) {
-            if (m_stageFrames > kTalkLimitFrames)
+            if (m_stageClock.over(kTalkLimitS))
                 return fail(engine, "the talk with " + visit.person + " stayed open");
             return;
         }

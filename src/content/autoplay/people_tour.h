@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "content/autoplay/stage_clock.h"
 #include "kit/autopilot/walk_pilot.h"
 
 namespace engine {
@@ -47,8 +48,9 @@ class PeopleTour {
     std::size_t m_index = 0;
     kit::WalkPilot m_pilot;
     Stage m_stage = Stage::WaitForGame;
-    int m_stageFrames = 0;
-    int m_frames = 0;
+    StageClock m_sinceStart;
+    StageClock m_stageClock;
+    double m_pressAtS = 0.0; // when the talk button goes down next, in the stage's time
     float m_elapsedS = 0.0f;
     bool m_routeDone = false;
     std::string m_failure;

@@ -16,7 +16,7 @@ namespace Velmora::content::autoplay {
 
 namespace {
 
-constexpr int kLegLimitFrames = 60 * 90;
+constexpr double kLegLimitS = 90.0;
 // Stopped this close to a locked door (level distance) is stopped by it.
 constexpr float kLockedDoorReachM = 1.2f;
 constexpr float kF1 = 50.0f, kF2 = 53.6f, kF3 = 57.2f; // the floors' heights
@@ -84,7 +84,7 @@ bool SchoolRoutine::doneBefore(engine::Engine& engine) const {
 void SchoolRoutine::begin(engine::Engine& engine) {
     (void)engine;
     m_leg = 0;
-    m_legFrames = 0;
+    m_legClock.restart();
     m_earned = 0;
     m_pilot.setPath(everyMission().front().route);
 }
@@ -96,13 +96,13 @@ RoutineStatus SchoolRoutine::fail(engine::Engine& engine, const std::string& why
 }
 
 RoutineStatus SchoolRoutine::step(engine::Engine& engine, float dtS) {
-    (void)dtS;
     const Scene_Game* game = Scene_Game::TryInstance();
     const kit::PlayerRig* rig = game && game->Player ? game->Player->getComponent<kit::PlayerRig>() : nullptr;
     if (!rig) return fail(engine, "no player on foot in the school");
     if (const Manager_Game* gm = Manager_Game::Instance(); gm && gm->isPause)
         return fail(engine, "a screen opened on the way to " + everyMission()[m_leg].what);
-    m_clearedAfterS += 1.0f / 60.0f;
+    m_clearedAfterS += dtS;
+    m_legClock.advance(dtS);
     const SchoolLeg& leg = everyMission()[m_leg];
     const glm::vec3 at = rig->transform().position();
     if (leg.lockedDoor) {
@@ -113,7 +113,7 @@ RoutineStatus SchoolRoutine::step(engine::Engine& engine, float dtS) {
             return nextLeg(engine);
         }
     }
-    if (m_pilot.status() == kit::WalkStatus::Stuck || ++m_legFrames > kLegLimitFrames)
+    if (m_pilot.status() == kit::WalkStatus::Stuck || m_legClock.over(kLegLimitS))
         return fail(engine, "stuck on the way to " + leg.what + where(at));
     if (m_pilot.status() == kit::WalkStatus::Arrived) {
         std::string paid;
@@ -126,7 +126,7 @@ RoutineStatus SchoolRoutine::step(engine::Engine& engine, float dtS) {
         return nextLeg(engine);
     }
     const kit::TouchControls* controls = engine.system<kit::TouchControls>();
-    kit::WalkPilot::holdPadStick(engine.input(), m_pilot.update(*rig, 1.0f / 60.0f),
+    kit::WalkPilot::holdPadStick(engine.input(), m_pilot.update(*rig, dtS),
                                  controls ? controls->padDeadZone : 0.15f);
     return RoutineStatus::Running;
 }
@@ -137,7 +137,7 @@ RoutineStatus SchoolRoutine::nextLeg(engine::Engine& engine) {
         m_note = std::to_string(m_earned) + " missions on " + std::to_string(m_leg) + " legs, each done where it was walked";
         return RoutineStatus::Cleared;
     }
-    m_legFrames = 0;
+    m_legClock.restart();
     m_pilot.setPath(everyMission()[m_leg].route);
     return RoutineStatus::Running;
 }

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 
 #include "content/autoplay/autoplay_routine.h"
+#include "content/autoplay/stage_clock.h"
 #include "kit/autopilot/walk_pilot.h"
 
 namespace Velmora::content::autoplay {
@@ -41,7 +42,7 @@ private:
 
     kit::WalkPilot m_pilot;
     std::size_t m_leg = 0;
-    int m_legFrames = 0;
+    StageClock m_legClock;
     std::size_t m_earned = 0;
 };
 

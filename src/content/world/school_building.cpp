@@ -312,14 +312,19 @@ void buildDoors(engine::Scene& scene, engine::GameObject& root) {
     const WorldPlan& plan = worldPlan();
     // Classroom doors: one sliding leaf, 1.5 m, closed at local x 0, open at -1.5.
     const engine::MeshId classLeaf = offsetBox(scene, "door_classroom_leaf", {1.5f, kDoorHeightM, 0.06f}, {});
-    // Floors 1 and 2 open; the 3rd floor's stays locked (its component is told so).
     for (int s = 1; s <= 3; ++s) {
         const std::string tag = std::to_string(s);
         const Place* p = plan.place("Door_Classroom" + tag + "F");
         engine::GameObject& frame = scene.createObject("Lv" + tag + "_Classroom", &root);
         frame.transform().setPosition(p->positionWS);
+        // A door that opens reaches 2 m to either side, so its leaf is away before anyone gets to
+        // it. The locked one only beeps at a player who walks up to it: it keeps to the metre of
+        // corridor in front of its leaf, clear of anyone walking along the corridor.
         engine::GameObject& door = makeTriggerBox(scene, "Door_Classroom" + tag + "F", &frame,
                                                   p->positionWS + glm::vec3(0, 1.2f, 0), {3.0f, 2.4f, 4.0f});
+        if (s == kLockedClassroomFloor)
+            if (engine::Collider* reach = door.getComponent<engine::Collider>())
+                reach->setBox({1.6f, 2.4f, 1.0f}, {0, 0, -0.5f});
         // The trigger box is centred 1.2 m up; the leaf hangs from the floor line inside the
         // partition, so it slides open into the wall and never into anyone standing by it.
         leafObject(scene, "DoorA", door, classLeaf, pal::kWood, {0, kDoorHeightM * 0.5f - 1.2f, 0},

@@ -20,6 +20,8 @@ constexpr float kReadyDropY = 51.0f;    // a car below this is back on the groun
 constexpr float kCanyonHighY = 62.0f;   // the canyon's upper section stays above this
 constexpr float kSpawnLiftM = 0.2f;     // spawn points sit this far above their floor
 constexpr float kSeaY = 44.0f;
+// The classroom doors open on floors 1 and 2; the one on this floor stays locked.
+constexpr int kLockedClassroomFloor = 3;
 
 // Rules measured around the school's reference point.
 constexpr float kSchoolDetailRadiusM = 90.0f;

@@ -2,6 +2,7 @@
 // Plain value types of the physics layer: handles, shape and body definitions, query results.
 // Definitions carry sensible defaults so callers only fill what differs (metres, kg, seconds).
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -91,6 +92,9 @@ struct SweepHit {
 struct RaycastFilter {
     std::uint32_t mask = kAllLayers;
     BodyId ignore; // e.g. the caster's own body
+    // More bodies to pass through (a look that goes on past several); the caller keeps the
+    // list alive for the query.
+    std::span<const BodyId> ignoreToo;
     bool hitTriggers = false;
 };
 

@@ -624,8 +624,9 @@ bool passesFilter(const PhysicsWorld& owner, const RaycastFilter& filter, const 
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!filter.hitTriggers && !o->hasContactResponse()) return false;
     if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & filter.mask) == 0) return false;
-    if (!filter.ignore.isNull() && PhysicsNative::bodyOf(owner, o) == filter.ignore) return false;
-    return true;
+    if (filter.ignore.isNull() && filter.ignoreToo.empty()) return true;
+    const BodyId body = PhysicsNative::bodyOf(owner, o);
+    return body != filter.ignore && std::ranges::find(filter.ignoreToo, body) == filter.ignoreToo.end();
 }
 
 struct FilteredRay : btCollisionWorld::ClosestRayResultCallback {

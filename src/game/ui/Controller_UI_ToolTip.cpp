@@ -37,6 +37,10 @@ Controller_UI_ToolTip::Controller_UI_ToolTip()
           {"006", "教習車に乗ってください。車の近くで[Y]を押す。",
            "Ride the training car. Press[Y] near by the car", "中国語"},
       },
+      PadButtonsList{
+          {"001", "[Y] 降りる, [A] ブレーキ/バック, [B]アクセル", "[Y] Get out, [A] Break/Reverse, [B]throttle",
+           "中国語"},
+      },
       BigButtonsList{
           {"001", "[Y] 降りる, [◀ 左] [▶ 右] ハンドル, [ブレーキ バック] 止まる/下がる, [アクセル] 進む",
            "[Y] Get out, [◀ LEFT] [▶ RIGHT] Steer, [BRAKE REVERSE] Stop/Back up, [GO] Drive", "中国語"},
@@ -60,9 +64,8 @@ void Controller_UI_ToolTip::Show(const std::string& ID) {
         n >= static_cast<int>(ToolTipList.size()))
         return;
     const std::vector<std::string>* row = &ToolTipList[static_cast<std::size_t>(n)];
-    if (bigButtons())
-        for (const std::vector<std::string>& own : BigButtonsList)
-            if (own[0] == (*row)[0]) row = &own;
+    for (const std::vector<std::string>& own : bigButtons() ? BigButtonsList : PadButtonsList)
+        if (own[0] == (*row)[0]) row = &own;
     const bool japanese = Manager_Game::IsDeviceLanguage() == "Japanese";
     if (ToolTip_txt) ToolTip_txt->setText((*row)[japanese ? 1 : 2]);
 }

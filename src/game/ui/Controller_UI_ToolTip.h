@@ -23,8 +23,10 @@ class Controller_UI_ToolTip : public engine::Component, public engine::SceneSing
     engine::UiText* ToolTip_txt = nullptr;
     // ID, Japanese, English, third-language slot (never shown).
     kit::StringGrid ToolTipList;
-    // Rows of the same layout that take the place of a ToolTipList row while the player drives
-    // with the big buttons, whose labels are words instead of the pad letters the table names.
+    // Rows of the same layout that take the place of a ToolTipList row at the wheel. The pad
+    // layouts show Y, A and B there but no X (a car does not jump), so their hint leaves the
+    // table's jump out; the big buttons' labels are words instead of the pad letters.
+    kit::StringGrid PadButtonsList;
     kit::StringGrid BigButtonsList;
 
     void Show(const std::string& ID);

@@ -1,6 +1,7 @@
 #include "kit/rig/follow_camera.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -82,15 +83,19 @@ std::vector<engine::GameObject*> FollowCamera::blockersOfTheView(glm::vec3 lensW
     const glm::vec3 feet = target->transform().position();
     const float r = seeThroughRadiusM;
     for (float up : {r, 0.5f * (r + pivotHeightM), pivotHeightM}) {
+        // On from where each one stands, past all of them (people standing in one another
+        // would otherwise be found again from inside), to whoever is beyond.
+        std::array<engine::BodyId, kMaxBlockersPerLine> passed{};
         engine::RaycastFilter filter;
         filter.mask = seeThroughMask;
         glm::vec3 from = feet + glm::vec3(0.0f, up, 0.0f);
         for (int i = 0; i < kMaxBlockersPerLine; ++i) {
+            filter.ignoreToo = std::span<const engine::BodyId>(passed.data(), static_cast<std::size_t>(i));
             const std::optional<engine::SweepHit> hit = sys->world().sweepSphere(r, from, lensWS, filter);
             if (!hit) break;
             engine::GameObject* blocker = sys->objectOf(hit->body);
             if (blocker && std::find(found.begin(), found.end(), blocker) == found.end()) found.push_back(blocker);
-            filter.ignore = hit->body; // on from where this one stands, to whoever is beyond
+            passed[static_cast<std::size_t>(i)] = hit->body;
             from += (lensWS - from) * hit->fraction;
         }
     }
