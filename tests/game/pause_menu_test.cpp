@@ -234,9 +234,10 @@ TEST_F(PauseMenuTest, TheHowToNamesTheDrivingControlsOfTheChosenLayoutInBothLang
         int debugLanguage;
         const char* padWords;
         const char* bigWords;
+        const char* getOut; // with its key, as on foot
     };
-    for (const Language& l : {Language{0, "[B]（W）アクセル", "[アクセル]（W）で進む"},
-                              Language{1, "[B] (W) accelerates", "[GO] (W) drives"}}) {
+    for (const Language& l : {Language{0, "[B]（W）アクセル", "[アクセル]（W）で進む", "[Y]（E キー）で車から降ります"},
+                              Language{1, "[B] (W) accelerates", "[GO] (W) drives", "[Y] (E) gets you out"}}) {
         engine().prefs().setInt("Settings_Debug_Language", l.debugLanguage);
         pause.RefillTexts();
         for (const DriveModeInfo& info : DriveModes()) {
@@ -246,6 +247,7 @@ TEST_F(PauseMenuTest, TheHowToNamesTheDrivingControlsOfTheChosenLayoutInBothLang
             EXPECT_EQ(driving.text.find(l.bigWords) != std::string::npos, big) << driving.text;
             EXPECT_EQ(driving.text.find(l.padWords) != std::string::npos, !big) << driving.text;
             EXPECT_EQ(driving.text.find("[A]") == std::string::npos, big) << driving.text;
+            EXPECT_NE(driving.text.find(l.getOut), std::string::npos) << driving.text;
         }
     }
     // Kept over the next pause.
