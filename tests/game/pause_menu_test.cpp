@@ -2,13 +2,11 @@
 // settings (applied and stored at once, read back at the next start) and the debug switch.
 #include "game/game_fixture.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_button.h"
-#include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/audio_ads/Btn_Twitter.h"
@@ -236,9 +234,10 @@ TEST_F(PauseMenuTest, TheHowToNamesTheDrivingControlsOfTheChosenLayoutInBothLang
         int debugLanguage;
         const char* padWords;
         const char* bigWords;
+        const char* getOut; // with its key, as on foot
     };
-    for (const Language& l : {Language{0, "[B]（W）アクセル", "[アクセル]（W）で進む"},
-                              Language{1, "[B] (W) accelerates", "[GO] (W) drives"}}) {
+    for (const Language& l : {Language{0, "[B]（W）アクセル", "[アクセル]（W）で進む", "[Y]（E キー）で車から降ります"},
+                              Language{1, "[B] (W) accelerates", "[GO] (W) drives", "[Y] (E) gets you out"}}) {
         engine().prefs().setInt("Settings_Debug_Language", l.debugLanguage);
         pause.RefillTexts();
         for (const DriveModeInfo& info : DriveModes()) {
@@ -248,6 +247,7 @@ TEST_F(PauseMenuTest, TheHowToNamesTheDrivingControlsOfTheChosenLayoutInBothLang
             EXPECT_EQ(driving.text.find(l.bigWords) != std::string::npos, big) << driving.text;
             EXPECT_EQ(driving.text.find(l.padWords) != std::string::npos, !big) << driving.text;
             EXPECT_EQ(driving.text.find("[A]") == std::string::npos, big) << driving.text;
+            EXPECT_NE(driving.text.find(l.getOut), std::string::npos) << driving.text;
         }
     }
     // Kept over the next pause.
@@ -348,20 +348,7 @@ TEST_F(PauseMenuTest, ShareUsesTheDeviceLanguageOpensTheEncodedPostAndCopiesIt) 
     EXPECT_EQ(openedUrls[0].find_first_of(" \n#[]", openedUrls[0].find("text=")), std::string::npos);
     EXPECT_EQ(clipboard, std::vector<std::string>{post});
     EXPECT_TRUE(button.Notice->activeSelf()) << "the player is told the text is on the clipboard";
-    // ...and reads all of it: nothing of the page is drawn over the notice.
-    engine::UiDrawList drawn;
-    engine().buildUiDrawList(drawn);
-    const auto told = std::find_if(drawn.cmds.begin(), drawn.cmds.end(), [](const engine::UiDrawCmd& c) {
-        return c.kind == engine::UiDrawCmd::Kind::Text && c.text.richText == "Post text and link copied";
-    });
-    ASSERT_NE(told, drawn.cmds.end());
-    for (auto later = told + 1; later != drawn.cmds.end(); ++later) {
-        if (later->kind != engine::UiDrawCmd::Kind::Rect) continue;
-        EXPECT_FALSE(glm::all(glm::lessThan(later->rect.minPx, told->text.maxPx)) &&
-                     glm::all(glm::lessThan(told->text.minPx, later->rect.maxPx)))
-            << "drawn over the notice: (" << later->rect.minPx.x << ", " << later->rect.minPx.y << ") to ("
-            << later->rect.maxPx.x << ", " << later->rect.maxPx.y << ")";
-    }
+    EXPECT_TRUE(drawnOver(*button.Notice).empty()) << "...and reads all of it: nothing of the page covers it";
     EXPECT_EQ(plays("se8"), 1);
     const kit::AnalyticsEvent* event = lastEvent("Btn_Twitter");
     ASSERT_NE(event, nullptr);
