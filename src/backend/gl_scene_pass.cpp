@@ -21,9 +21,9 @@ constexpr float kCasterReachM = 150.0f;
 // The kept map of still casters reaches this many texels past the shadow map on each side (it
 // slides on by a strip when the map leaves it), and the boxes' depths reach this far further
 // along the light each way, so the kept map is drawn whole again only when the camera has gone
-// that far toward or away from the sun (16-bit depths still step by under 5 mm).
+// that far toward or away from the sun (16-bit depths still step by under 6 mm).
 constexpr int kStillMarginTexels = 96;
-constexpr float kDepthSlackM = 40.0f;
+constexpr float kDepthSlackM = 80.0f;
 
 constexpr GLuint kPosAttr = 0, kNormalAttr = 1, kColorAttr = 2, kModelAttr = 3; // model uses 3..6
 
