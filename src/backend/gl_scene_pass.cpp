@@ -21,9 +21,9 @@ constexpr float kCasterReachM = 150.0f;
 // The kept map of still casters reaches this many texels past the shadow map on each side (it
 // slides on by a strip when the map leaves it), and the boxes' depths reach this far further
 // along the light each way, so the kept map is drawn whole again only when the camera has gone
-// that far toward or away from the sun (16-bit depths still step by under 5 mm).
+// that far toward or away from the sun (16-bit depths still step by under 6 mm).
 constexpr int kStillMarginTexels = 96;
-constexpr float kDepthSlackM = 40.0f;
+constexpr float kDepthSlackM = 80.0f;
 
 constexpr GLuint kPosAttr = 0, kNormalAttr = 1, kColorAttr = 2, kModelAttr = 3; // model uses 3..6
 
@@ -819,18 +819,24 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
     };
     addCasters(casters, m_shadowBatches);
     // The kept map is good while every still caster in its window is as it was when drawn.
-    auto keyOf = [&](const std::array<glm::vec4, 6>& box) {
+    auto casterKey = [](const StillCaster& c) {
         std::uint64_t key = 1469598103934665603ull;
         auto mix = [&key](const void* bytes, std::size_t n) {
             for (std::size_t i = 0; i < n; ++i)
                 key = (key ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
         };
-        for (const StillCaster& c : stillCasters)
-            if (sphereInSides(box, c.centre, c.radius)) {
-                mix(&c.part, sizeof(c.part));
-                mix(glm::value_ptr(c.item->model), sizeof(glm::mat4));
-            }
+        mix(&c.part, sizeof(c.part));
+        mix(glm::value_ptr(c.item->model), sizeof(glm::mat4));
         return key;
+    };
+    auto castersIn = [&](const std::array<glm::vec4, 6>& box, std::vector<KeptCaster>& out) {
+        out.clear();
+        for (const StillCaster& c : stillCasters)
+            if (sphereInSides(box, c.centre, c.radius)) out.push_back({casterKey(c), c.centre, c.radius});
+        std::sort(out.begin(), out.end(), [](const KeptCaster& a, const KeptCaster& b) { return a.key < b.key; });
+        std::uint64_t all = 1469598103934665603ull;
+        for (const KeptCaster& k : out) all = (all ^ k.key) * 1099511628211ull;
+        return all;
     };
     auto stillIn = [&](const std::array<glm::vec4, 6>& box, std::vector<Batch>& batches) {
         std::vector<Visible> list;
@@ -839,9 +845,15 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
         addCasters(list, batches);
     };
     stillIn(stillPlanes, m_stillShadowBatches);
-    m_stillWanted = keyOf(stillPlanes);
-    m_stillWasWanted = slid ? keyOf(oldStillPlanes) : 0;
-    if (slid)
+    m_stillWanted = castersIn(stillPlanes, m_wantedCasters);
+    m_stillWasWanted = 0;
+    if (slid) {
+        std::vector<KeptCaster> before;
+        m_stillWasWanted = castersIn(oldStillPlanes, before);
+    }
+    m_keptTouched = stillViewProj && !slid && m_kept.valid && m_kept.anchor == m_anchor && m_keptLo == m_kept.lo &&
+                    m_stillWanted != m_kept.key && touchUpPatches();
+    if (slid || m_keptTouched)
         for (KeptPatch& patch : m_keptPatches) {
             patch.batches.clear();
             stillIn(frustumPlanes(patch.cullViewProj), patch.batches);
@@ -960,6 +972,7 @@ void GlScenePass::placeShadowBoxes(const engine::RenderFrame& frame) {
         if (inside < 1 || inside > 2 * kStillMarginTexels - 1) lo[a] = m_mapLo[a] - kStillMarginTexels;
     }
     m_keptLo = lo;
+    m_texelM = sc.texelM;
     m_stillViewProj = texelWindow(m_lightViewProj, m_mapLo, size, lo, lo + n);
     const glm::ivec2 moved = lo - m_kept.lo;
     m_keptSlid = sameDepths && moved != glm::ivec2(0) && std::abs(moved.x) < n && std::abs(moved.y) < n;
@@ -972,6 +985,34 @@ void GlScenePass::placeShadowBoxes(const engine::RenderFrame& frame) {
     const int newX = moved.x > 0 ? was.x + n : lo.x, newY = moved.y > 0 ? was.y + n : lo.y;
     addKeptPatches({newX, lo.y}, {std::abs(moved.x), n});
     addKeptPatches({std::max(lo.x, was.x), newY}, {n - std::abs(moved.x), std::abs(moved.y)});
+}
+
+bool GlScenePass::touchUpPatches() {
+    // A few people stopping or a door starting to move: more, and drawing it whole costs as much.
+    constexpr std::size_t kMostChanged = 16;
+    const int size = m_options.shadowMapSizePx, n = size + 2 * kStillMarginTexels;
+    std::vector<const KeptCaster*> changed;
+    auto byKey = [](const KeptCaster& a, const KeptCaster& b) { return a.key < b.key; };
+    auto was = m_keptCasters.begin(), now = m_wantedCasters.begin();
+    while (changed.size() <= kMostChanged && (was != m_keptCasters.end() || now != m_wantedCasters.end())) {
+        if (now == m_wantedCasters.end() || (was != m_keptCasters.end() && byKey(*was, *now))) changed.push_back(&*was++);
+        else if (was == m_keptCasters.end() || byKey(*now, *was)) changed.push_back(&*now++);
+        else ++was, ++now;
+    }
+    if (changed.size() > kMostChanged) return false;
+    long area = 0;
+    for (const KeptCaster* c : changed) {
+        // Its sphere seen from the sun, in world texels, a texel wider all round; inside the window.
+        const glm::vec4 clip = m_lightViewProj * glm::vec4(c->centre, 1.0f);
+        const glm::vec2 at = glm::vec2(m_mapLo) + (glm::vec2(clip) * 0.5f + 0.5f) * static_cast<float>(size);
+        const float reach = c->radius / m_texelM + 1.0f;
+        const glm::ivec2 lo = glm::max(glm::ivec2(glm::floor(at - reach)), m_keptLo);
+        const glm::ivec2 hi = glm::min(glm::ivec2(glm::ceil(at + reach)), m_keptLo + n);
+        if (hi.x <= lo.x || hi.y <= lo.y) continue;
+        area += static_cast<long>(hi.x - lo.x) * (hi.y - lo.y);
+        addKeptPatches(lo, hi - lo);
+    }
+    return area < static_cast<long>(n) * n / 3;
 }
 
 void GlScenePass::addKeptPatches(glm::ivec2 first, glm::ivec2 size) {
@@ -1047,13 +1088,13 @@ void GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStat
     } else {
         const bool keep = m_kept.valid && m_kept.anchor == m_anchor &&
                           (m_keptSlid ? m_stillWasWanted == m_kept.key
-                                      : m_keptLo == m_kept.lo && m_stillWanted == m_kept.key);
-        if (!keep || m_keptSlid) {
+                                      : m_keptLo == m_kept.lo && (m_stillWanted == m_kept.key || m_keptTouched));
+        if (!keep || m_keptSlid || m_keptTouched) {
             m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_stillFbo);
             m_gl.Enable(GL_SCISSOR_TEST);
             if (keep) {
                 for (const KeptPatch& p : m_keptPatches) drawKept(p.rect, p.base, p.batches, stats);
-                ++m_keptCounts.slid;
+                ++(m_keptSlid ? m_keptCounts.slid : m_keptCounts.touchedUp);
             } else {
                 ++m_keptCounts.whole;
                 m_kept.origin = m_keptLo;
@@ -1064,6 +1105,7 @@ void GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStat
             m_gl.UniformMatrix4fv(m_depth->uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
         }
         m_kept = {true, m_anchor, m_keptLo, m_kept.origin, m_stillWanted};
+        m_keptCasters.swap(m_wantedCasters);
         // The shadow map's square out of the wrapped kept map: up to four pieces.
         std::array<WrappedSpan, 2> xs, ys;
         const int nx = wrapSpans(m_mapLo.x, size, m_kept.origin.x, n, xs);

@@ -52,10 +52,11 @@ class GlScenePass {
     // Coarser copies of a detailed mesh (or of each cell of a big one) for drawing it far away.
     static constexpr int kFarLevels = 5;
 
-    // How often the kept shadow of the still casters was drawn whole, and how often it slid on
-    // with the camera, drawing only the strips it newly covered.
+    // How often the kept shadow of the still casters was drawn whole, how often it slid on with
+    // the camera, drawing only the strips it newly covered, and how often it was touched up.
     struct KeptShadowCounts {
         int whole = 0, slid = 0;
+        int touchedUp = 0; // a few still casters changed: redrawn only where they were and are
     };
     const KeptShadowCounts& keptShadowCounts() const { return m_keptCounts; }
 
@@ -204,6 +205,21 @@ class GlScenePass {
     std::vector<KeptPatch> m_keptPatches;
     std::uint64_t m_stillWanted = 0;    // the still casters in this frame's window
     std::uint64_t m_stillWasWanted = 0; // ... in the kept map's window, when it slid
+    // A still caster in a window: what it is and where (its part and place, hashed), and its bounds.
+    struct KeptCaster {
+        std::uint64_t key = 0;
+        glm::vec3 centre{0.0f};
+        float radius = 0.0f;
+    };
+    // By key: those in the kept map as it was last drawn, and those in this frame's window.
+    std::vector<KeptCaster> m_keptCasters, m_wantedCasters;
+    // Only a few still casters changed in the same window: m_keptPatches redraw where their
+    // shadows were and are.
+    bool m_keptTouched = false;
+    // Patches for where the casters that differ between the two lists throw their shadows;
+    // false when that is too much (drawing it whole is then as cheap).
+    bool touchUpPatches();
+    float m_texelM = 0.0f; // one shadow texel, in metres
 
     std::uint64_t m_registry = 0; // the registry's identity: ids are only unique within one
     std::unordered_map<engine::MeshId, GpuMesh> m_meshes;

@@ -362,7 +362,8 @@ TEST_P(GlRendererTest, StillCastersShadowAsIfDrawnEveryFrame) {
 
 // As the camera walks on, the kept shadow slides with it, drawing only the strips it newly
 // covers into a map that wraps round: every way it goes, the picture stays the one drawing every
-// caster each frame gives, and a still caster put elsewhere as it slides is not left behind.
+// caster each frame gives, and a still caster put elsewhere, as it stands or as it slides, is
+// not left behind.
 TEST_P(GlRendererTest, KeptShadowSlidesWithTheCameraAndStaysTrue) {
     const engine::MeshId ground = meshes.add(MeshBuilder::grid(400, 400, 8, 8));
     const engine::MeshId pole = meshes.add(MeshBuilder::box({0.6f, 4.0f, 0.6f}));
@@ -411,7 +412,13 @@ TEST_P(GlRendererTest, KeptShadowSlidesWithTheCameraAndStaysTrue) {
     EXPECT_GE(walkedRound.slid, 8);
     EXPECT_LE(walkedRound.whole, 1);
 
-    // A pole in view put elsewhere in the frame the window slides: drawn whole again.
+    // A pole in view put elsewhere while the camera stands: redrawn where its shadow was and is.
+    *std::find(poles.begin(), poles.end(), glm::vec3(0, 2, 6)) += glm::vec3(1.5f, 0, 1.5f);
+    EXPECT_LE(differing(walked), tolerated) << "a pole moved";
+    EXPECT_EQ(renderer->keptShadowCounts().touchedUp, walkedRound.touchedUp + 1);
+    EXPECT_EQ(renderer->keptShadowCounts().whole, walkedRound.whole);
+
+    // One put elsewhere in the frame the window slides: drawn whole again.
     *std::find(poles.begin(), poles.end(), glm::vec3(12, 2, 0)) += glm::vec3(1.5f, 0, 1.5f);
     walked += glm::vec3(10, 0, 0);
     EXPECT_LE(differing(walked), tolerated) << "a pole moved as the window slid";
