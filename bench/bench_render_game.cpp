@@ -6,9 +6,12 @@
 //
 //   bench_render_game [--frames N] [--levels 0,1,2,3] [--scenes title,walking,driving] [--window WxH]
 //                     [--scale S]
-//                     [--no-passes] [--series]
+//                     [--no-passes] [--series] [--floor]
 //
 // --series also prints each case's frame times in order, and the slowest timed frames pass by pass.
+// --floor times the least a frame costs at this size on this GL (clear and present, one to four
+// full-screen passes of a constant colour, the highest level's shape with trivial shaders),
+// shapes taking turns frame by frame; alone it times only that (add --scenes for both).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -25,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/gl_frame_floor.h"
 #include "backend/gl_renderer.h"
 #include "backend/sdl_platform.h"
 #include "engine/core/game_object.h"
@@ -45,6 +49,8 @@ struct Options {
     int width = 1280, height = 720;
     bool passes = true;
     bool series = false;
+    bool floor = false;
+    bool scenesGiven = false;
 };
 
 // One game on the shared window, drawn by the renderer at the given quality level.
@@ -177,7 +183,8 @@ Options parse(int argc, char** argv) {
         else if (a == "--window") std::sscanf(next, "%dx%d", &o.width, &o.height), ++i;
         else if (a == "--no-passes") o.passes = false;
         else if (a == "--series") o.series = true;
-        else if (a == "--scenes") o.scenes = next, ++i;
+        else if (a == "--floor") o.floor = true;
+        else if (a == "--scenes") o.scenes = next, o.scenesGiven = true, ++i;
         else if (a == "--scale") o.scale = static_cast<float>(std::atof(next)), ++i;
         else if (a == "--levels") {
             o.levels.clear();
@@ -186,7 +193,31 @@ Options parse(int argc, char** argv) {
             ++i;
         }
     }
+    if (o.floor && !o.scenesGiven) o.scenes.clear();
     return o;
+}
+
+// The frame floor's shapes take turns, so a change in the machine's load falls on all alike.
+void printFloor(backend::SdlPlatform& platform, const Options& opt) {
+    auto floor = backend::GlFrameFloor::create(platform, {opt.width, opt.height});
+    if (!floor) {
+        std::printf("\nframe floor: could not set up (see the log)\n");
+        return;
+    }
+    using Shape = backend::GlFrameFloor::Shape;
+    constexpr int kShapes = backend::GlFrameFloor::kShapes;
+    std::array<std::vector<double>, kShapes> ms;
+    for (int i = 0; i < 10 + opt.frames; ++i)
+        for (int s = 0; s < kShapes; ++s) {
+            const double t = floor->frame(static_cast<Shape>(s));
+            if (i >= 10) ms[s].push_back(t);
+        }
+    std::printf("\nFrame floor at %dx%d, %d frames each, trivial shaders:\n%-24s %9s %9s\n", opt.width, opt.height,
+                opt.frames, "frame", "median", "p99");
+    for (int s = 0; s < kShapes; ++s)
+        std::printf("%-24s %6.2f ms %6.2f ms\n", backend::GlFrameFloor::name(static_cast<Shape>(s)),
+                    percentile(ms[s], 0.5), percentile(ms[s], 0.99));
+    std::fflush(stdout);
 }
 
 void printSeries(const std::vector<std::pair<std::string, Shot>>& shots) {
@@ -258,6 +289,8 @@ int main(int argc, char** argv) {
     std::printf("Drawn frame at %dx%d, %d frames per case, %d cores, LP_NUM_THREADS=%s, load %.1f\n", opt.width,
                 opt.height, opt.frames, cores, lp ? lp : "-", load[0]);
 
+    if (opt.floor) printFloor(*platform, opt);
+
     struct Case {
         const char* name;
         Enter enter;
@@ -268,7 +301,8 @@ int main(int argc, char** argv) {
         {"walking", toSchool, walkCircle},
         {"driving", toWheel, [](DrawnGame&, int) {}},
     };
-    std::printf("\n%-8s %5s %9s %9s %6s %7s\n", "scene", "level", "median", "p99", "draws", "tris");
+    if (!opt.scenes.empty())
+        std::printf("\n%-8s %5s %9s %9s %6s %7s\n", "scene", "level", "median", "p99", "draws", "tris");
     std::vector<std::pair<std::string, Shot>> shots;
     for (const Case& c : cases)
         for (int level : opt.levels) {
@@ -285,7 +319,7 @@ int main(int argc, char** argv) {
             shots.emplace_back(std::string(c.name) + " q" + std::to_string(level), std::move(s));
         }
 
-    if (opt.passes) {
+    if (opt.passes && !shots.empty()) {
         const double pixels = static_cast<double>(opt.width) * opt.height;
         std::printf("\nPer pass, ms per frame (each pass waited for), and samples shaded per pixel:\n%-11s", "");
         for (int p = 0; p < backend::GlPassTimer::Count; ++p)

@@ -69,6 +69,7 @@ class GlRenderer : public engine::Renderer {
     int msaaSamples() const { return m_options.msaaSamples; }
     bool shadowsEnabled() const { return m_scene->shadowsEnabled(); }
     std::size_t meshesHeld() const { return m_scene->meshesHeld(); }
+    const GlScenePass::KeptShadowCounts& keptShadowCounts() const { return m_scene->keptShadowCounts(); }
     // Mesa's llvmpipe and the like: multisampling there shades every sample, so anti-aliasing
     // is an edge blend after the fact instead.
     bool softwareGl() const { return m_softwareGl; }

@@ -18,10 +18,12 @@ namespace {
 
 // Casters this far behind the covered sphere (toward the sun) still throw their shadow into it.
 constexpr float kCasterReachM = 150.0f;
-// The kept map of still casters reaches this many texels past the shadow map on each side and
-// this far further along the light, so it serves while the camera walks a few metres.
+// The kept map of still casters reaches this many texels past the shadow map on each side (it
+// slides on by a strip when the map leaves it), and the boxes' depths reach this far further
+// along the light each way, so the kept map is drawn whole again only when the camera has gone
+// that far toward or away from the sun (16-bit depths still step by under 5 mm).
 constexpr int kStillMarginTexels = 96;
-constexpr float kDepthSlackM = 10.0f;
+constexpr float kDepthSlackM = 40.0f;
 
 constexpr GLuint kPosAttr = 0, kNormalAttr = 1, kColorAttr = 2, kModelAttr = 3; // model uses 3..6
 
@@ -247,6 +249,43 @@ bool sphereVisible(const std::array<glm::vec4, 6>& planes, glm::vec3 c, float r)
     for (const glm::vec4& p : planes)
         if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
     return true;
+}
+
+// Inside the sides of a light's box (not its near and far ends): casters far up toward the sun
+// still throw their shadow into it.
+bool sphereInSides(const std::array<glm::vec4, 6>& planes, glm::vec3 c, float r) {
+    for (int p = 0; p < 4; ++p)
+        if (glm::dot(glm::vec3(planes[p]), c) + planes[p].w < -r) return false;
+    return true;
+}
+
+// The light matrix whose box spans the world texels [lo, hi) of the shadow map's grid, from the
+// shadow map's own matrix (whose box spans [mapLo, mapLo + mapSize)): for culling casters to it.
+glm::mat4 texelWindow(const glm::mat4& map, glm::ivec2 mapLo, int mapSize, glm::ivec2 lo, glm::ivec2 hi) {
+    const glm::vec2 width(hi - lo), size(static_cast<float>(mapSize));
+    const glm::vec2 scale = size / width, shift = (2.0f * glm::vec2(mapLo - lo) + size) / width - 1.0f;
+    glm::mat4 s(1.0f);
+    s[0][0] = scale.x;
+    s[1][1] = scale.y;
+    s[3][0] = shift.x;
+    s[3][1] = shift.y;
+    return s * map;
+}
+
+// A run of world texels on one axis and where it lies in a map that wraps round every n texels.
+struct WrappedSpan {
+    int world = 0, texel = 0, length = 0;
+};
+// The world texels [first, first + length) (length <= n) as one or two runs of the wrapped map.
+int wrapSpans(int first, int length, int origin, int n, std::array<WrappedSpan, 2>& out) {
+    const int texel = ((first - origin) % n + n) % n;
+    if (texel + length <= n) {
+        out[0] = {first, texel, length};
+        return 1;
+    }
+    out[0] = {first, texel, n - texel};
+    out[1] = {first + n - texel, 0, length - (n - texel)};
+    return 2;
 }
 
 // Meshes wider than this are split into ground cells of kCellM for culling.
@@ -492,7 +531,7 @@ GlScenePass::~GlScenePass() {
 }
 
 void GlScenePass::releaseMeshes() {
-    m_stillValid = false; // the kept shadow names these meshes
+    m_kept.valid = false; // the kept shadow names these meshes
     for (auto& [id, m] : m_meshes) {
         m_gl.DeleteVertexArrays(1, &m.vao);
         m_gl.DeleteBuffers(1, &m.vbo);
@@ -502,7 +541,7 @@ void GlScenePass::releaseMeshes() {
 }
 
 void GlScenePass::dropReleasedMeshes(const engine::MeshRegistry& meshes) {
-    m_stillValid = false;
+    m_kept.valid = false;
     for (auto it = m_meshes.begin(); it != m_meshes.end();) {
         if (meshes.get(it->first) == it->second.source) {
             ++it;
@@ -659,11 +698,12 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
     // camera, or far up toward the sun, still throws its shadow into view.
     const auto lightPlanes = frustumPlanes(lightViewProj ? *lightViewProj : glm::mat4(1.0f));
     const auto stillPlanes = frustumPlanes(stillViewProj ? *stillViewProj : glm::mat4(1.0f));
+    const bool slid = stillViewProj && m_keptSlid;
+    const auto oldStillPlanes = frustumPlanes(slid ? m_oldStillViewProj : glm::mat4(1.0f));
+    // Still casters count for the kept map's window and, when it slid, for the one before.
     auto throwsIntoBox = [&](glm::vec3 c, float r, bool still) {
-        const auto& planes = still ? stillPlanes : lightPlanes;
-        for (int p = 0; p < 4; ++p)
-            if (glm::dot(glm::vec3(planes[p]), c) + planes[p].w < -r) return false;
-        return true;
+        if (!still) return sphereInSides(lightPlanes, c, r);
+        return sphereInSides(stillPlanes, c, r) || (slid && sphereInSides(oldStillPlanes, c, r));
     };
 
     struct Visible {
@@ -671,7 +711,15 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
         const engine::DrawItem* item;
         float distM = 0.0f; // from the camera to the part's centre
     };
-    std::vector<Visible> visible, casters, stillCasters;
+    std::vector<Visible> visible, casters;
+    // Cell by cell, with bounds: the kept map may want only some of them.
+    struct StillCaster {
+        MeshPart part;
+        const engine::DrawItem* item;
+        glm::vec3 centre;
+        float radius;
+    };
+    std::vector<StillCaster> stillCasters;
     visible.reserve(frame.items.size());
     auto addRun = [](std::vector<Visible>& list, const Visible& v) {
         Visible* last = list.empty() ? nullptr : &list.back();
@@ -704,7 +752,10 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
         const glm::vec3 c = glm::vec3(item.model * glm::vec4(g->centre, 1.0f));
         const float r = g->radius * scale;
         const bool seen = sphereVisible(planes, c, r), inBox = casts && throwsIntoBox(c, r, item.still);
-        std::vector<Visible>& casterList = item.still ? stillCasters : casters;
+        auto addCaster = [&](MeshPart part, glm::vec3 cc, float cr) {
+            if (item.still) stillCasters.push_back({part, &item, cc, cr});
+            else addRun(casters, {part, &item});
+        };
         if (g->chunks.empty()) {
             if (seen) {
                 const IndexRange d = drawn(0, g->indexCount, g->far, farLevel(c, r, scale));
@@ -712,9 +763,9 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
             }
             // The coarse copy's error grows with the item's scale.
             if (inBox && scale <= kShadowDetailMaxScale)
-                casterList.push_back({{g, g->shadowFirstIndex, g->shadowIndexCount}, &item});
+                addCaster({g, g->shadowFirstIndex, g->shadowIndexCount}, c, r);
             else if (inBox)
-                casterList.push_back({{g, 0, g->indexCount}, &item});
+                addCaster({g, 0, g->indexCount}, c, r);
             continue;
         }
         for (const Chunk& ch : g->chunks) {
@@ -729,7 +780,7 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
             if (inBox && throwsIntoBox(cc, cr, item.still)) {
                 const IndexRange d = scale <= kShadowDetailMaxScale ? ch.far[kShadowFarLevel]
                                                                     : IndexRange{ch.firstIndex, ch.indexCount};
-                addRun(casterList, {{g, d.first, d.count}, &item});
+                addCaster({g, d.first, d.count}, cc, cr);
             }
         }
     }
@@ -767,19 +818,34 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
         }
     };
     addCasters(casters, m_shadowBatches);
-    addCasters(stillCasters, m_stillShadowBatches);
-    // The kept still map is good while the box and every still caster in it are as they were.
-    std::uint64_t key = 1469598103934665603ull;
-    auto mix = [&key](const void* bytes, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i)
-            key = (key ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
+    // The kept map is good while every still caster in its window is as it was when drawn.
+    auto keyOf = [&](const std::array<glm::vec4, 6>& box) {
+        std::uint64_t key = 1469598103934665603ull;
+        auto mix = [&key](const void* bytes, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i)
+                key = (key ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
+        };
+        for (const StillCaster& c : stillCasters)
+            if (sphereInSides(box, c.centre, c.radius)) {
+                mix(&c.part, sizeof(c.part));
+                mix(glm::value_ptr(c.item->model), sizeof(glm::mat4));
+            }
+        return key;
     };
-    if (stillViewProj) mix(glm::value_ptr(*stillViewProj), sizeof(glm::mat4));
-    for (const Visible& v : stillCasters) {
-        mix(&v.part, sizeof(v.part));
-        mix(glm::value_ptr(v.item->model), sizeof(glm::mat4));
-    }
-    m_stillWanted = key;
+    auto stillIn = [&](const std::array<glm::vec4, 6>& box, std::vector<Batch>& batches) {
+        std::vector<Visible> list;
+        for (const StillCaster& c : stillCasters)
+            if (sphereInSides(box, c.centre, c.radius)) addRun(list, {c.part, c.item});
+        addCasters(list, batches);
+    };
+    stillIn(stillPlanes, m_stillShadowBatches);
+    m_stillWanted = keyOf(stillPlanes);
+    m_stillWasWanted = slid ? keyOf(oldStillPlanes) : 0;
+    if (slid)
+        for (KeptPatch& patch : m_keptPatches) {
+            patch.batches.clear();
+            stillIn(frustumPlanes(patch.cullViewProj), patch.batches);
+        }
     if (m_instances.empty()) return;
     m_gl.BindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
     const std::size_t bytes = m_instances.size() * sizeof(glm::mat4);
@@ -863,42 +929,86 @@ void GlScenePass::placeShadowBoxes(const engine::RenderFrame& frame) {
     const ShadowScale sc = shadowScale(frame);
     const glm::vec3 centre = frame.camera.positionWS + forward * (reach * 0.5f);
     const glm::vec3 up = std::abs(toLight.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    const int size = m_options.shadowMapSizePx, stillSize = size + 2 * kStillMarginTexels;
-    // Both boxes look along the light from eyes equally far toward the sun (the anchor's), so
-    // their depths agree and their texels lie on one grid: the kept map is a larger window on
-    // the same picture.
-    auto boxMatrix = [&](glm::vec3 c, float radius, int sizePx) {
-        const glm::vec3 eye = c + toLight * (m_stillAnchor.along + sc.backM + kDepthSlackM - glm::dot(c, toLight));
+    const int size = m_options.shadowMapSizePx, n = size + 2 * kStillMarginTexels;
+    const float along = glm::dot(centre, toLight);
+    if (!m_anchor.set || m_anchor.toLight != toLight || m_anchor.reach != reach ||
+        std::abs(along - m_anchor.along) > kDepthSlackM)
+        m_anchor = {true, toLight, reach, along};
+    // Every box looks along the light from an eye as far toward the sun as the anchor says, so
+    // their depths agree, and their texels lie on one grid of the world.
+    {
+        const glm::vec3 eye = centre + toLight * (m_anchor.along + sc.backM + kDepthSlackM - along);
         const glm::mat4 view = glm::lookAtLH(eye, eye - toLight, up);
-        glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f,
+        glm::mat4 proj = glm::orthoLH_NO(-sc.radiusM, sc.radiusM, -sc.radiusM, sc.radiusM, 0.1f,
                                          sc.backM + sc.radiusM + 2.0f * kDepthSlackM);
         // Snap to whole texels so shadow edges do not crawl while the camera moves.
-        const float half = static_cast<float>(sizePx) * 0.5f;
+        const float half = static_cast<float>(size) * 0.5f;
         const glm::vec4 origin = proj * view * glm::vec4(0, 0, 0, 1) * half;
         const glm::vec2 offset = (glm::round(glm::vec2(origin)) - glm::vec2(origin)) / half;
         proj[3][0] += offset.x;
         proj[3][1] += offset.y;
-        return proj * view;
-    };
-    auto place = [&] {
-        m_lightViewProj = boxMatrix(centre, sc.radiusM, size);
-        m_stillViewProj = boxMatrix(m_stillAnchor.centre, sc.radiusM + kStillMarginTexels * sc.texelM, stillSize);
-        // Where the shadow map's corner falls in the kept map, in texels (the world's origin
-        // sits on a texel corner in both).
-        const glm::vec2 inMap = (glm::vec2(m_lightViewProj[3]) * 0.5f + 0.5f) * static_cast<float>(size);
-        const glm::vec2 inStill = (glm::vec2(m_stillViewProj[3]) * 0.5f + 0.5f) * static_cast<float>(stillSize);
-        m_stillOffsetPx = glm::ivec2(glm::round(inStill - inMap));
-    };
-    const float along = glm::dot(centre, toLight);
-    const bool sameLight = m_stillAnchor.set && m_stillAnchor.toLight == toLight && m_stillAnchor.reach == reach;
-    if (sameLight && std::abs(along - m_stillAnchor.along) <= kDepthSlackM) {
-        place();
-        const int lo = 1, hi = 2 * kStillMarginTexels - 1;
-        if (m_stillOffsetPx.x >= lo && m_stillOffsetPx.x <= hi && m_stillOffsetPx.y >= lo && m_stillOffsetPx.y <= hi)
-            return;
+        m_lightViewProj = proj * view;
     }
-    m_stillAnchor = {true, toLight, reach, centre, along};
-    place();
+    // The world's origin sits on a texel corner: the map's corner is that many texels from it.
+    m_mapLo = glm::ivec2(glm::round(-(glm::vec2(m_lightViewProj[3]) * 0.5f + 0.5f) * static_cast<float>(size)));
+    // The kept window stays while the map lies inside it, and moves on an axis only when the
+    // map leaves it there, centring it again.
+    const bool sameDepths = m_kept.valid && m_kept.anchor == m_anchor;
+    glm::ivec2 lo = sameDepths ? m_kept.lo : m_mapLo - kStillMarginTexels;
+    for (int a = 0; a < 2; ++a) {
+        const int inside = m_mapLo[a] - lo[a];
+        if (inside < 1 || inside > 2 * kStillMarginTexels - 1) lo[a] = m_mapLo[a] - kStillMarginTexels;
+    }
+    m_keptLo = lo;
+    m_stillViewProj = texelWindow(m_lightViewProj, m_mapLo, size, lo, lo + n);
+    const glm::ivec2 moved = lo - m_kept.lo;
+    m_keptSlid = sameDepths && moved != glm::ivec2(0) && std::abs(moved.x) < n && std::abs(moved.y) < n;
+    m_keptPatches.clear();
+    if (!m_keptSlid) return;
+    const glm::ivec2 was = m_kept.lo;
+    m_oldStillViewProj = texelWindow(m_lightViewProj, m_mapLo, size, was, was + n);
+    // What the window newly covers: a band across the axis it moved along (its whole new
+    // height), then the rest of the band across the other.
+    const int newX = moved.x > 0 ? was.x + n : lo.x, newY = moved.y > 0 ? was.y + n : lo.y;
+    addKeptPatches({newX, lo.y}, {std::abs(moved.x), n});
+    addKeptPatches({std::max(lo.x, was.x), newY}, {n - std::abs(moved.x), std::abs(moved.y)});
+}
+
+void GlScenePass::addKeptPatches(glm::ivec2 first, glm::ivec2 size) {
+    if (size.x <= 0 || size.y <= 0) return;
+    const int mapSize = m_options.shadowMapSizePx, n = mapSize + 2 * kStillMarginTexels;
+    std::array<WrappedSpan, 2> xs, ys;
+    const int nx = wrapSpans(first.x, size.x, m_kept.origin.x, n, xs);
+    const int ny = wrapSpans(first.y, size.y, m_kept.origin.y, n, ys);
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j) {
+            const WrappedSpan &x = xs[static_cast<std::size_t>(i)], &y = ys[static_cast<std::size_t>(j)];
+            KeptPatch p;
+            p.rect = {x.texel, y.texel, x.length, y.length};
+            const glm::ivec2 world(x.world, y.world), texel(x.texel, y.texel), length(x.length, y.length);
+            p.base = world - texel;
+            p.cullViewProj = texelWindow(m_lightViewProj, m_mapLo, mapSize, world, world + length);
+            m_keptPatches.push_back(std::move(p));
+        }
+}
+
+void GlScenePass::drawKept(glm::ivec4 rect, glm::ivec2 base, const std::vector<Batch>& batches,
+                           engine::RenderStats& stats) {
+    // The shadow map's own matrix with its box widened twice over (halving is exact), moved by
+    // whole texels through the viewport: each vertex goes through the map's own arithmetic, so
+    // the kept texels are the ones drawing the map itself gives, up to the last bit of the move.
+    const int size = m_options.shadowMapSizePx;
+    glm::mat4 wide = m_lightViewProj;
+    for (int col = 0; col < 4; ++col) {
+        wide[col][0] *= 0.5f;
+        wide[col][1] *= 0.5f;
+    }
+    const glm::ivec2 corner = m_mapLo - base - size / 2;
+    m_gl.Viewport(corner.x, corner.y, 2 * size, 2 * size);
+    m_gl.Scissor(rect.x, rect.y, rect.z, rect.w);
+    m_gl.UniformMatrix4fv(m_depth->uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(wide));
+    m_gl.Clear(GL_DEPTH_BUFFER_BIT);
+    drawCasters(batches, stats);
 }
 
 void GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStats& stats) {
@@ -914,11 +1024,19 @@ void GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStat
     // decks) face up, into the sun.
     m_gl.Enable(GL_CULL_FACE);
     m_gl.CullFace(GL_BACK);
-    const int stillSize = size + 2 * kStillMarginTexels;
-    if (!m_stillShadowBatches.empty() && !m_stillFbo && !m_stillBroken &&
-        !makeDepthTarget(m_stillFbo, m_stillTex, stillSize)) {
-        engine::Log::info("Kept shadow map unavailable: drawing every caster each frame");
-        m_stillBroken = true;
+    const int n = size + 2 * kStillMarginTexels;
+    if (!m_stillShadowBatches.empty() && !m_stillFbo && !m_stillBroken) {
+        if (makeDepthTarget(m_stillFbo, m_stillTex, n)) {
+            // Software GL clears part of a target by drawing, with a program it builds the first
+            // time: built now, along with the kept map's first drawing, not when it first slides.
+            m_gl.Enable(GL_SCISSOR_TEST);
+            m_gl.Scissor(0, 0, 1, 1);
+            m_gl.Clear(GL_DEPTH_BUFFER_BIT);
+            m_gl.Disable(GL_SCISSOR_TEST);
+        } else {
+            engine::Log::info("Kept shadow map unavailable: drawing every caster each frame");
+            m_stillBroken = true;
+        }
     }
     if (m_stillShadowBatches.empty() || !m_stillFbo) {
         m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
@@ -927,21 +1045,38 @@ void GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStat
         drawCasters(m_shadowBatches, stats);
         m_sampledShadowTex = m_shadowTex;
     } else {
-        if (!m_stillValid || m_stillKey != m_stillWanted) {
+        const bool keep = m_kept.valid && m_kept.anchor == m_anchor &&
+                          (m_keptSlid ? m_stillWasWanted == m_kept.key
+                                      : m_keptLo == m_kept.lo && m_stillWanted == m_kept.key);
+        if (!keep || m_keptSlid) {
             m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_stillFbo);
-            m_gl.Viewport(0, 0, stillSize, stillSize);
-            m_gl.UniformMatrix4fv(m_depth->uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(m_stillViewProj));
-            m_gl.Clear(GL_DEPTH_BUFFER_BIT);
-            drawCasters(m_stillShadowBatches, stats);
-            m_stillKey = m_stillWanted;
-            m_stillValid = true;
+            m_gl.Enable(GL_SCISSOR_TEST);
+            if (keep) {
+                for (const KeptPatch& p : m_keptPatches) drawKept(p.rect, p.base, p.batches, stats);
+                ++m_keptCounts.slid;
+            } else {
+                ++m_keptCounts.whole;
+                m_kept.origin = m_keptLo;
+                drawKept({0, 0, n, n}, m_keptLo, m_stillShadowBatches, stats);
+            }
+            m_gl.Disable(GL_SCISSOR_TEST);
             m_gl.Viewport(0, 0, size, size);
             m_gl.UniformMatrix4fv(m_depth->uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
         }
-        const glm::ivec2 o = m_stillOffsetPx;
+        m_kept = {true, m_anchor, m_keptLo, m_kept.origin, m_stillWanted};
+        // The shadow map's square out of the wrapped kept map: up to four pieces.
+        std::array<WrappedSpan, 2> xs, ys;
+        const int nx = wrapSpans(m_mapLo.x, size, m_kept.origin.x, n, xs);
+        const int ny = wrapSpans(m_mapLo.y, size, m_kept.origin.y, n, ys);
         m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_stillFbo);
         m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shadowFbo);
-        m_gl.BlitFramebuffer(o.x, o.y, o.x + size, o.y + size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j) {
+                const WrappedSpan &x = xs[static_cast<std::size_t>(i)], &y = ys[static_cast<std::size_t>(j)];
+                const int dx = x.world - m_mapLo.x, dy = y.world - m_mapLo.y;
+                m_gl.BlitFramebuffer(x.texel, y.texel, x.texel + x.length, y.texel + y.length, dx, dy,
+                                     dx + x.length, dy + y.length, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            }
         m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
         drawCasters(m_shadowBatches, stats);
         m_sampledShadowTex = m_shadowTex;

@@ -1,7 +1,8 @@
 #pragma once
 // The 3D part of a frame: sky gradient, an optional sun shadow map, and forward-lit meshes
 // (lambert sun + hemisphere ambient + fog toward the far plane). Items sharing mesh and
-// material are drawn as one instanced call; meshes are uploaded the first time they are seen.
+// material are drawn as one instanced call; meshes are uploaded as they are registered
+// (upload), or else the first time they are seen.
 #include <array>
 #include <memory>
 #include <unordered_map>
@@ -50,6 +51,13 @@ class GlScenePass {
 
     // Coarser copies of a detailed mesh (or of each cell of a big one) for drawing it far away.
     static constexpr int kFarLevels = 5;
+
+    // How often the kept shadow of the still casters was drawn whole, and how often it slid on
+    // with the camera, drawing only the strips it newly covered.
+    struct KeptShadowCounts {
+        int whole = 0, slid = 0;
+    };
+    const KeptShadowCounts& keptShadowCounts() const { return m_keptCounts; }
 
   private:
     struct IndexRange {
@@ -143,23 +151,59 @@ class GlScenePass {
     std::size_t m_instanceCapacity = 0;
     GLuint m_shadowFbo = 0, m_shadowTex = 0;
     bool m_shadowsBroken = false;
-    // The shadow of the still casters alone, kept while they and the light's box stay put:
-    // each frame it is copied into the shadow map and only the moving casters are drawn.
+    // The shadow of the still casters alone, kept while they and the light stay put: each frame
+    // it is copied into the shadow map and only the moving casters are drawn. It wraps round:
+    // world texel p of the light's grid lives at texel (p - origin) mod its size, so as the
+    // camera goes on its window slides by whole texels and only the strips it newly covers
+    // are drawn; all of it only when the depths change (the light turns, or the camera goes
+    // far toward or away from the sun).
     GLuint m_stillFbo = 0, m_stillTex = 0;
-    bool m_stillBroken = false, m_stillValid = false;
-    std::uint64_t m_stillKey = 0;   // what the kept map was drawn from
-    std::uint64_t m_stillWanted = 0; // what this frame's still casters and box need
-    GLuint m_sampledShadowTex = 0;  // the map the lit pass reads this frame
-    struct StillAnchor {
+    bool m_stillBroken = false;
+    // Where the light's boxes look from, along the light: the kept map's depths hold while it stays.
+    struct DepthAnchor {
         bool set = false;
         glm::vec3 toLight{0.0f};
         float reach = 0.0f;
-        glm::vec3 centre{0.0f}; // the covered centre the kept map was placed around
-        float along = 0.0f;     // that centre's distance toward the sun
+        float along = 0.0f; // the covered centre's distance toward the sun when it was set
+        bool operator==(const DepthAnchor&) const = default;
     };
-    StillAnchor m_stillAnchor;
-    glm::mat4 m_lightViewProj{1.0f}, m_stillViewProj{1.0f};
-    glm::ivec2 m_stillOffsetPx{0}; // the shadow map's corner in the kept map
+    struct KeptMap {
+        bool valid = false;
+        DepthAnchor anchor;        // the depths it was drawn with
+        glm::ivec2 lo{0};          // its window's corner, in world texels
+        glm::ivec2 origin{0};      // the world texel at its texel (0, 0)
+        std::uint64_t key = 0;     // the still casters in its window when it was last drawn
+    };
+    // A rectangle of the kept map to draw this frame (x, y, width, height in its texels), the
+    // world texel its texel (0, 0) stands for there, the matrix that culls to the rectangle, and
+    // its casters.
+    struct KeptPatch {
+        glm::ivec4 rect{0};
+        glm::ivec2 base{0};
+        glm::mat4 cullViewProj{1.0f};
+        std::vector<Batch> batches;
+    };
+    // The world texels [first, first + size) in the kept map's wrapped texels: the patches to draw.
+    void addKeptPatches(glm::ivec2 first, glm::ivec2 size);
+    // Clears a rectangle of the kept map and draws the casters into it.
+    void drawKept(glm::ivec4 rect, glm::ivec2 base, const std::vector<Batch>& batches,
+                  engine::RenderStats& stats);
+    DepthAnchor m_anchor;
+    KeptMap m_kept;
+    KeptShadowCounts m_keptCounts;
+    GLuint m_sampledShadowTex = 0; // the map the lit pass reads this frame
+    glm::mat4 m_lightViewProj{1.0f};
+    glm::ivec2 m_mapLo{0};          // the shadow map's corner, in world texels
+    // The kept window this frame needs, and its light matrix (culling, and drawing it whole).
+    glm::ivec2 m_keptLo{0};
+    glm::mat4 m_stillViewProj{1.0f};
+    // The window slid from the kept map's (same depths, not a whole size away): these patches
+    // redraw what it newly covers, if nothing still in the old window changed.
+    bool m_keptSlid = false;
+    glm::mat4 m_oldStillViewProj{1.0f};
+    std::vector<KeptPatch> m_keptPatches;
+    std::uint64_t m_stillWanted = 0;    // the still casters in this frame's window
+    std::uint64_t m_stillWasWanted = 0; // ... in the kept map's window, when it slid
 
     std::uint64_t m_registry = 0; // the registry's identity: ids are only unique within one
     std::unordered_map<engine::MeshId, GpuMesh> m_meshes;

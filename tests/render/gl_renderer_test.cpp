@@ -360,6 +360,64 @@ TEST_P(GlRendererTest, StillCastersShadowAsIfDrawnEveryFrame) {
     }
 }
 
+// As the camera walks on, the kept shadow slides with it, drawing only the strips it newly
+// covers into a map that wraps round: every way it goes, the picture stays the one drawing every
+// caster each frame gives, and a still caster put elsewhere as it slides is not left behind.
+TEST_P(GlRendererTest, KeptShadowSlidesWithTheCameraAndStaysTrue) {
+    const engine::MeshId ground = meshes.add(MeshBuilder::grid(400, 400, 8, 8));
+    const engine::MeshId pole = meshes.add(MeshBuilder::box({0.6f, 4.0f, 0.6f}));
+    const engine::Material grey{{0.8f, 0.8f, 0.8f, 1}};
+    engine::UiDrawList noUi;
+    renderer->applyQualityLevel(3);
+    // Poles every 6 m over the ground the camera walks round, so every strip has shadows in it.
+    std::vector<glm::vec3> poles;
+    for (float x = -30.0f; x <= 60.0f; x += 6.0f)
+        for (float z = -30.0f; z <= 60.0f; z += 6.0f)
+            poles.push_back({x, 2.0f, z});
+    auto frameAt = [&](glm::vec3 walked, bool still) {
+        engine::RenderFrame f = cameraFrame(glm::vec3(-4, 7, -9) + walked, glm::vec3(1, 0, 1) + walked);
+        f.items.push_back({ground, grey, glm::mat4(1.0f), 0, still});
+        for (const glm::vec3& p : poles) f.items.push_back({pole, grey, glm::translate(glm::mat4(1.0f), p), 0, still});
+        return f;
+    };
+    // Pixels off by more than a step between the two ways of drawing. Not none: a vertical edge
+    // lies along a column of the light's texels, and where it falls almost on their centres
+    // the column flips with the last bit of the box's position (drawing every caster each frame
+    // from one place or the next does that too). A strip left out or a texel off shows in
+    // thousands of pixels.
+    const int tolerated = kW * kH / 200;
+    auto differing = [&](glm::vec3 walked) {
+        renderer->render(frameAt(walked, true), noUi, meshes, textures);
+        const backend::RgbaImage kept = renderer->readLastFrame();
+        renderer->render(frameAt(walked, false), noUi, meshes, textures);
+        const backend::RgbaImage everyFrame = renderer->readLastFrame();
+        int n = 0;
+        for (std::size_t i = 0; i < kept.rgba.size(); i += 4)
+            n += std::max({std::abs(kept.rgba[i] - everyFrame.rgba[i]), std::abs(kept.rgba[i + 1] - everyFrame.rgba[i + 1]),
+                           std::abs(kept.rgba[i + 2] - everyFrame.rgba[i + 2])}) > 1;
+        return n;
+    };
+    // A square of 30 m a side in steps of 2 m: the window slides both ways along both of the
+    // light's axes and wraps round its map.
+    glm::vec3 walked(0.0f);
+    EXPECT_LE(differing(walked), tolerated) << "at the start";
+    const glm::vec3 sides[] = {{2, 0, 0}, {0, 0, 2}, {-2, 0, 0}, {0, 0, -2}};
+    for (const glm::vec3& step : sides)
+        for (int i = 0; i < 15; ++i) {
+            walked += step;
+            EXPECT_LE(differing(walked), tolerated) << "walked to " << walked.x << ", " << walked.z;
+        }
+    const backend::GlScenePass::KeptShadowCounts walkedRound = renderer->keptShadowCounts();
+    EXPECT_GE(walkedRound.slid, 8);
+    EXPECT_LE(walkedRound.whole, 1);
+
+    // A pole in view put elsewhere in the frame the window slides: drawn whole again.
+    *std::find(poles.begin(), poles.end(), glm::vec3(12, 2, 0)) += glm::vec3(1.5f, 0, 1.5f);
+    walked += glm::vec3(10, 0, 0);
+    EXPECT_LE(differing(walked), tolerated) << "a pole moved as the window slid";
+    EXPECT_EQ(renderer->keptShadowCounts().whole, walkedRound.whole + 1);
+}
+
 // A person stands in their own shadow: the ground right beside the feet, on the side away
 // from the sun, is shaded (no lit gap that makes people float). And a straight shadow edge
 // reads as a straight line, not a staircase of shadow-map texels.
