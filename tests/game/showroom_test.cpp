@@ -119,16 +119,18 @@ TEST_F(ShowroomTest, ADrivenCarIsPutBackStoppedOnTheSpot) {
     EXPECT_TRUE(engine().findObjectOfType<RCC_CameraCarSelection_VLM>()->enabled());
 }
 
-TEST_F(ShowroomTest, BackReturnsToTheSceneItWasOpenedFrom) {
+TEST_F(ShowroomTest, OpeningIsHeardAndBackReturnsToTheSceneItWasOpenedFrom) {
     boot();
     engine().loadSceneNow("Scene_Init");
     for (const char* from : {"Scene_Start", "Scene_Game"}) {
         SCOPED_TRACE(from);
         ASSERT_TRUE(engine().loadSceneNow(from));
         frames(2);
+        const int taps = plays("se13");
         Controller_UI_Showroom::Open(engine(), from);
         frames(2);
         ASSERT_EQ(engine().activeSceneName(), Controller_UI_Showroom::kScene);
+        EXPECT_EQ(plays("se13"), taps + 1) << "the press is heard as the scene changes";
         Controller_UI_Showroom::Instance()->Exit();
         frames(2);
         EXPECT_EQ(engine().activeSceneName(), from);

@@ -24,6 +24,7 @@ constexpr CarName kCarNames[] = {{"エントリー", "Entry"}, {"ミディアム
 } // namespace
 
 void Controller_UI_Showroom::Open(engine::Engine& engine, const char* fromScene) {
+    Manager_Sounds::PlayEffect(SoundEffect::Tap);
     if (Manager_Game* gm = Manager_Game::Instance()) gm->showroomReturnScene = fromScene;
     engine.loadScene(kScene);
 }
