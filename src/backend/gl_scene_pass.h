@@ -1,7 +1,8 @@
 #pragma once
 // The 3D part of a frame: sky gradient, an optional sun shadow map, and forward-lit meshes
 // (lambert sun + hemisphere ambient + fog toward the far plane). Items sharing mesh and
-// material are drawn as one instanced call; meshes are uploaded the first time they are seen.
+// material are drawn as one instanced call; meshes are uploaded as they are registered
+// (upload), or else the first time they are seen.
 #include <array>
 #include <memory>
 #include <unordered_map>

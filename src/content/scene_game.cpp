@@ -71,6 +71,8 @@ void buildSceneGame(engine::Scene& scene) {
     buildMedalCounter(hud, game);
     buildGameUi(hud, popups, game, walking.pauseButton ? walking.pauseButton->getComponent<engine::UiButton>() : nullptr);
     buildTalkScreen(popups, game);
+    // The home button stays on screen during a talk: its question goes over the talk panel.
+    if (game.UI_PopupAlert) game.UI_PopupAlert->transform().setAsLastSibling();
     buildPauseMenu(scene, popups, hud, game);
     buildReceptionScreen(scene, popups, game);
     buildResultScreen(scene, popups, game);

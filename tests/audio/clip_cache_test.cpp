@@ -61,7 +61,7 @@ TEST_F(ClipCacheTest, StaleOrDamagedEntriesAreMisses) {
 
     // Read into memory or mapped, the same entries are misses.
     auto misses = [&](const std::string& name, std::uint64_t key) {
-        return !cache.load(name, key) && !cache.loadSamples(name, key) && !cache.map(name, key);
+        return !cache.load(name, key) && !cache.loadSamples(name, key) && !cache.open(name, key);
     };
     EXPECT_TRUE(misses("tone", 43)) << "another recipe's key";
     EXPECT_TRUE(misses("other", 42)) << "no entry";
@@ -79,36 +79,64 @@ TEST_F(ClipCacheTest, StaleOrDamagedEntriesAreMisses) {
     EXPECT_TRUE(misses("tone", 42)) << "shorter than a header";
     rewrite(bytes);
     EXPECT_TRUE(cache.load("tone", 42)) << "the intact entry still reads";
-    EXPECT_TRUE(cache.map("tone", 42)) << "the intact entry still maps";
+    EXPECT_TRUE(cache.open("tone", 42)) << "the intact entry still opens";
 }
 
-// A song plays from its mapped entry: the samples are the stored ones, pages handed back
-// read the same again, and rewriting or deleting the entry leaves a mapping in use intact.
-TEST_F(ClipCacheTest, AMappedEntryPlaysTheStoredSamplesAndSurvivesForgettingAndRewrites) {
+// A song streams from its entry: the bytes read are the stored samples wherever they start,
+// the loop closes without a gap or a repeat, a song played once ends in silence, and
+// replacing, deleting or even cutting the entry short under an open file never fails a read.
+TEST_F(ClipCacheTest, AStreamedEntryPlaysTheStoredSamplesRoundItsLoopAndSurvivesTheFileChanging) {
     const ClipCache cache(m_root);
-    PcmClip song("song", 2, 40000); // several pages
+    PcmClip song("song", 2, 40000);
     for (size_t i = 0; i < song.samples().size(); ++i)
         song.samples()[i] = static_cast<float>(static_cast<int>(i % 2001) - 1000) / 1000.0f;
     ASSERT_TRUE(cache.store(song, 7));
     const std::vector<std::int16_t> stored = song.toInt16();
-    const auto mapped = cache.map("song", 7);
-    ASSERT_TRUE(mapped);
-    EXPECT_EQ(mapped->channels(), 2);
-    ASSERT_EQ(mapped->sampleBytes(), stored.size() * 2);
-    auto same = [&] { return std::equal(stored.begin(), stored.end(), mapped->samples()); };
-    EXPECT_TRUE(same());
+    const std::size_t length = stored.size() * 2;
+    const auto file = cache.open("song", 7);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->channels(), 2);
+    ASSERT_EQ(file->sampleBytes(), length);
+    EXPECT_FALSE(cache.open("song", 8)) << "another key is a miss";
 
-    mapped->forget(0, mapped->sampleBytes() / 2);
-    mapped->forget(mapped->sampleBytes() / 2, mapped->sampleBytes() + 4096); // past the end: clamped
-    EXPECT_TRUE(same()) << "forgotten pages come back from the file";
+    // Plays the song on in blocks of an odd size (the mixer's vary), from position 0.
+    auto play = [&](std::size_t totalBytes, bool loop, std::size_t block) {
+        std::vector<std::int16_t> out(totalBytes / 2);
+        std::size_t position = 0;
+        for (std::size_t at = 0; at < totalBytes; at += block)
+            position = file->playOn(position, reinterpret_cast<unsigned char*>(out.data()) + at,
+                                    std::min(block, totalBytes - at), loop);
+        return out;
+    };
+    const std::vector<std::int16_t> looped = play(length * 2 + 4096, true, 4096 + 12);
+    for (std::size_t i = 0; i < looped.size(); ++i)
+        ASSERT_EQ(looped[i], stored[i % stored.size()]) << "sample " << i;
+    const std::vector<std::int16_t> once = play(length + 8192, false, 4096 + 12);
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), once.begin()));
+    EXPECT_TRUE(std::all_of(once.begin() + static_cast<std::ptrdiff_t>(stored.size()), once.end(),
+                            [](std::int16_t v) { return v == 0; }));
 
+    auto readsAsStored = [&] {
+        std::vector<std::int16_t> back(stored.size());
+        file->read(0, back.data(), length);
+        return back == stored;
+    };
     PcmClip other("song", 2, 40000); // silence, written as a new entry would be
     ASSERT_TRUE(cache.store(other, 7));
-    mapped->forget(0, mapped->sampleBytes());
-    EXPECT_TRUE(same()) << "a rewritten entry is a new file; the mapped one stays";
+    EXPECT_TRUE(readsAsStored()) << "a rewritten entry is a new file; the open one stays";
     fs::remove(m_root / "song.pcm");
-    mapped->forget(0, mapped->sampleBytes());
-    EXPECT_TRUE(same()) << "a deleted entry stays readable while mapped";
+    EXPECT_TRUE(readsAsStored()) << "a deleted entry stays readable while open";
+
+    const auto cut = cache.open("song", 7);
+    EXPECT_FALSE(cut) << "deleted";
+    ASSERT_TRUE(cache.store(song, 7));
+    const auto reopened = cache.open("song", 7);
+    ASSERT_TRUE(reopened);
+    fs::resize_file(m_root / "song.pcm", 1000); // cut short in place, by some other program
+    std::vector<std::int16_t> tail(1024, 1);
+    reopened->read(length - 2048, tail.data(), 2048);
+    EXPECT_TRUE(std::all_of(tail.begin(), tail.end(), [](std::int16_t v) { return v == 0; }))
+        << "what is no longer there plays as silence";
 }
 
 TEST_F(ClipCacheTest, KeysChangeWithTheRecipeText) {

@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -220,6 +224,59 @@ TEST(SdlAudioDevice, OpensOnTheDummyDriverAndSaysSoOnce) {
     std::filesystem::remove_all(cacheHome);
 }
 
+// What the mixer sent to the device, taken after every channel is mixed in.
+std::mutex s_heardMutex;
+std::vector<std::int16_t> s_heard;
+void hear(void*, Uint8* stream, int bytes) {
+    const std::lock_guard<std::mutex> lock(s_heardMutex);
+    const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
+    s_heard.insert(s_heard.end(), samples, samples + bytes / 2);
+}
+
+// Plays clip alone at full volume and keeps what the device is sent, about forS seconds of it
+// (the dummy device plays in real time; a busy machine may take longer).
+VoiceId playHeard(SdlAudioBackend& audio, const std::string& clip, double forS) {
+    {
+        const std::lock_guard<std::mutex> lock(s_heardMutex);
+        s_heard.clear();
+    }
+    Mix_SetPostMix(&hear, nullptr);
+    const VoiceId voice = audio.play(clip, 1.0f, true);
+    const auto wanted = static_cast<std::size_t>(forS * audio.deviceRateHz() * 2);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (bool enough = false; !enough && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::lock_guard<std::mutex> lock(s_heardMutex);
+        enough = s_heard.size() >= wanted;
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    return voice;
+}
+
+std::vector<std::int16_t> storedSamples(const std::filesystem::path& entry) {
+    std::ifstream in(entry, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    constexpr std::size_t kHeader = 20;
+    std::vector<std::int16_t> out(bytes.size() > kHeader ? (bytes.size() - kHeader) / 2 : 0);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(
+            static_cast<unsigned char>(bytes[kHeader + 2 * i]) | static_cast<unsigned char>(bytes[kHeader + 2 * i + 1]) << 8));
+    return out;
+}
+
+// The mix is silence until the song starts, then the song's samples exactly (one voice at
+// full volume adds nothing of its own), with sound in it.
+bool heardFromTheStart(const std::vector<std::int16_t>& song) {
+    const std::lock_guard<std::mutex> lock(s_heardMutex);
+    const auto start = std::find_if(s_heard.begin(), s_heard.end(), [](std::int16_t v) { return v != 0; });
+    const auto firstSound = std::find_if(song.begin(), song.end(), [](std::int16_t v) { return v != 0; });
+    const auto lead = firstSound - song.begin();
+    if (start == s_heard.end() || start - s_heard.begin() < lead) return false;
+    const auto from = start - lead;
+    const auto n = std::min<std::ptrdiff_t>(s_heard.end() - from, static_cast<std::ptrdiff_t>(song.size()));
+    return n > 4800 && std::equal(from, from + n, song.begin());
+}
+
 // Songs are most of the sound's memory and one plays at a time: with a cache that holds them
 // they are read back when played, and playing another lets go of the one that stopped.
 TEST(SdlAudioDevice, SongsWaitInTheCacheAndOneStaysInMemoryAtATime) {
@@ -235,10 +292,14 @@ TEST(SdlAudioDevice, SongsWaitInTheCacheAndOneStaysInMemoryAtATime) {
             EXPECT_FALSE(audio->isLoaded(song)) << song;
         EXPECT_TRUE(audio->isLoaded("se0"));
 
-        const VoiceId first = audio->play("bgm0", 1.0f, true);
+        const VoiceId first = playHeard(*audio, "bgm0", 0.3);
         ASSERT_NE(first, kNoVoice);
         EXPECT_TRUE(audio->isPlaying(first));
         EXPECT_TRUE(audio->isLoaded("bgm0"));
+        // Streamed from its entry, the song reaches the mix as stored, from its first sample.
+        const std::vector<std::int16_t> stored = storedSamples(cacheDir / "bgm0.pcm");
+        ASSERT_GT(stored.size(), 48000u);
+        EXPECT_TRUE(heardFromTheStart(stored)) << s_heard.size() << " samples heard";
         // Still playing: a second song joins it rather than cutting it off.
         const VoiceId second = audio->play("bgm1", 1.0f, true);
         ASSERT_NE(second, kNoVoice);

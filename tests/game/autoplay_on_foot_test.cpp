@@ -42,15 +42,18 @@ TEST_F(AutoplayOnFootTest, TheTourTalksAtSlowFramesAndCountsTheirGameSeconds) {
     enterGameScene();
     content::autoplay::PeopleTour tour({content::autoplay::PeopleTour::everyone().front()});
     const double startS = engine().time().time();
+    double talkOpenS = 0.0;
     for (int i = 0; i < 30 * 60 && !tour.finished(); ++i) {
         tour.step(engine());
         slowFrame();
+        if (Manager_NPC_Talking::Instance()->isTalking) talkOpenS += kSlowFrameS;
     }
     ASSERT_TRUE(tour.cleared()) << tour.failure();
     EXPECT_TRUE(Manager_Mission::Instance()->CheckDoneMission(Manager_NPC_Talking::MissionOf("Kouchou_AI")));
     // The tour reads the step of the frame before its own: one frame either way.
     EXPECT_NEAR(tour.elapsedS(), engine().time().time() - startS, kSlowFrameS * 1.5);
-    EXPECT_GT(tour.elapsedS(), 0.75f) << "read the line before closing it";
+    // A moment (0.75 s) to read the line, then the talk button closes it.
+    EXPECT_NEAR(talkOpenS, 0.75, 2 * kSlowFrameS);
 }
 
 // At a fixed 1/60 s a limit or a repeat falls on the same frame whatever the rounding of

@@ -3,6 +3,7 @@
 // memory, a null audio backend that records plays) and the game's scenes registered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <glm/glm.hpp>
@@ -18,6 +19,9 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/ui_draw_list.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/SaveData.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/Scene_Game.h"
@@ -172,6 +176,43 @@ protected:
         for (const auto& p : m_audio->played())
             n += p.clip == clip;
         return n;
+    }
+
+    // The rectangles the screen draws over a shown element, after it and overlapping it, but
+    // for its own parts: none when nothing covers it. Fails the test when it draws no rectangle.
+    std::vector<engine::UiBox> drawnOver(const engine::GameObject& element) {
+        const auto boxOf = [](const engine::GameObject& go) {
+            return engine::UiSystem::screenBox(*go.getComponent<engine::UiRect>());
+        };
+        const auto same = [](const engine::UiRectCmd& r, const engine::UiBox& b) {
+            return glm::distance(r.minPx, b.min) < 0.5f && glm::distance(r.maxPx, b.max) < 0.5f;
+        };
+        std::vector<engine::UiBox> parts;
+        const std::function<void(const engine::GameObject&)> collect = [&](const engine::GameObject& go) {
+            for (const engine::Transform* child : go.transform().children())
+                if (child->gameObject().activeSelf() && child->gameObject().getComponent<engine::UiRect>()) {
+                    parts.push_back(boxOf(child->gameObject()));
+                    collect(child->gameObject());
+                }
+        };
+        collect(element);
+        const engine::UiBox box = boxOf(element);
+        engine::UiDrawList drawn;
+        m_engine->buildUiDrawList(drawn);
+        const auto isRect = [](const engine::UiDrawCmd& c) { return c.kind == engine::UiDrawCmd::Kind::Rect; };
+        const auto own = std::find_if(drawn.cmds.begin(), drawn.cmds.end(),
+                                      [&](const engine::UiDrawCmd& c) { return isRect(c) && same(c.rect, box); });
+        EXPECT_NE(own, drawn.cmds.end()) << element.name() << " is not drawn";
+        std::vector<engine::UiBox> over;
+        for (auto later = own == drawn.cmds.end() ? own : own + 1; later != drawn.cmds.end(); ++later) {
+            if (!isRect(*later) || std::any_of(parts.begin(), parts.end(), [&](const engine::UiBox& b) {
+                    return same(later->rect, b);
+                }))
+                continue;
+            if (glm::all(glm::lessThan(later->rect.minPx, box.max)) && glm::all(glm::lessThan(box.min, later->rect.maxPx)))
+                over.push_back({later->rect.minPx, later->rect.maxPx});
+        }
+        return over;
     }
 
     engine::Engine& engine() { return *m_engine; }

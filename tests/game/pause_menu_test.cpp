@@ -234,9 +234,10 @@ TEST_F(PauseMenuTest, TheHowToNamesTheDrivingControlsOfTheChosenLayoutInBothLang
         int debugLanguage;
         const char* padWords;
         const char* bigWords;
+        const char* getOut; // with its key, as on foot
     };
-    for (const Language& l : {Language{0, "[B]（W）アクセル", "[アクセル]（W）で進む"},
-                              Language{1, "[B] (W) accelerates", "[GO] (W) drives"}}) {
+    for (const Language& l : {Language{0, "[B]（W）アクセル", "[アクセル]（W）で進む", "[Y]（E キー）で車から降ります"},
+                              Language{1, "[B] (W) accelerates", "[GO] (W) drives", "[Y] (E) gets you out"}}) {
         engine().prefs().setInt("Settings_Debug_Language", l.debugLanguage);
         pause.RefillTexts();
         for (const DriveModeInfo& info : DriveModes()) {
@@ -246,6 +247,7 @@ TEST_F(PauseMenuTest, TheHowToNamesTheDrivingControlsOfTheChosenLayoutInBothLang
             EXPECT_EQ(driving.text.find(l.bigWords) != std::string::npos, big) << driving.text;
             EXPECT_EQ(driving.text.find(l.padWords) != std::string::npos, !big) << driving.text;
             EXPECT_EQ(driving.text.find("[A]") == std::string::npos, big) << driving.text;
+            EXPECT_NE(driving.text.find(l.getOut), std::string::npos) << driving.text;
         }
     }
     // Kept over the next pause.
@@ -346,6 +348,7 @@ TEST_F(PauseMenuTest, ShareUsesTheDeviceLanguageOpensTheEncodedPostAndCopiesIt) 
     EXPECT_EQ(openedUrls[0].find_first_of(" \n#[]", openedUrls[0].find("text=")), std::string::npos);
     EXPECT_EQ(clipboard, std::vector<std::string>{post});
     EXPECT_TRUE(button.Notice->activeSelf()) << "the player is told the text is on the clipboard";
+    EXPECT_TRUE(drawnOver(*button.Notice).empty()) << "...and reads all of it: nothing of the page covers it";
     EXPECT_EQ(plays("se8"), 1);
     const kit::AnalyticsEvent* event = lastEvent("Btn_Twitter");
     ASSERT_NE(event, nullptr);

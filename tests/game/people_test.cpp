@@ -16,6 +16,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
 #include "game/core/Manager_Game.h"
 #include "game/core/SaveData.h"
@@ -190,6 +192,32 @@ TEST_F(PeopleTest, TheTalkButtonOpensATalkAndTheSecondTalkPaysNothing) {
     frames(1);
     EXPECT_FALSE(talk().isTalking);
     EXPECT_FALSE(Manager_Game::Instance()->isPause);
+}
+
+// The home button stays on screen while someone talks: its question opens over the talk
+// panel, whole, and answers there; yes ends the talk where the player is sent home.
+TEST_F(PeopleTest, TheHomeQuestionOpensOverTheTalkPanelAndEndsTheTalk) {
+    Scene_Game& game = enterGame();
+    engine().splash().skip();
+    standBeside("Jones_AI");
+    pressTalk();
+    ASSERT_TRUE(talk().isTalking);
+    const auto middle = [&](const char* name) {
+        return engine::UiSystem::screenBox(*engine().activeScene()->find(name)->getComponent<engine::UiRect>()).center();
+    };
+    tapAt(middle("Btn_GoHome"));
+    frames(1);
+    const engine::GameObject& card = *engine().activeScene()->find("GoHome_Card");
+    ASSERT_TRUE(card.activeInHierarchy());
+    for (const engine::UiBox& b : drawnOver(card))
+        ADD_FAILURE() << "drawn over the question: (" << b.min.x << ", " << b.min.y << ") to (" << b.max.x << ", "
+                      << b.max.y << ")";
+    EXPECT_TRUE(talk().isTalking) << "the talk waits for the answer";
+    tapAt(middle("Btn_Accept"));
+    frames(2);
+    EXPECT_FALSE(card.activeInHierarchy());
+    EXPECT_FALSE(talk().isTalking);
+    EXPECT_FALSE(game.UI_Talk->activeSelf());
 }
 
 TEST_F(PeopleTest, NobodyInRangeRefusesOncePerPress) {

@@ -3,6 +3,9 @@
 // school grounds with their HUD. Screenshots stay in the test output folder.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -266,15 +269,52 @@ TEST(AppTitleTest, TheDeleteQuestionStandsClearOfItsButtons) {
 
 } // namespace
 
+namespace {
+
+// Holds a run's processes still now and then once its log shows `from`, as a machine too slow
+// for some of its frames would: each hold makes one long frame, whatever the machine draws at.
+class Stalls {
+  public:
+    Stalls(fs::path log, std::string from, int count)
+        : m_log(std::move(log)), m_from(std::move(from)), m_left(count) {}
+    void operator()(pid_t group) {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_left == 0 || now < m_nextAt) return;
+        if (!m_started) {
+            m_started = testsupport::readText(m_log).find(m_from) != std::string::npos;
+            if (!m_started) return;
+        }
+        kill(-group, m_held ? SIGCONT : SIGSTOP);
+        m_held = !m_held;
+        if (!m_held) --m_left;
+        m_nextAt = now + std::chrono::milliseconds(m_held ? 120 : 150);
+    }
+
+  private:
+    fs::path m_log;
+    std::string m_from;
+    int m_left;
+    bool m_started = false, m_held = false;
+    std::chrono::steady_clock::time_point m_nextAt{};
+};
+
+} // namespace
+
 // An input script counts frames, so a replay in a window must step the world as the headless
-// run does: a slow machine plays it in slow motion, never further per frame. The saved spot
-// after the same walk is the same in both.
+// run does: a slow machine plays it in slow motion, never further per frame. The window run is
+// held still now and then, so the check holds on a machine of any speed. The spot saved on
+// the way is the same in both.
 TEST(AppWindowTest, AScriptReplayedInAWindowWalksAsFarAsHeadless) {
     const TempDir dir("replay");
     const fs::path script = dir.path() / "walk.input";
     std::ofstream(script) << "0 wait Btn_Start_Continue\n30 tap 1026 460\n31 wait UI_ControlChoice\n"
-                             "40 key Enter down\n41 key Enter up\n60 stick 0 0.8\n200 stick 0 0\n240 quit\n";
-    const AppRun windowed = runVelmora("replay_walk", join(kWindow, {"--input", script.string()}), false);
+                             "40 key Enter down\n41 key Enter up\n100 stick 0 0.8\n240 stick 0 0\n280 quit\n";
+    // From the driving controls' answer on (frame 41): while the player stands in the school,
+    // which moves the walk's start in game time, and on the walk (frames 100 to 240), which
+    // lengthens it, at any frame rate.
+    Stalls stalls(fs::path(VELMORA_TEST_OUT_DIR) / "app_replay_walk.log", "Control choice: mode", 10);
+    const AppRun windowed = runVelmora("replay_walk", join(kWindow, {"--input", script.string()}), false,
+                                       nullptr, std::ref(stalls));
     SKIP_WITHOUT_WINDOW(windowed);
     ASSERT_EQ(windowed.process.exitCode, 0) << windowed.process.output;
 

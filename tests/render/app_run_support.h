@@ -58,12 +58,14 @@ inline bool onPath(const std::string& exe) {
 }
 
 inline ProcessResult spawn(std::vector<std::string> argv, const std::vector<std::string>& setEnv,
-                           const fs::path& logFile, bool mergeStderr = true, int timeoutS = 120) {
+                           const fs::path& logFile, bool mergeStderr = true, int timeoutS = 120,
+                           std::function<void(pid_t)> whileRunning = {}) {
     testsupport::ProcessOptions options;
     options.env = setEnv;
     options.logFile = logFile;
     options.mergeStderr = mergeStderr;
     options.timeoutS = timeoutS;
+    options.whileRunning = std::move(whileRunning);
     return testsupport::runProcess(std::move(argv), options);
 }
 
@@ -94,9 +96,10 @@ inline bool ranHeadless(const std::string& output) {
 
 // One run of velmora. `name` names the screenshot and the log in the test output folder.
 // The first run finds which display works; later runs reuse it. `after` continues on the data
-// folder of an earlier run (a second start of the game).
+// folder of an earlier run (a second start of the game). `whileRunning` is called every few
+// milliseconds with the pid of the run's process group.
 inline AppRun runVelmora(const std::string& name, std::vector<std::string> args, bool screenshot = true,
-                         const AppRun* after = nullptr) {
+                         const AppRun* after = nullptr, const std::function<void(pid_t)>& whileRunning = {}) {
     static std::optional<Display> chosen;
     AppRun run;
     run.data = after ? after->data : std::make_shared<const TempDir>(name);
@@ -118,7 +121,8 @@ inline AppRun runVelmora(const std::string& name, std::vector<std::string> args,
         if (onPath("xvfb-run")) tries.push_back(Display::Xvfb);
     }
     for (Display d : tries) {
-        run.process = spawn(withDisplay(d, argv), displayEnv(d), out / ("app_" + name + ".log"));
+        run.process = spawn(withDisplay(d, argv), displayEnv(d), out / ("app_" + name + ".log"), true, 120,
+                            whileRunning);
         if (!ranHeadless(run.process.output)) {
             chosen = d;
             run.windowed = true;

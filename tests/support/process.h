@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,6 +33,10 @@ struct ProcessOptions {
     std::filesystem::path workDir;  // empty: this process's
     bool mergeStderr = true;
     int timeoutS = 120;
+    // Called every few milliseconds while the child runs, with its pid. When set, the child
+    // leads a process group of its own (what it starts, such as a display server's client,
+    // can then be signalled with it: kill(-pid, ...)).
+    std::function<void(pid_t)> whileRunning;
 };
 
 inline std::string readText(const std::filesystem::path& p) {
@@ -106,10 +111,18 @@ inline ProcessResult runProcess(std::vector<std::string> argv, const ProcessOpti
     if (options.mergeStderr) posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
 
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (options.whileRunning) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+
     const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    const int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (rc != 0) {
         r.output = "cannot start " + argv[0];
         if (temporaryLog) std::filesystem::remove(logFile);
@@ -121,12 +134,14 @@ inline ProcessResult runProcess(std::vector<std::string> argv, const ProcessOpti
         const pid_t w = waitpid(pid, &status, WNOHANG);
         if (w == pid) break;
         if (std::chrono::steady_clock::now() - t0 > std::chrono::seconds(options.timeoutS)) {
+            if (options.whileRunning) kill(-pid, SIGCONT); // whatever the hook held still goes too
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             r.output = "timed out after " + std::to_string(options.timeoutS) + " s\n";
             timedOut = true;
             break;
         }
+        if (options.whileRunning) options.whileRunning(pid);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

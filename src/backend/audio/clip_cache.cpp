@@ -3,12 +3,12 @@
 #include "backend/audio/synth.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -97,39 +97,61 @@ std::optional<ClipCache::Samples> ClipCache::loadSamples(const std::string& name
     return out;
 }
 
-ClipCache::Mapping::Mapping(void* base, std::size_t bytes, int channels, std::size_t samples)
-    : m_base(base), m_bytes(bytes), m_channels(channels),
-      m_samples(reinterpret_cast<const std::int16_t*>(static_cast<const unsigned char*>(base) + kHeaderBytes)),
-      m_sampleCount(samples) {}
+ClipCache::SampleFile::SampleFile(int fd, int channels, std::size_t samples)
+    : m_fd(fd), m_channels(channels), m_sampleCount(samples) {}
 
-ClipCache::Mapping::~Mapping() { ::munmap(m_base, m_bytes); }
+ClipCache::SampleFile::~SampleFile() { ::close(m_fd); }
 
-void ClipCache::Mapping::forget(std::size_t fromByte, std::size_t toByte) const {
-    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(m_samples);
-    // Both ends lie behind what was played, so the page holding fromByte may go whole.
-    const std::uintptr_t from = (start + fromByte) / page * page;
-    const std::uintptr_t to = (start + std::min(toByte, sampleBytes())) / page * page;
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+void ClipCache::SampleFile::read(std::size_t offset, void* out, std::size_t bytes) const {
+    auto* to = static_cast<unsigned char*>(out);
+    std::size_t done = 0;
+    const std::size_t available = offset < sampleBytes() ? std::min(bytes, sampleBytes() - offset) : 0;
+    while (done < available) {
+        const ssize_t n = ::pread(m_fd, to + done, available - done, static_cast<off_t>(kHeaderBytes + offset + done));
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    std::memset(to + done, 0, bytes - done);
 }
 
-std::unique_ptr<ClipCache::Mapping> ClipCache::map(const std::string& name, std::uint64_t key) const {
+std::size_t ClipCache::SampleFile::playOn(std::size_t position, void* out, std::size_t bytes, bool loop) const {
+    const std::size_t length = sampleBytes();
+    auto* to = static_cast<unsigned char*>(out);
+    while (bytes > 0) {
+        if (position >= length) {
+            if (!loop) {
+                std::memset(to, 0, bytes);
+                return position;
+            }
+            position = 0;
+        }
+        const std::size_t n = std::min(bytes, length - position);
+        read(position, to, n);
+        position += n;
+        to += n;
+        bytes -= n;
+    }
+    return position;
+}
+
+std::unique_ptr<ClipCache::SampleFile> ClipCache::open(const std::string& name, std::uint64_t key) const {
     if constexpr (std::endian::native != std::endian::little) return nullptr;
     const int fd = ::open(pathOf(name).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st {};
-    void* base = MAP_FAILED;
-    if (::fstat(fd, &st) == 0 && st.st_size > static_cast<off_t>(kHeaderBytes))
-        base = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd); // the mapping keeps the file
-    if (base == MAP_FAILED) return nullptr;
-    const auto bytes = static_cast<size_t>(st.st_size);
-    const std::optional<Shape> shape = shapeOf(static_cast<const unsigned char*>(base), key, bytes);
+    unsigned char header[kHeaderBytes];
+    std::optional<Shape> shape;
+    if (::fstat(fd, &st) == 0 && ::pread(fd, header, kHeaderBytes, 0) == static_cast<ssize_t>(kHeaderBytes))
+        shape = shapeOf(header, key, static_cast<std::uintmax_t>(st.st_size));
     if (!shape) {
-        ::munmap(base, bytes);
+        ::close(fd);
         return nullptr;
     }
-    return std::make_unique<Mapping>(base, bytes, shape->channels, shape->frames * static_cast<size_t>(shape->channels));
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL); // played front to back: read well ahead
+    return std::make_unique<SampleFile>(fd, shape->channels, shape->frames * static_cast<size_t>(shape->channels));
 }
 
 bool ClipCache::store(const PcmClip& clip, std::uint64_t key) const {

@@ -28,32 +28,35 @@ class ClipCache {
         std::vector<std::int16_t> pcm;
     };
     std::optional<Samples> loadSamples(const std::string& name, std::uint64_t key) const;
-    // The entry's samples mapped from its file: the kernel reads them in as they are played
-    // and forget() hands played pages back, so a song never sits whole in memory. The file
-    // stays valid under the mapping when the entry is rewritten (a rename) or deleted.
-    class Mapping {
+    // The entry's samples read from its open file as they are played. Nothing of the song is
+    // in this process's memory: the kernel's page cache holds it (shared, and dropped when
+    // memory is short), where a mapping would count every page read in, large folios whole.
+    // Replacing the entry (a rename) or deleting it leaves the open file readable.
+    class SampleFile {
       public:
-        Mapping(void* base, std::size_t bytes, int channels, std::size_t samples);
-        ~Mapping();
-        Mapping(const Mapping&) = delete;
-        Mapping& operator=(const Mapping&) = delete;
+        SampleFile(int fd, int channels, std::size_t samples);
+        ~SampleFile();
+        SampleFile(const SampleFile&) = delete;
+        SampleFile& operator=(const SampleFile&) = delete;
         int channels() const { return m_channels; }
-        const std::int16_t* samples() const { return m_samples; }
         std::size_t sampleBytes() const { return m_sampleCount * sizeof(std::int16_t); }
-        // Drops the pages from the one holding fromByte up to the last whole one before toByte
-        // from this process; reading them again brings them back from the file.
-        void forget(std::size_t fromByte, std::size_t toByte) const;
+        // Copies the sample bytes [offset, offset + bytes) to out, little-endian as stored;
+        // what cannot be read (past the end, a file cut short under us) comes out silent.
+        // Keeps no file position, so any thread may call it.
+        void read(std::size_t offset, void* out, std::size_t bytes) const;
+        // Fills out with the bytes that follow position as the song plays on: round to the
+        // start in the same block when it loops, silence after its end when not. Returns the
+        // position after them.
+        std::size_t playOn(std::size_t position, void* out, std::size_t bytes, bool loop) const;
 
       private:
-        void* m_base;
-        std::size_t m_bytes;
+        int m_fd;
         int m_channels;
-        const std::int16_t* m_samples;
         std::size_t m_sampleCount;
     };
     // Null when the entry is missing, stale or damaged, or where the host is not little-endian
     // as the file is.
-    std::unique_ptr<Mapping> map(const std::string& name, std::uint64_t key) const;
+    std::unique_ptr<SampleFile> open(const std::string& name, std::uint64_t key) const;
     // Written to a temporary name and renamed, so a crash never leaves half an entry.
     bool store(const PcmClip& clip, std::uint64_t key) const;
     const std::filesystem::path& dir() const { return m_dir; }

@@ -15,6 +15,11 @@ namespace {
 // The mixer is process-wide; two backends would fight over its channels.
 bool g_deviceOpen = false;
 
+// What the mixer repeats on a channel that streams a song: streamSong() writes the song over
+// each stretch before it is mixed. Never written to (the mixer copies it for the effect).
+constexpr std::size_t kCarrierBytes = 16 * 1024;
+alignas(4) Uint8 g_silence[kCarrierBytes] = {};
+
 int toMixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -119,10 +124,16 @@ bool SdlAudioBackend::deviceTakesStereoAsIs() const {
 }
 
 void SdlAudioBackend::letGo(Clip& clip) {
-    if (clip.chunk) Mix_FreeChunk(clip.chunk); // halts the channels playing it first
+    if (clip.chunk) {
+        // Freeing a chunk stops its channels without ending them, which would leave a streamed
+        // song's effect on the channel, reading a closed file over the channel's next sound.
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (Mix_GetChunk(ch) == clip.chunk) Mix_HaltChannel(ch);
+        Mix_FreeChunk(clip.chunk);
+    }
     clip.chunk = nullptr;
     std::vector<std::int16_t>().swap(clip.samples); // "= {}" would keep the storage
-    clip.mapped.reset();
+    clip.streamed.reset();
 }
 
 bool SdlAudioBackend::loadSong(Clip& song) {
@@ -137,14 +148,12 @@ bool SdlAudioBackend::loadSong(Clip& song) {
         letGo(other);
     }
     if (m_cache && deviceTakesStereoAsIs()) {
-        // Played straight from the cache file: only the pages around the play position are in memory.
-        if (std::unique_ptr<ClipCache::Mapping> mapped = m_cache->map(song.name, song.cacheKey);
-            mapped && mapped->channels() == 2) {
-            // The mixer only reads a chunk's buffer (the mapping is read-only).
-            song.chunk = Mix_QuickLoad_RAW(const_cast<Uint8*>(reinterpret_cast<const Uint8*>(mapped->samples())),
-                                           static_cast<Uint32>(mapped->sampleBytes()));
+        // Streamed from the cache file: of the song, only the block being mixed is in memory.
+        if (std::unique_ptr<ClipCache::SampleFile> file = m_cache->open(song.name, song.cacheKey);
+            file && file->channels() == 2) {
+            song.chunk = Mix_QuickLoad_RAW(g_silence, static_cast<Uint32>(kCarrierBytes));
             if (song.chunk) {
-                song.mapped = std::move(mapped);
+                song.streamed = std::move(file);
                 return true;
             }
         }
@@ -201,12 +210,22 @@ engine::VoiceId SdlAudioBackend::play(const std::string& clip, float volume, boo
         // Volume first, so the first mixed block is already at the right level.
         m_channels[ch].volume = std::clamp(volume, 0.0f, 1.0f);
         applyVolume(ch);
-        if (Mix_PlayChannel(ch, it->chunk, loop ? -1 : 0) != ch) return engine::kNoVoice;
-        if (it->mapped) {
-            // No effect runs on a channel that is free (the mixer drops them when it stops),
-            // so the cursor is set before the mixer's thread can read it.
-            m_cursors[ch] = {it->mapped.get(), 0, 0};
-            Mix_RegisterEffect(ch, &SdlAudioBackend::forgetPlayedPages, nullptr, &m_cursors[ch]);
+        int repeats = loop ? -1 : 0;
+        if (it->streamed) {
+            // Effects never run on a free channel, so the cursor and the effect are in place
+            // before the mixer's thread sees the channel play.
+            m_cursors[ch] = {it->streamed.get(), 0, loop};
+            if (!Mix_RegisterEffect(ch, &SdlAudioBackend::streamSong, nullptr, &m_cursors[ch])) {
+                engine::Log::error("Sound clip " + it->name + " not played: " + Mix_GetError());
+                return engine::kNoVoice;
+            }
+            // Played once, the silence repeats until it covers the song; streamSong() keeps
+            // the few milliseconds past its end silent.
+            if (!loop) repeats = static_cast<int>((it->streamed->sampleBytes() + kCarrierBytes - 1) / kCarrierBytes) - 1;
+        }
+        if (Mix_PlayChannel(ch, it->chunk, repeats) != ch) {
+            Mix_UnregisterAllEffects(ch);
+            return engine::kNoVoice;
         }
         m_serial = m_serial >= std::numeric_limits<std::int32_t>::max() / kChannels - 1 ? 0 : m_serial + 1;
         m_channels[ch].voice = m_serial * kChannels + ch;
@@ -215,23 +234,9 @@ engine::VoiceId SdlAudioBackend::play(const std::string& clip, float volume, boo
     return engine::kNoVoice;
 }
 
-void SdlAudioBackend::forgetPlayedPages(int, void*, int bytes, void* cursor) {
-    // Pages are handed back a quarter megabyte (about 1.5 s) at a time, 64 KB behind the
-    // position; whatever the mixer reads again comes back from the file.
-    constexpr std::size_t kEveryBytes = 256 * 1024, kBehindBytes = 64 * 1024;
+void SdlAudioBackend::streamSong(int, void* stream, int bytes, void* cursor) {
     SongCursor& c = *static_cast<SongCursor*>(cursor);
-    const std::size_t length = c.song->sampleBytes();
-    c.playedBytes += static_cast<std::size_t>(std::max(bytes, 0));
-    if (c.playedBytes >= length) { // around the loop: all of the tail is behind now
-        c.song->forget(c.forgottenBytes, length);
-        c.playedBytes %= length;
-        c.forgottenBytes = 0;
-        return;
-    }
-    if (c.playedBytes < c.forgottenBytes + kEveryBytes + kBehindBytes) return;
-    const std::size_t upTo = c.playedBytes - kBehindBytes;
-    c.song->forget(c.forgottenBytes, upTo);
-    c.forgottenBytes = upTo;
+    c.playedBytes = c.song->playOn(c.playedBytes, stream, static_cast<std::size_t>(std::max(bytes, 0)), c.loop);
 }
 
 bool SdlAudioBackend::ownsChannel(engine::VoiceId voice) const {

@@ -1,7 +1,8 @@
 #pragma once
 // engine::AudioBackend over SDL2_mixer, playing the clips the game synthesises at start.
 // Every voice, music included, is a mixer channel: one mechanism gives looping, per-voice
-// volume and "still playing?", and a looped chunk repeats sample-exactly.
+// volume and "still playing?", and a looped chunk repeats sample-exactly. A song the cache
+// holds streams from its file through an effect on its channel.
 #include "backend/audio/clip_cache.h"
 #include "backend/audio/sound_bank.h"
 #include "engine/audio/audio_backend.h"
@@ -68,15 +69,18 @@ class SdlAudioBackend : public engine::AudioBackend {
         // song is played (chunk null in between).
         bool song = false;
         std::uint64_t cacheKey = 0;
-        // The song's cache entry mapped: the chunk plays straight from it.
-        std::unique_ptr<ClipCache::Mapping> mapped;
+        // The song's cache entry, read as it plays: the chunk is then a short stretch of
+        // silence the mixer repeats, which streamSong() overwrites with the song.
+        std::unique_ptr<ClipCache::SampleFile> streamed;
     };
-    // How far a channel has played a mapped song, so the pages behind go back to the file.
+    // Where a channel is in the streamed song it plays; the mixer's thread owns it from
+    // play() until the channel stops (letGo() halts the channels before closing the file).
     struct SongCursor {
-        const ClipCache::Mapping* song = nullptr;
-        std::size_t playedBytes = 0, forgottenBytes = 0;
+        const ClipCache::SampleFile* song = nullptr;
+        std::size_t playedBytes = 0;
+        bool loop = false;
     };
-    static void forgetPlayedPages(int channel, void* stream, int bytes, void* cursor);
+    static void streamSong(int channel, void* stream, int bytes, void* cursor);
     struct DeviceFormat {
         int rateHz = 0;
         std::uint16_t format = 0;
@@ -94,7 +98,8 @@ class SdlAudioBackend : public engine::AudioBackend {
     bool makeChunk(int channels, std::vector<std::int16_t>&& pcm, Clip& entry) const;
     bool deviceTakesStereoAsIs() const;
     void letGo(Clip& clip);
-    // Reads a song back from the cache, first letting go of every other song not playing.
+    // Makes a song playable from the cache, first letting go of every other song not playing:
+    // streamed from its entry where the device takes the samples as stored, else read whole.
     bool loadSong(Clip& song);
     void reportReady(const SoundBank& bank) const;
     bool ownsChannel(engine::VoiceId voice) const;

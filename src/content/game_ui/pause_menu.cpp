@@ -256,10 +256,10 @@ void buildHowto(engine::GameObject& root, Texts& texts, Controller_UI_Pause& pau
          "受付の端末で車のクラスを選び、メダルで教習を予約。\n教習車に乗り、コースを走って教習をクリア。\n全部クリアで仮免許がもらえます。",
          "Book a lesson with medals at the reception terminal.\nGet into the lesson car and drive the courses.\nPass every lesson to earn your provisional licence."},
         {"運転", "Driving",
-         "[B]（W）アクセル、[A]（S）ブレーキ/バック。\nハンドルやボタンの形は設定で選べます。\n[Y] で車から降ります。",
-         "[B] (W) accelerates, [A] (S) brakes and reverses.\nPick the steering layout in the settings.\n[Y] gets you out of the car.",
-         "[アクセル]（W）で進む。\n[ブレーキ バック]（S）で止まる/下がる。\n[◀ 左] [▶ 右] でハンドル。\n別の形は設定で選べます。\n[Y] で車から降ります。",
-         "[GO] (W) drives, [BRAKE REVERSE] (S) stops\nand backs up, [◀ LEFT] [▶ RIGHT] steer.\nPick another layout in the settings.\n[Y] gets you out of the car."},
+         "[B]（W）アクセル、[A]（S）ブレーキ/バック。\nハンドルやボタンの形は設定で選べます。\n[Y]（E キー）で車から降ります。",
+         "[B] (W) accelerates, [A] (S) brakes and reverses.\nPick the steering layout in the settings.\n[Y] (E) gets you out of the car.",
+         "[アクセル]（W）で進む。\n[ブレーキ バック]（S）で止まる/下がる。\n[◀ 左] [▶ 右] でハンドル。\n別の形は設定で選べます。\n[Y]（E キー）で車から降ります。",
+         "[GO] (W) drives, [BRAKE REVERSE] (S) stops\nand backs up, [◀ LEFT] [▶ RIGHT] steer.\nPick another layout in the settings.\n[Y] (E) gets you out of the car."},
         {"ミッション", "Missions",
          "学校のあちこちに小さなミッション。\n達成するとメダルがもらえます。\nリストでまだのものを確かめよう。",
          "Small missions wait all over the school.\nEach one pays medals once.\nThe mission list shows which are left."},
@@ -322,18 +322,12 @@ void buildDebugPanel(engine::GameObject& root, Texts& texts, Controller_UI_Pause
 }
 
 // The outside links in the title bar: share, the video channel, and the review button that
-// hides itself.
-void buildLinks(engine::GameObject& main, Texts& texts) {
-    engine::GameObject& notice =
-        makePanel(main, "Share_Notice", {1.0f, 0.0f}, {-40, 130}, {760, 76}, kDark, 38);
-    notice.getComponent<engine::UiImage>()->raycastTarget = false;
-    texts.label(notice, "Share_Notice_Txt", {0.5f, 0.5f}, {0, 0}, {720, 70}, "投稿文とリンクをコピーしました",
-                "Post text and link copied", 30, Palette::White);
+// hides itself. Returns the share button, whose notice comes later, over the whole page.
+Btn_Twitter& buildLinks(engine::GameObject& main, Texts& texts) {
     ButtonParts share = texts.button(main, "Btn_Twitter", {1.0f, 0.0f}, {-560, 24}, {190, 96}, "シェア", "Share",
                                      {0.11f, 0.63f, 0.95f, 1}, {}, 32);
     auto& twitter = share.object->addComponent<Btn_Twitter>();
     twitter.screen = kPauseScreen;
-    twitter.Notice = &notice;
     share.button->onClick = [b = &twitter] { b->OnPress(); };
 
     ButtonParts channel = texts.button(main, "Btn_Youtube", {1.0f, 0.0f}, {-360, 24}, {190, 96}, "動画", "Videos",
@@ -343,6 +337,18 @@ void buildLinks(engine::GameObject& main, Texts& texts) {
 
     ButtonParts star = makeButton(main, "Btn_Star", {1.0f, 0.0f}, {-760, 24}, {190, 96}, "★", Palette::Accent, {}, 40);
     star.object->addComponent<Btn_Star>();
+    return twitter;
+}
+
+// Below the links, in the place of the list's tabs for its few seconds: the last thing the
+// page draws, so nothing covers it.
+engine::GameObject& buildShareNotice(engine::GameObject& main, Texts& texts) {
+    const glm::vec4 solid{kDark.r, kDark.g, kDark.b, 1.0f}; // the tabs must not show through
+    engine::GameObject& notice = makePanel(main, "Share_Notice", {0.0f, 0.0f}, {740, 150}, {900, 84}, solid, 42);
+    notice.getComponent<engine::UiImage>()->raycastTarget = false;
+    texts.label(notice, "Share_Notice_Txt", {0.5f, 0.5f}, {0, 0}, {860, 76}, "投稿文とリンクをコピーしました",
+                "Post text and link copied", 30, Palette::White);
+    return notice;
 }
 
 } // namespace
@@ -403,8 +409,9 @@ PauseMenu buildPauseMenu(engine::Scene& scene, engine::GameObject& canvas, engin
                                      "Stop lesson", kStop, [g] { g->Show_Abort(); }, 34);
     game.Btn_Abort = abort.object;
 
-    buildLinks(main, texts);
+    Btn_Twitter& share = buildLinks(main, texts);
     buildList(main, texts, pause);
+    share.Notice = &buildShareNotice(main, texts);
     buildDebugPanel(root, texts, pause, game);
     buildHowto(root, texts, pause);
     buildSettings(root, texts, pause, game);

@@ -104,6 +104,13 @@ bool Transform::isChildOf(const Transform& other) const {
 
 void Transform::detachChild(Transform* child) { std::erase(m_children, child); }
 
+void Transform::setAsLastSibling() {
+    if (!m_parent || m_parent->m_children.back() == this) return;
+    m_parent->detachChild(this);
+    m_parent->m_children.push_back(this);
+    m_owner.engine().hierarchyChanged();
+}
+
 void Transform::setParent(Transform* parent, bool keepWorld) {
     if (parent == m_parent || parent == this || (parent && parent->isChildOf(*this))) return;
     const glm::vec3 pos = position();

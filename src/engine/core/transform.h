@@ -62,6 +62,8 @@ public:
     const std::vector<Transform*>& children() const { return m_children; }
     // keepWorld keeps the world pose; otherwise the local values stay as they are.
     void setParent(Transform* parent, bool keepWorld = true);
+    // Moves to the end of its parent's children: drawn over its siblings, first to take pointers.
+    void setAsLastSibling();
     bool isChildOf(const Transform& other) const;
     // Goes up when the world pose may have changed (this transform's or a parent's values,
     // reparenting) since it was last worked out: a watcher that notes the count as it reads the

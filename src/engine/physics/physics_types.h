@@ -92,10 +92,10 @@ struct SweepHit {
 struct RaycastFilter {
     std::uint32_t mask = kAllLayers;
     BodyId ignore; // e.g. the caster's own body
+    bool hitTriggers = false;
     // More bodies to pass through (a look that goes on past several); the caller keeps the
     // list alive for the query.
     std::span<const BodyId> ignoreToo;
-    bool hitTriggers = false;
 };
 
 // One per (trigger, other) pair and transition. User data are copied in so a leave caused by

@@ -31,7 +31,8 @@ struct MeshData {
 
 // Whether a mesh's vertices and triangles stay in memory once a renderer holds a copy of its
 // own. A mesh that is only drawn can let them go (its bounds stay); one a collider or other
-// code reads back keeps them.
+// code reads back keeps them. Let go, they live only in that renderer: a lost GL context
+// loses them for good, and the way back is a new Engine (the README's porting notes).
 enum class CpuCopy { Keep, UntilUploaded };
 
 class MeshRegistry;

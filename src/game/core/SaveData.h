@@ -27,7 +27,8 @@ public:
     static void DeleteAll();
 
     // Settings of a row's file: the game's password for the four game files, the store's own
-    // settings for the default file.
+    // settings for the default file. By value: made afresh from the password in force (a
+    // short path and password), so no cached copy can outlive a password or a store.
     static kit::SaveSettings SettingsFor(const char* file);
 
     template <kit::SaveValue T>
