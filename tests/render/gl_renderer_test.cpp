@@ -367,6 +367,7 @@ TEST_P(GlRendererTest, StillCastersShadowAsIfDrawnEveryFrame) {
 TEST_P(GlRendererTest, KeptShadowSlidesWithTheCameraAndStaysTrue) {
     const engine::MeshId ground = meshes.add(MeshBuilder::grid(400, 400, 8, 8));
     const engine::MeshId pole = meshes.add(MeshBuilder::box({0.6f, 4.0f, 0.6f}));
+    const engine::MeshId walker = meshes.add(MeshBuilder::box({1.2f, 3.0f, 1.2f}));
     const engine::Material grey{{0.8f, 0.8f, 0.8f, 1}};
     engine::UiDrawList noUi;
     renderer->applyQualityLevel(3);
@@ -379,6 +380,9 @@ TEST_P(GlRendererTest, KeptShadowSlidesWithTheCameraAndStaysTrue) {
         engine::RenderFrame f = cameraFrame(glm::vec3(-4, 7, -9) + walked, glm::vec3(1, 0, 1) + walked);
         f.items.push_back({ground, grey, glm::mat4(1.0f), 0, still});
         for (const glm::vec3& p : poles) f.items.push_back({pole, grey, glm::translate(glm::mat4(1.0f), p), 0, still});
+        // Someone walking along, never still: drawn over the kept shadow, which must lose the
+        // shadow they threw where they were.
+        f.items.push_back({walker, grey, glm::translate(glm::mat4(1.0f), glm::vec3(2, 1.5f, 3) + walked), 0, false});
         return f;
     };
     // Pixels off by more than a step between the two ways of drawing. Not none: a vertical edge
@@ -435,20 +439,23 @@ TEST_P(GlRendererTest, PeopleStandInTheirShadowsAndShadowEdgesAreStraight) {
     const engine::MeshId wall = meshes.add(MeshBuilder::box({0.2f, 1.0f, 14.0f}));
     const glm::vec3 sun = glm::normalize(glm::vec3(1.0f, -1.1f, -0.45f));
     engine::UiDrawList noUi;
-    for (int level : {2, 3}) {
-        SCOPED_TRACE(level);
+    // Drawn every frame, and with the ground and the wall still (their shadow kept from frame to
+    // frame, the person drawn over it).
+    for (const auto& [level, still] : {std::pair{2, false}, {3, false}, {2, true}, {3, true}}) {
+        SCOPED_TRACE(std::to_string(level) + (still ? " kept" : ""));
         renderer->applyQualityLevel(level);
+        const std::string shot = "_q" + std::to_string(level) + (still ? "_kept" : "");
 
         engine::RenderFrame f = cameraFrame({-2.5f, 2.6f, -5.0f}, {0.5f, 0.4f, 0.0f});
         f.light.directionWS = sun;
-        f.items.push_back({ground, {{0.8f, 0.8f, 0.8f, 1}}, glm::mat4(1.0f), 0});
+        f.items.push_back({ground, {{0.8f, 0.8f, 0.8f, 1}}, glm::mat4(1.0f), 0, still});
         // Thin legs under a body, as the school's people are built.
         f.items.push_back({body, {{0.9f, 0.3f, 0.3f, 1}}, glm::translate(glm::mat4(1.0f), {0, 1.3f, 0}), 0});
         for (float x : {-0.1f, 0.1f})
             f.items.push_back({leg, {{0.2f, 0.2f, 0.4f, 1}}, glm::translate(glm::mat4(1.0f), {x, 0.45f, 0}), 0});
         renderer->render(f, noUi, meshes, textures);
         const backend::RgbaImage img = renderer->readLastFrame();
-        backend::PngIo::write(outPath(shotName("shadow_feet_q" + std::to_string(level))), img);
+        backend::PngIo::write(outPath(shotName("shadow_feet" + shot)), img);
         const glm::vec2 away = glm::normalize(glm::vec2(sun.x, sun.z));
         const float lit = luminance(meanPixel(img, project(f, {-1.5f, 0, 1.0f}), 1));
         for (float gapM : {0.04f, 0.12f, 0.25f}) {
@@ -460,11 +467,11 @@ TEST_P(GlRendererTest, PeopleStandInTheirShadowsAndShadowEdgesAreStraight) {
         // Looking down on the shadow of a long wall's top edge: one x per row where it turns lit.
         engine::RenderFrame w = cameraFrame({3.5f, 7.0f, -3.0f}, {3.5f, 0.0f, 3.0f});
         w.light.directionWS = sun;
-        w.items.push_back({ground, {{0.8f, 0.8f, 0.8f, 1}}, glm::mat4(1.0f), 0});
-        w.items.push_back({wall, {{0.8f, 0.8f, 0.8f, 1}}, glm::translate(glm::mat4(1.0f), {2.0f, 0.5f, 3.0f}), 0});
+        w.items.push_back({ground, {{0.8f, 0.8f, 0.8f, 1}}, glm::mat4(1.0f), 0, still});
+        w.items.push_back({wall, {{0.8f, 0.8f, 0.8f, 1}}, glm::translate(glm::mat4(1.0f), {2.0f, 0.5f, 3.0f}), 0, still});
         renderer->render(w, noUi, meshes, textures);
         const backend::RgbaImage edge = renderer->readLastFrame();
-        backend::PngIo::write(outPath(shotName("shadow_edge_q" + std::to_string(level))), edge);
+        backend::PngIo::write(outPath(shotName("shadow_edge" + shot)), edge);
         std::vector<glm::vec2> crossings;
         for (int y = kH / 3; y < kH * 5 / 6; ++y) {
             const float shadowL = luminance(pixel(edge, kW / 2 - 40, y)), litL = luminance(pixel(edge, kW - 20, y));
@@ -487,7 +494,7 @@ TEST_P(GlRendererTest, PeopleStandInTheirShadowsAndShadowEdgesAreStraight) {
         double sq = 0;
         for (const glm::vec2 c : crossings) sq += (c.y - (a * c.x + b)) * (c.y - (a * c.x + b));
         const double rms = std::sqrt(sq / n);
-        RecordProperty("edge_rms_px_q" + std::to_string(level), std::to_string(rms));
+        RecordProperty("edge_rms_px" + shot, std::to_string(rms));
         EXPECT_LT(rms, 0.6) << "the shadow edge strays from a straight line (px RMS)";
     }
 }
