@@ -8,7 +8,8 @@
 //                     [--scale S]
 //                     [--no-passes] [--series] [--floor]
 //
-// --series also prints each case's frame times in order, and the slowest timed frames pass by pass.
+// --series also prints each case's frame times in order, how often the kept shadow map was redrawn
+// in them (whole, slid on, touched up), and the slowest timed frames pass by pass.
 // --floor times the least a frame costs at this size on this GL (clear and present, one to four
 // full-screen passes of a constant colour, the highest level's shape with trivial shaders),
 // shapes taking turns frame by frame; alone it times only that (add --scenes for both).
@@ -100,6 +101,7 @@ struct Shot {
     // Per timed frame: its passes, for the slowest frames' breakdown.
     std::vector<std::array<double, backend::GlPassTimer::Count>> framePasses;
     engine::RenderStats stats;
+    backend::GlScenePass::KeptShadowCounts kept; // in the timed frames
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -147,11 +149,14 @@ Shot measure(backend::GlRenderer& renderer, int level, float scale, const Enter&
     Shot shot;
     DrawnGame game(renderer, level, scale);
     if (!enter(game)) return shot;
+    const backend::GlScenePass::KeptShadowCounts before = renderer.keptShadowCounts();
     for (int i = 0; i < frames; ++i) {
         each(game, i);
         shot.ms.push_back(game.frame());
     }
     shot.stats = renderer.lastStats();
+    const backend::GlScenePass::KeptShadowCounts after = renderer.keptShadowCounts();
+    shot.kept = {after.whole - before.whole, after.slid - before.slid, after.touchedUp - before.touchedUp};
     return shot;
 }
 
@@ -227,6 +232,8 @@ void printSeries(const std::vector<std::pair<std::string, Shot>>& shots) {
         const Shot& s = shot.second;
         std::printf("\n%s frames, ms:", name.c_str());
         for (std::size_t i = 0; i < s.ms.size(); ++i) std::printf("%s%.1f", i % 20 ? " " : "\n  ", s.ms[i]);
+        std::printf("\n%s kept shadow in those frames: drawn whole %d, slid on %d, touched up %d", name.c_str(),
+                    s.kept.whole, s.kept.slid, s.kept.touchedUp);
         std::vector<std::size_t> order(s.framePasses.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         auto total = [&](std::size_t i) {

@@ -286,14 +286,19 @@ class Stalls {
         }
         kill(-group, m_held ? SIGCONT : SIGSTOP);
         m_held = !m_held;
-        if (!m_held) --m_left;
+        if (!m_held) {
+            --m_left;
+            ++m_holds;
+        }
         m_nextAt = now + std::chrono::milliseconds(m_held ? 120 : 150);
     }
+
+    int holds() const { return m_holds; }
 
   private:
     fs::path m_log;
     std::string m_from;
-    int m_left;
+    int m_left, m_holds = 0;
     bool m_started = false, m_held = false;
     std::chrono::steady_clock::time_point m_nextAt{};
 };
@@ -317,6 +322,7 @@ TEST(AppWindowTest, AScriptReplayedInAWindowWalksAsFarAsHeadless) {
                                        nullptr, std::ref(stalls));
     SKIP_WITHOUT_WINDOW(windowed);
     ASSERT_EQ(windowed.process.exitCode, 0) << windowed.process.output;
+    EXPECT_GT(stalls.holds(), 0) << "the window run was never held still";
 
     const TempDir headlessData("replay-headless");
     const ProcessResult headless =

@@ -125,8 +125,8 @@ bool SdlAudioBackend::deviceTakesStereoAsIs() const {
 
 void SdlAudioBackend::letGo(Clip& clip) {
     if (clip.chunk) {
-        // Freeing a chunk stops its channels without ending them, which would leave a streamed
-        // song's effect on the channel, reading a closed file over the channel's next sound.
+        // Freeing a chunk stops its channels without ending them, which would leave a fed
+        // channel's effect in place, reading a closed file or freed samples over its next sound.
         for (int ch = 0; ch < kChannels; ++ch)
             if (Mix_GetChunk(ch) == clip.chunk) Mix_HaltChannel(ch);
         Mix_FreeChunk(clip.chunk);
