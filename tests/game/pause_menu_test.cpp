@@ -2,12 +2,16 @@
 // settings (applied and stored at once, read back at the next start) and the debug switch.
 #include "game/game_fixture.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"
 #include "game/audio_ads/Btn_Twitter.h"
 #include "game/audio_ads/Btn_Youtube.h"
@@ -101,6 +105,44 @@ TEST_F(PauseMenuTest, PagesOpenOneAtATimeAndASecondPressClosesThem) {
     const Manager_Mission& missions = *Manager_Mission::Instance();
     EXPECT_TRUE(missions.CheckDoneMission("0016")) << "the how-to mission";
     EXPECT_TRUE(missions.CheckDoneMission("0017")) << "the settings mission";
+}
+
+// The game screen's pictures and texts that the pause card cuts in two: their piece beside the
+// card would peek out, dimmed, as if it belonged to the menu.
+std::vector<std::string> cutByTheCard(engine::Engine& engine, const Controller_UI_Pause& pause) {
+    const engine::UiBox card = engine::UiSystem::screenBox(*pause.Page_Pause->getComponent<engine::UiRect>());
+    std::vector<std::string> cut;
+    const std::function<void(const engine::GameObject&)> visit = [&](const engine::GameObject& go) {
+        for (const engine::Transform* child : go.transform().children()) {
+            const engine::GameObject& c = child->gameObject();
+            if (!c.activeSelf()) continue;
+            const engine::UiRect* rect = c.getComponent<engine::UiRect>();
+            if (rect && (c.getComponent<engine::UiImage>() || c.getComponent<engine::UiText>())) {
+                const engine::UiBox box = engine::UiSystem::screenBox(*rect);
+                const bool overlaps =
+                    glm::all(glm::lessThan(box.min, card.max)) && glm::all(glm::lessThan(card.min, box.max));
+                const bool inside =
+                    glm::all(glm::greaterThanEqual(box.min, card.min)) && glm::all(glm::lessThanEqual(box.max, card.max));
+                if (overlaps && !inside) cut.push_back(c.name());
+            }
+            visit(c);
+        }
+    };
+    visit(*engine.activeScene()->find("Canvas_Game"));
+    return cut;
+}
+
+TEST_F(PauseMenuTest, TheCardHidesWhatItCoversWholeOnFootAndInALesson) {
+    Controller_UI_Pause& pause = openPause();
+    EXPECT_EQ(cutByTheCard(engine(), pause), std::vector<std::string>{}) << "on foot";
+    game->SetPause();
+    frames(1);
+    bookLesson(*game);
+    ASSERT_TRUE(game->isLesson);
+    game->SetPause();
+    frames(1);
+    ASSERT_TRUE(pause.Page_Pause->activeInHierarchy());
+    EXPECT_EQ(cutByTheCard(engine(), pause), std::vector<std::string>{}) << "with the lesson timer";
 }
 
 TEST_F(PauseMenuTest, ListsShowEveryRowOfTheCataloguesInTheLanguageWithDoneMarks) {

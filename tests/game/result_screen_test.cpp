@@ -178,7 +178,7 @@ TEST_F(ResultScreenTest, PanelTextsFollowTheLanguageAndTheLicenceLevel) {
         int licenceLevel;
         const char* abortTitle;
         const char* abortSub;
-        float abortSubSize; // 0: left as it was
+        float abortSubSize; // for a 1280×720 screen; 0: left as it was
         const char* licenceTitle;
         float licenceSize;
     };
@@ -204,13 +204,14 @@ TEST_F(ResultScreenTest, PanelTextsFollowTheLanguageAndTheLicenceLevel) {
         EXPECT_TRUE(r.UI_Abort->activeSelf()) << what;
         EXPECT_EQ(r.TitleAbort_txt->text, c.abortTitle) << what;
         EXPECT_EQ(r.ExplainAbortSub_txt->text, c.abortSub) << what;
-        EXPECT_FLOAT_EQ(r.ExplainAbortSub_txt->fontSize, c.abortSubSize > 0 ? c.abortSubSize : subSizeBefore)
+        constexpr float scale = Controller_UI_Result_Lesson::kFontScale;
+        EXPECT_FLOAT_EQ(r.ExplainAbortSub_txt->fontSize, c.abortSubSize > 0 ? c.abortSubSize * scale : subSizeBefore)
             << what;
 
         r.ShowProvisionalLicense();
         EXPECT_TRUE(r.UI_PL->activeSelf()) << what;
         EXPECT_EQ(r.TitlePL_txt->text, c.licenceTitle) << what;
-        EXPECT_FLOAT_EQ(r.ExplainPL_txt->fontSize, c.licenceSize) << what;
+        EXPECT_FLOAT_EQ(r.ExplainPL_txt->fontSize, c.licenceSize * scale) << what;
         const bool ja = std::string(c.language) == "Japanese";
         EXPECT_EQ(r.ExplainPL_txt->text, ja ? "ただいま仮免を発行中です。\n路上教習ができるようになるまで、\n"
                                               "教習所でプレイしてお待ちください。"

@@ -229,10 +229,10 @@ TEST(AppGameTest, ThePauseCardIsOpaque) {
                                                                "--tap", "60,60@200"}));
     SKIP_WITHOUT_WINDOW(run);
     ASSERT_NO_FATAL_FAILURE(expectShot(run));
-    // The menu's card (pause_menu.cpp) spans x 120..1800, y 30..830; below its page buttons, with no
-    // lesson booked (no "Stop lesson"), it is empty.
+    // The menu's card (pause_menu.cpp) spans x 30..1890, y 30..830, its list from x 770; below its
+    // page buttons, with no lesson booked (no "Stop lesson"), it is empty.
     const glm::vec3 panel(0.98f, 0.97f, 0.93f);
-    const RefRect empty{180, 700, 800, 815};
+    const RefRect empty{90, 700, 750, 815};
     EXPECT_EQ(countPixels(*run.shot, empty, [&](glm::vec3 c) { return glm::length(c - panel) > 0.012f; }), 0)
         << "the player and the school show through the card";
 }

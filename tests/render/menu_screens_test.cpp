@@ -65,8 +65,8 @@ TEST(AppMenuTest, PauseMenuPagesAndShowroomInBothLanguages) {
         EXPECT_TRUE(isFocusTile(meanColor(s.at("choice"), {520, 480, 760, 520}))) << "the wheel is offered";
         EXPECT_FALSE(isFocusTile(meanColor(s.at("choice"), {208, 480, 448, 520})));
         // The main card: title ink top left, a plain light card below the page buttons, the orange list.
-        EXPECT_GT(countPixels(s.at("main"), {170, 60, 700, 140}, isInk), 400) << "the title";
-        EXPECT_GT(luminance(meanColor(s.at("main"), {170, 790, 800, 820})), 0.85f) << "the card is light";
+        EXPECT_GT(countPixels(s.at("main"), {80, 60, 610, 140}, isInk), 400) << "the title";
+        EXPECT_GT(luminance(meanColor(s.at("main"), {80, 790, 710, 820})), 0.85f) << "the card is light";
         EXPECT_GT(countPixels(s.at("main"), {860, 276, 1760, 808}, isLessonListColour), 5000) << "the lesson list";
         EXPECT_GT(countPixels(s.at("main"), {900, 300, 1500, 800}, isInk), 2000) << "the rows' names";
         // Each page: its coloured title band with light text, and dark text on the card.
@@ -75,7 +75,7 @@ TEST(AppMenuTest, PauseMenuPagesAndShowroomInBothLanguages) {
         for (const auto& [page, band] : bands) {
             SCOPED_TRACE(page);
             EXPECT_GT(countPixels(s.at(page), {700, 40, 1400, 120}, band), 10000) << "the band";
-            EXPECT_GT(countPixels(s.at(page), {170, 40, 900, 120}, isLightText), 300) << "the page title";
+            EXPECT_GT(countPixels(s.at(page), {80, 40, 810, 120}, isLightText), 300) << "the page title";
             EXPECT_GT(countPixels(s.at(page), {160, 200, 1760, 800}, isInk), 2000) << "the page's text";
         }
         // The showroom: the dark top bar with its title, a car on the display in the middle.
@@ -87,7 +87,7 @@ TEST(AppMenuTest, PauseMenuPagesAndShowroomInBothLanguages) {
     EXPECT_GT(differingShare(shots["Japanese"]["choice"], shots["English"]["choice"], {300, 170, 1620, 260}), 0.02f)
         << "the question changes with the language";
     for (const char* page : {"main", "settings", "showroom"})
-        EXPECT_GT(differingShare(shots["Japanese"][page], shots["English"][page], {160, 40, 1000, 140}), 0.02f)
+        EXPECT_GT(differingShare(shots["Japanese"][page], shots["English"][page], {70, 40, 910, 140}), 0.02f)
             << page << ": the title changes with the language";
 }
 

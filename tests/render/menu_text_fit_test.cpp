@@ -63,6 +63,22 @@ class MenuTextFitTest : public testing::GameFixture {
         };
         walk(root);
     }
+    // Each shown label under `root` that a 1280×720 screen draws smaller than the smallest text
+    // one reads without effort.
+    void expectLegible(engine::GameObject& root, const std::string& where) {
+        constexpr float kSmallestReadablePx = 12.0f;
+        const float scale = 720.0f / engine::UiCanvas::kReference.y;
+        std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& go) {
+            if (!go.activeSelf()) return;
+            const auto* label = go.getComponent<engine::UiText>();
+            if (label && !label->text.empty()) {
+                EXPECT_GE(label->fontSize * scale, kSmallestReadablePx)
+                    << where << ": " << go.name() << " \"" << label->text << "\"";
+            }
+            for (engine::Transform* child : go.transform().children()) walk(child->gameObject());
+        };
+        walk(root);
+    }
     // A fresh install in the language, past the title's Start.
     Scene_Game& startFresh(const char* language) {
         wipe();
@@ -171,15 +187,24 @@ TEST_F(MenuTextFitTest, ReceptionAnnouncementsHintsAndResultCardsInBothLanguages
         }
 
         Controller_UI_Result_Lesson& result = *Controller_UI_Result_Lesson::Instance();
+        Manager_Lesson& lessons = *Manager_Lesson::Instance();
         const std::pair<const char*, std::function<void()>> cards[] = {
             {"result", [&] { result.ShowResult(); }},
             {"abort", [&] { result.ShowAbort(); }},
+            // With the licence the abort card adds its note about the challenge runs.
+            {"abort with the licence", [&] {
+                 lessons.LicenseLevel = 1;
+                 result.ShowAbort();
+                 lessons.LicenseLevel = 0;
+             }},
             {"licence", [&] { result.ShowProvisionalLicense(); }},
         };
+        game.UI_ResultLesson->setActive(true); // as the game scene shows it before a card
         for (const auto& [name, show] : cards) {
             show();
             frames(1);
             expectFits(*game.UI_ResultLesson, lang + " " + name);
+            expectLegible(*game.UI_ResultLesson, lang + " " + name);
         }
     }
     EXPECT_GT(checked, 100) << "the walk found the labels";

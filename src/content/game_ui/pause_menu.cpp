@@ -33,9 +33,17 @@ namespace Velmora::content {
 
 namespace {
 
-// High on the screen: the banner shown behind screens takes the bottom edge.
+// High on the screen: the banner shown behind screens takes the bottom edge. Wide enough to
+// hide the game screen's top corners (pause button, medal counter) whole, not cut in two.
 constexpr glm::vec2 kCardPos{0, -110};
-constexpr glm::vec2 kCardSize{1680, 800};
+constexpr glm::vec2 kCardSize{1860, 800};
+// The pages lay out their content in a column of this width in the middle of the card.
+constexpr float kPageColumn = 1560.0f;
+constexpr float kPageLeft = (kCardSize.x - kPageColumn) * 0.5f;
+// The list on the main page, right of the page buttons up to the card's margin.
+constexpr float kListLeft = 740.0f;
+constexpr float kListWidth = kCardSize.x - 40.0f - kListLeft;
+constexpr float kTabWidth = (kListWidth - 10.0f) * 0.5f;
 constexpr glm::vec4 kCard{Palette::Panel.x, Palette::Panel.y, Palette::Panel.z, 1.0f};
 constexpr glm::vec4 kDark{0.10f, 0.12f, 0.18f, 0.92f};
 constexpr glm::vec4 kStop{0.90f, 0.32f, 0.28f, 1.0f};
@@ -103,17 +111,17 @@ void buildList(engine::GameObject& main, Texts& texts, Controller_UI_Pause& paus
     Controller_UI_Pause* c = &pause;
     engine::Engine& engine = main.scene().engine();
     ButtonParts lessonTab =
-        makeButton(main, "Tab_Lesson", {0.0f, 0.0f}, {740, 150}, {445, 84}, "", kLessonTab,
+        makeButton(main, "Tab_Lesson", {0.0f, 0.0f}, {kListLeft, 150}, {kTabWidth, 84}, "", kLessonTab,
                    [c] { c->SwitchList(0); }, 30);
     ButtonParts missionTab =
-        makeButton(main, "Tab_Mission", {0.0f, 0.0f}, {1195, 150}, {445, 84}, "", kMissionTab,
+        makeButton(main, "Tab_Mission", {0.0f, 0.0f}, {kListLeft + kTabWidth + 10.0f, 150}, {kTabWidth, 84}, "", kMissionTab,
                    [c] { c->SwitchList(1); }, 34);
     pause.LessonList_Title_Txt = lessonTab.label;
     pause.MissionList_Title_Txt = missionTab.label;
     pause.Tab_Lesson = lessonTab.object->getComponent<engine::UiImage>();
     pause.Tab_Mission = missionTab.object->getComponent<engine::UiImage>();
 
-    engine::GameObject& back = makePanel(main, "BackGround_List", {0.0f, 0.0f}, {740, 246}, {900, 532},
+    engine::GameObject& back = makePanel(main, "BackGround_List", {0.0f, 0.0f}, {kListLeft, 246}, {kListWidth, 532},
                                          {1, 1, 1, 1}, 24);
     pause.BackGround_List = back.getComponent<engine::UiImage>();
     engine::GameObject& view = back.scene().createObject("ScrollView", &back);
@@ -141,7 +149,8 @@ void buildList(engine::GameObject& main, Texts& texts, Controller_UI_Pause& paus
         item.background->cornerRadius = 14;
         engine::GameObject& mark = makePanel(bg, "CheckBox", {0.0f, 0.5f}, {44, 0}, {48, 48}, Palette::White);
         item.CheckBox = mark.getComponent<engine::UiImage>();
-        item.title = &makeLabel(bg, "Title", {0.0f, 0.5f}, {96, 0}, {560, 62}, "", 30, Palette::Ink,
+        // Up to the reward, which keeps the row's right end.
+        item.title = &makeLabel(bg, "Title", {0.0f, 0.5f}, {96, 0}, {kListWidth - 340.0f, 62}, "", 30, Palette::Ink,
                                 engine::TextAlignH::Left);
         item.reward = &makeLabel(bg, "Reward", {1.0f, 0.5f}, {-24, 0}, {150, 62}, "", 28,
                                  {0.72f, 0.45f, 0.05f, 1}, engine::TextAlignH::Right);
@@ -183,7 +192,7 @@ void buildSettings(engine::GameObject& root, Texts& texts, Controller_UI_Pause& 
     pause.sCheckBox_0 = {menuIcon(engine, MenuIcon::CheckOff), Palette::Quiet};
     pause.sCheckBox_1 = {menuIcon(engine, MenuIcon::CheckOn), Palette::Primary};
 
-    texts.label(p, "DriveMode_Caption", {0.0f, 0.0f}, {60, 150}, {1200, 56}, "運転の操作", "Driving controls", 34,
+    texts.label(p, "DriveMode_Caption", {0.0f, 0.0f}, {kPageLeft, 150}, {1200, 56}, "運転の操作", "Driving controls", 34,
                 Palette::Quiet, engine::TextAlignH::Left);
     // One tile per mode of the driving table. Modes 1 and 2 have their labels filled by the
     // controller; the others belong to the layout.
@@ -192,12 +201,12 @@ void buildSettings(engine::GameObject& root, Texts& texts, Controller_UI_Pause& 
     engine::UiText** filled[] = {nullptr, &pause.Settings_HandleMode_txt, &pause.Settings_ButtonMode_txt, nullptr,
                                  nullptr};
     const std::span<const DriveModeInfo> modes = DriveModes();
-    const float pitch = 1560.0f / static_cast<float>(modes.size());
+    const float pitch = kPageColumn / static_cast<float>(modes.size());
     for (const DriveModeInfo& mode : modes) {
         const int m = mode.stored();
         if (m < 0 || m >= static_cast<int>(std::size(radios))) continue;
         ButtonParts tile = makeButton(p, "Btn_DriveMode_" + std::to_string(m), {0.0f, 0.0f},
-                                      {60.0f + pitch * static_cast<float>(m), 214}, {pitch - 20.0f, 240}, byLanguage(mode.labelJa, mode.labelEn), {1, 1, 1, 1},
+                                      {kPageLeft + pitch * static_cast<float>(m), 214}, {pitch - 20.0f, 240}, byLanguage(mode.labelJa, mode.labelEn), {1, 1, 1, 1},
                                       [c, m] { c->On_Setting_DriveContrllerMode(m); });
         tile.object->getComponent<engine::UiImage>()->cornerRadius = 24;
         engine::GameObject& picture = makePanel(*tile.object, "Picture", {0.5f, 0.0f}, {12, 22}, {216, 126},
@@ -212,19 +221,19 @@ void buildSettings(engine::GameObject& root, Texts& texts, Controller_UI_Pause& 
         else texts.track(*tile.label, mode.labelJa, mode.labelEn);
     }
 
-    pause.Img_TipsDisplay = &checkRow(p, "Btn_TipsDisplay", {60, 488}, pause.Settings_TipsDisplay_txt,
+    pause.Img_TipsDisplay = &checkRow(p, "Btn_TipsDisplay", {kPageLeft, 488}, pause.Settings_TipsDisplay_txt,
                                       [c] { c->On_Setting_TipsDisplay(); });
-    pause.Img_QualityLv = &checkRow(p, "Btn_QualityLv", {860, 488}, pause.Settings_QualityLv_txt,
+    pause.Img_QualityLv = &checkRow(p, "Btn_QualityLv", {kPageLeft + 800, 488}, pause.Settings_QualityLv_txt,
                                     [c] { c->On_Setting_Quality(); });
 
-    texts.label(p, "Sound_Caption", {0.0f, 0.0f}, {60, 630}, {300, 96}, "サウンド", "Sound", 34, Palette::Ink,
+    texts.label(p, "Sound_Caption", {0.0f, 0.0f}, {kPageLeft, 630}, {300, 96}, "サウンド", "Sound", 34, Palette::Ink,
                 engine::TextAlignH::Left);
-    engine::GameObject& sound = makeSoundButton(p, {0.0f, 0.0f}, {410, 678}, 104);
+    engine::GameObject& sound = makeSoundButton(p, {0.0f, 0.0f}, {kPageLeft + 350, 678}, 104);
     sound.getComponent<engine::UiRect>()->pivot = {0.5f, 0.5f};
-    texts.label(p, "Language_Caption", {0.0f, 0.0f}, {860, 630}, {300, 96}, "言語", "Language", 34, Palette::Ink,
+    texts.label(p, "Language_Caption", {0.0f, 0.0f}, {kPageLeft + 800, 630}, {300, 96}, "言語", "Language", 34, Palette::Ink,
                 engine::TextAlignH::Left);
     // Forces English texts, or gives the choice back to the device.
-    ButtonParts language = texts.button(p, "Btn_Debug_Language", {0.0f, 0.0f}, {1120, 630}, {400, 96}, "英語で表示",
+    ButtonParts language = texts.button(p, "Btn_Debug_Language", {0.0f, 0.0f}, {kPageLeft + 1060, 630}, {400, 96}, "英語で表示",
                                         "Device language", Palette::Primary, {}, 32);
     auto& switcher = language.object->addComponent<Btn_Debug_Language>();
     language.button->onClick = [b = &switcher, c] {
@@ -266,7 +275,7 @@ void buildHowto(engine::GameObject& root, Texts& texts, Controller_UI_Pause& pau
     };
     for (int i = 0; i < 4; ++i) {
         const Section& s = kSections[i];
-        const glm::vec2 at{60.0f + 800.0f * static_cast<float>(i % 2), 160.0f + 310.0f * static_cast<float>(i / 2)};
+        const glm::vec2 at{kPageLeft + 800.0f * static_cast<float>(i % 2), 160.0f + 310.0f * static_cast<float>(i / 2)};
         engine::GameObject& box =
             makePanel(p, "Howto_" + std::to_string(i), {0.0f, 0.0f}, at, {760, 290}, {1, 1, 1, 1}, 24);
         engine::UiText& head = texts.label(box, "Head", {0.0f, 0.0f}, {30, 16}, {700, 56}, s.headJa, s.headEn, 36,
@@ -344,9 +353,9 @@ Btn_Twitter& buildLinks(engine::GameObject& main, Texts& texts) {
 // page draws, so nothing covers it.
 engine::GameObject& buildShareNotice(engine::GameObject& main, Texts& texts) {
     const glm::vec4 solid{kDark.r, kDark.g, kDark.b, 1.0f}; // the tabs must not show through
-    engine::GameObject& notice = makePanel(main, "Share_Notice", {0.0f, 0.0f}, {740, 150}, {900, 84}, solid, 42);
+    engine::GameObject& notice = makePanel(main, "Share_Notice", {0.0f, 0.0f}, {kListLeft, 150}, {kListWidth, 84}, solid, 42);
     notice.getComponent<engine::UiImage>()->raycastTarget = false;
-    texts.label(notice, "Share_Notice_Txt", {0.5f, 0.5f}, {0, 0}, {860, 76}, "投稿文とリンクをコピーしました",
+    texts.label(notice, "Share_Notice_Txt", {0.5f, 0.5f}, {0, 0}, {kListWidth - 40, 76}, "投稿文とリンクをコピーしました",
                 "Post text and link copied", 30, Palette::White);
     return notice;
 }

@@ -12,7 +12,9 @@ namespace Velmora::content {
 
 namespace {
 
-constexpr glm::vec2 kCard{1000.0f, 560.0f};
+// Wide enough for the abort card's note about the challenge runs on one line in Japanese: the
+// labels do not wrap.
+constexpr glm::vec2 kCard{1320.0f, 560.0f};
 
 engine::GameObject& card(engine::GameObject& screen, const char* name, glm::vec4 band) {
     engine::GameObject& c = makePanel(screen, name, {0.5f, 0.5f}, {0, 0}, kCard, Palette::Panel, 36);
@@ -55,7 +57,7 @@ void buildResultScreen(engine::Scene& scene, engine::GameObject& canvas, Scene_G
     result.ExplainAbort_txt =
         &makeLabel(abort, "ExplainAbort_txt", {0.5f, 0.0f}, {0, 150}, {900, 90}, "", 40);
     result.ExplainAbortSub_txt =
-        &makeLabel(abort, "ExplainAbortSub_txt", {0.5f, 0.0f}, {0, 250}, {900, 70}, "", 24, Palette::Quiet);
+        &makeLabel(abort, "ExplainAbortSub_txt", {0.5f, 0.0f}, {0, 250}, {kCard.x - 60, 70}, "", 24, Palette::Quiet);
     result.AcceptAbort_Txt = makeButton(abort, "Btn_Abort", {0.5f, 1.0f}, {-230, -60}, {400, 100}, "",
                                         {0.90f, 0.32f, 0.28f, 1.0f}, [r] { r->DoAbort(); })
                                  .label;

@@ -100,12 +100,12 @@ void Controller_UI_Result_Lesson::ShowAbort() {
             setText(ExplainAbortSub_txt,
                     "※教習コースは全てクリアしています。コースによっては、引き続き挑戦モードでメダルを貯める"
                     "ことができます。",
-                    16.0f);
+                    16.0f * kFontScale);
         else
             setText(ExplainAbortSub_txt,
                     "All lesson courses are complete. Depending on the course, you can still get medals in "
                     "challenge mode.",
-                    14.0f);
+                    14.0f * kFontScale);
     } else if (ExplainAbortSub_txt) {
         ExplainAbortSub_txt->setText("");
     }
@@ -134,12 +134,12 @@ void Controller_UI_Result_Lesson::ShowProvisionalLicense() {
         setText(ExplainPL_txt,
                 "ただいま仮免を発行中です。\n路上教習ができるようになるまで、\n教習所でプレイしてお待ちくださ"
                 "い。",
-                28.0f);
+                28.0f * kFontScale);
     else
         setText(ExplainPL_txt,
                 "Now preparing for provisional license.\nUntil you can lesson on the road\nplay at the "
                 "driving school and wait.",
-                24.0f);
+                24.0f * kFontScale);
 }
 
 } // namespace Velmora

@@ -19,6 +19,10 @@ class Controller_UI_Result_Lesson : public engine::Component,
   public:
     static constexpr int kExtendPrice = 1000;
     static constexpr float kExtendTimeS = 600.0f;
+    // The font sizes these cards set are given for a 1280×720 screen; the cards are laid out on
+    // the 1920×1080 canvas, so they draw them 1.5 times larger (else the note about the
+    // challenge runs would be a barely readable 9 pixels high on a 720p phone).
+    static constexpr float kFontScale = 1.5f;
 
     engine::GameObject* UI_Result = nullptr;
     engine::GameObject* UI_Abort = nullptr;
