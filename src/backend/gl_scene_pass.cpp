@@ -96,9 +96,7 @@ in vec3 vShadowUvz;
 uniform vec3 uSkyHorizon;
 uniform vec2 uFog; // fog = distance * x + y, before its ease
 uniform vec4 uRay; // the view ray's sideways slopes = pixel position * xy + zw
-uniform vec2 uShadowTexel; // one texel of the texture read, in its coordinates
-// From the shadow map's square to the texture read: the kept map holds it wrapped round.
-uniform vec4 uShadowUv; // texture position = map position * xy + zw
+uniform vec2 uShadowTexel; // one shadow-map texel, in map coordinates
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
@@ -106,7 +104,6 @@ float sunVisibility() {
 #ifdef SHADOWS
     vec3 p = vShadowUvz;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    p.xy = p.xy * uShadowUv.xy + uShadowUv.zw;
     // Two bilinear compare taps half a texel either side, across the grid's diagonal: one tap
     // leaves a staircase of texels along a shadow's edge, two already read as a straight line.
     vec2 a = uShadowTexel * vec2(0.35, 0.85);
@@ -696,7 +693,6 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
     m_batches.clear();
     m_shadowBatches.clear();
     m_stillShadowBatches.clear();
-    m_movingNow.clear();
     const auto planes = frustumPlanes(frame.camera.projection * frame.camera.view);
     // Casters are culled against the sides of the light's box only: something behind the
     // camera, or far up toward the sun, still throws its shadow into view.
@@ -757,12 +753,8 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
         const float r = g->radius * scale;
         const bool seen = sphereVisible(planes, c, r), inBox = casts && throwsIntoBox(c, r, item.still);
         auto addCaster = [&](MeshPart part, glm::vec3 cc, float cr) {
-            if (item.still) {
-                stillCasters.push_back({part, &item, cc, cr});
-                return;
-            }
-            addRun(casters, {part, &item});
-            addMovingFootprint(footprint(cc, cr));
+            if (item.still) stillCasters.push_back({part, &item, cc, cr});
+            else addRun(casters, {part, &item});
         };
         if (g->chunks.empty()) {
             if (seen) {
@@ -861,16 +853,7 @@ void GlScenePass::buildBatches(const engine::RenderFrame& frame, const engine::M
     }
     m_keptTouched = stillViewProj && !slid && m_kept.valid && m_kept.anchor == m_anchor && m_keptLo == m_kept.lo &&
                     m_stillWanted != m_kept.key && touchUpPatches();
-    m_keepKept = stillViewProj && m_kept.valid && m_kept.anchor == m_anchor &&
-                 (slid ? m_stillWasWanted == m_kept.key
-                       : m_keptLo == m_kept.lo && (m_stillWanted == m_kept.key || m_keptTouched));
-    // Where the moving casters were drawn into it: back to the still casters alone.
-    if (m_keepKept)
-        for (const TexelRect& drawn : m_movingDrawn) {
-            const TexelRect r = inKeptWindow(drawn);
-            addKeptPatches(r.lo, r.hi - r.lo);
-        }
-    if (m_keepKept)
+    if (slid || m_keptTouched)
         for (KeptPatch& patch : m_keptPatches) {
             patch.batches.clear();
             stillIn(frustumPlanes(patch.cullViewProj), patch.batches);
@@ -907,13 +890,13 @@ void GlScenePass::drawBatch(const Batch& b) {
 bool GlScenePass::ensureShadowMap() {
     if (m_shadowFbo) return true;
     if (m_shadowsBroken) return false;
-    if (makeDepthTarget(m_shadowFbo, m_shadowTex, m_options.shadowMapSizePx, GL_CLAMP_TO_EDGE)) return true;
+    if (makeDepthTarget(m_shadowFbo, m_shadowTex, m_options.shadowMapSizePx)) return true;
     engine::Log::error("Shadow map framebuffer incomplete: drawing without shadows");
     m_shadowsBroken = true;
     return false;
 }
 
-bool GlScenePass::makeDepthTarget(GLuint& fbo, GLuint& tex, int size, GLint wrap) {
+bool GlScenePass::makeDepthTarget(GLuint& fbo, GLuint& tex, int size) {
     m_gl.GenTextures(1, &tex);
     m_gl.BindTexture(GL_TEXTURE_2D, tex);
     // 16 bits split the shadow box's ~230 m depth into 3.5 mm steps, far finer than the depth bias, at
@@ -922,8 +905,8 @@ bool GlScenePass::makeDepthTarget(GLuint& fbo, GLuint& tex, int size, GLint wrap
                     GL_UNSIGNED_SHORT, nullptr);
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     m_gl.GenFramebuffers(1, &fbo);
@@ -980,14 +963,13 @@ void GlScenePass::placeShadowBoxes(const engine::RenderFrame& frame) {
     }
     // The world's origin sits on a texel corner: the map's corner is that many texels from it.
     m_mapLo = glm::ivec2(glm::round(-(glm::vec2(m_lightViewProj[3]) * 0.5f + 0.5f) * static_cast<float>(size)));
-    // The kept window stays while the map lies inside it with the two texels to spare that the
-    // lit pass's lookups at the map's edge read, and moves on an axis only when the map leaves
-    // it there, centring it again.
+    // The kept window stays while the map lies inside it, and moves on an axis only when the
+    // map leaves it there, centring it again.
     const bool sameDepths = m_kept.valid && m_kept.anchor == m_anchor;
     glm::ivec2 lo = sameDepths ? m_kept.lo : m_mapLo - kStillMarginTexels;
     for (int a = 0; a < 2; ++a) {
         const int inside = m_mapLo[a] - lo[a];
-        if (inside < 2 || inside > 2 * kStillMarginTexels - 2) lo[a] = m_mapLo[a] - kStillMarginTexels;
+        if (inside < 1 || inside > 2 * kStillMarginTexels - 1) lo[a] = m_mapLo[a] - kStillMarginTexels;
     }
     m_keptLo = lo;
     m_texelM = sc.texelM;
@@ -1020,41 +1002,17 @@ bool GlScenePass::touchUpPatches() {
     if (changed.size() > kMostChanged) return false;
     long area = 0;
     for (const KeptCaster* c : changed) {
-        const TexelRect r = inKeptWindow(footprint(c->centre, c->radius));
-        if (r.hi.x <= r.lo.x || r.hi.y <= r.lo.y) continue;
-        area += static_cast<long>(r.hi.x - r.lo.x) * (r.hi.y - r.lo.y);
-        addKeptPatches(r.lo, r.hi - r.lo);
+        // Its sphere seen from the sun, in world texels, a texel wider all round; inside the window.
+        const glm::vec4 clip = m_lightViewProj * glm::vec4(c->centre, 1.0f);
+        const glm::vec2 at = glm::vec2(m_mapLo) + (glm::vec2(clip) * 0.5f + 0.5f) * static_cast<float>(size);
+        const float reach = c->radius / m_texelM + 1.0f;
+        const glm::ivec2 lo = glm::max(glm::ivec2(glm::floor(at - reach)), m_keptLo);
+        const glm::ivec2 hi = glm::min(glm::ivec2(glm::ceil(at + reach)), m_keptLo + n);
+        if (hi.x <= lo.x || hi.y <= lo.y) continue;
+        area += static_cast<long>(hi.x - lo.x) * (hi.y - lo.y);
+        addKeptPatches(lo, hi - lo);
     }
     return area < static_cast<long>(n) * n / 3;
-}
-
-GlScenePass::TexelRect GlScenePass::footprint(glm::vec3 centre, float radius) const {
-    // The sphere seen from the sun, in world texels, a texel wider all round.
-    const glm::vec4 clip = m_lightViewProj * glm::vec4(centre, 1.0f);
-    const glm::vec2 at =
-        glm::vec2(m_mapLo) + (glm::vec2(clip) * 0.5f + 0.5f) * static_cast<float>(m_options.shadowMapSizePx);
-    const float reach = radius / m_texelM + 1.0f;
-    return {glm::ivec2(glm::floor(at - reach)), glm::ivec2(glm::ceil(at + reach))};
-}
-
-void GlScenePass::addMovingFootprint(TexelRect r) {
-    // Overlapping footprints (a person's parts) become one: one patch to put back, not many.
-    for (std::size_t i = 0; i < m_movingNow.size();) {
-        const TexelRect& o = m_movingNow[i];
-        if (o.lo.x <= r.hi.x && r.lo.x <= o.hi.x && o.lo.y <= r.hi.y && r.lo.y <= o.hi.y) {
-            r = {glm::min(r.lo, o.lo), glm::max(r.hi, o.hi)};
-            m_movingNow[i] = m_movingNow.back();
-            m_movingNow.pop_back();
-            i = 0;
-        } else
-            ++i;
-    }
-    m_movingNow.push_back(r);
-}
-
-GlScenePass::TexelRect GlScenePass::inKeptWindow(TexelRect r) const {
-    const int n = m_options.shadowMapSizePx + 2 * kStillMarginTexels;
-    return {glm::max(r.lo, m_keptLo), glm::min(r.hi, m_keptLo + n)};
 }
 
 void GlScenePass::addKeptPatches(glm::ivec2 first, glm::ivec2 size) {
@@ -1076,7 +1034,7 @@ void GlScenePass::addKeptPatches(glm::ivec2 first, glm::ivec2 size) {
 }
 
 void GlScenePass::drawKept(glm::ivec4 rect, glm::ivec2 base, const std::vector<Batch>& batches,
-                           engine::RenderStats& stats, bool clear) {
+                           engine::RenderStats& stats) {
     // The shadow map's own matrix with its box widened twice over (halving is exact), moved by
     // whole texels through the viewport: each vertex goes through the map's own arithmetic, so
     // the kept texels are the ones drawing the map itself gives, up to the last bit of the move.
@@ -1090,11 +1048,11 @@ void GlScenePass::drawKept(glm::ivec4 rect, glm::ivec2 base, const std::vector<B
     m_gl.Viewport(corner.x, corner.y, 2 * size, 2 * size);
     m_gl.Scissor(rect.x, rect.y, rect.z, rect.w);
     m_gl.UniformMatrix4fv(m_depth->uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(wide));
-    if (clear) m_gl.Clear(GL_DEPTH_BUFFER_BIT);
+    m_gl.Clear(GL_DEPTH_BUFFER_BIT);
     drawCasters(batches, stats);
 }
 
-bool GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStats& stats) {
+void GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStats& stats) {
     const int size = m_options.shadowMapSizePx;
     m_gl.Viewport(0, 0, size, size);
     m_gl.DepthMask(GL_TRUE);
@@ -1109,9 +1067,7 @@ bool GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStat
     m_gl.CullFace(GL_BACK);
     const int n = size + 2 * kStillMarginTexels;
     if (!m_stillShadowBatches.empty() && !m_stillFbo && !m_stillBroken) {
-        // It wraps round as the lit pass reads it: a lookup's neighbour across the seam is
-        // the world texel beside it.
-        if (makeDepthTarget(m_stillFbo, m_stillTex, n, GL_REPEAT)) {
+        if (makeDepthTarget(m_stillFbo, m_stillTex, n)) {
             // Software GL clears part of a target by drawing, with a program it builds the first
             // time: built now, along with the kept map's first drawing, not when it first slides.
             m_gl.Enable(GL_SCISSOR_TEST);
@@ -1123,59 +1079,53 @@ bool GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStat
             m_stillBroken = true;
         }
     }
-    bool drawn = true;
     if (m_stillShadowBatches.empty() || !m_stillFbo) {
-        // Every caster into a map of its own (made when first needed), which the lit pass reads as it is.
-        drawn = ensureShadowMap();
-        if (drawn) {
-            m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
-            m_gl.Clear(GL_DEPTH_BUFFER_BIT);
-            drawCasters(m_stillShadowBatches, stats);
-            drawCasters(m_shadowBatches, stats);
-            m_sampledShadowTex = m_shadowTex;
-            m_shadowUv = {1.0f, 1.0f, 0.0f, 0.0f};
-            m_shadowTexel = 1.0f / static_cast<float>(size);
-        }
+        m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+        m_gl.Clear(GL_DEPTH_BUFFER_BIT);
+        drawCasters(m_stillShadowBatches, stats);
+        drawCasters(m_shadowBatches, stats);
+        m_sampledShadowTex = m_shadowTex;
     } else {
-        m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_stillFbo);
-        m_gl.Enable(GL_SCISSOR_TEST);
-        if (m_keepKept) {
-            for (const KeptPatch& p : m_keptPatches) drawKept(p.rect, p.base, p.batches, stats, true);
-            if (m_keptSlid) ++m_keptCounts.slid;
-            else if (m_keptTouched) ++m_keptCounts.touchedUp;
-        } else {
-            ++m_keptCounts.whole;
-            m_kept.origin = m_keptLo;
-            drawKept({0, 0, n, n}, m_keptLo, m_stillShadowBatches, stats, true);
+        const bool keep = m_kept.valid && m_kept.anchor == m_anchor &&
+                          (m_keptSlid ? m_stillWasWanted == m_kept.key
+                                      : m_keptLo == m_kept.lo && (m_stillWanted == m_kept.key || m_keptTouched));
+        if (!keep || m_keptSlid || m_keptTouched) {
+            m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_stillFbo);
+            m_gl.Enable(GL_SCISSOR_TEST);
+            if (keep) {
+                for (const KeptPatch& p : m_keptPatches) drawKept(p.rect, p.base, p.batches, stats);
+                ++(m_keptSlid ? m_keptCounts.slid : m_keptCounts.touchedUp);
+            } else {
+                ++m_keptCounts.whole;
+                m_kept.origin = m_keptLo;
+                drawKept({0, 0, n, n}, m_keptLo, m_stillShadowBatches, stats);
+            }
+            m_gl.Disable(GL_SCISSOR_TEST);
+            m_gl.Viewport(0, 0, size, size);
+            m_gl.UniformMatrix4fv(m_depth->uniform("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
         }
         m_kept = {true, m_anchor, m_keptLo, m_kept.origin, m_stillWanted};
         m_keptCasters.swap(m_wantedCasters);
-        // The moving casters over the still ones, in the window's up to four wrapped pieces; the
-        // next frame puts the still casters back where they were drawn.
-        if (!m_shadowBatches.empty()) {
-            std::array<WrappedSpan, 2> xs, ys;
-            const int nx = wrapSpans(m_keptLo.x, n, m_kept.origin.x, n, xs);
-            const int ny = wrapSpans(m_keptLo.y, n, m_kept.origin.y, n, ys);
-            for (int i = 0; i < nx; ++i)
-                for (int j = 0; j < ny; ++j) {
-                    const WrappedSpan &x = xs[static_cast<std::size_t>(i)], &y = ys[static_cast<std::size_t>(j)];
-                    drawKept({x.texel, y.texel, x.length, y.length}, glm::ivec2(x.world - x.texel, y.world - y.texel),
-                             m_shadowBatches, stats, false);
-                }
-        }
-        m_gl.Disable(GL_SCISSOR_TEST);
-        m_movingDrawn.swap(m_movingNow);
-        m_sampledShadowTex = m_stillTex;
-        const glm::ivec2 at = ((m_mapLo - m_kept.origin) % n + n) % n;
-        const float share = static_cast<float>(size) / static_cast<float>(n);
-        m_shadowUv = {share, share, static_cast<float>(at.x) / static_cast<float>(n),
-                      static_cast<float>(at.y) / static_cast<float>(n)};
-        m_shadowTexel = 1.0f / static_cast<float>(n);
+        // The shadow map's square out of the wrapped kept map: up to four pieces.
+        std::array<WrappedSpan, 2> xs, ys;
+        const int nx = wrapSpans(m_mapLo.x, size, m_kept.origin.x, n, xs);
+        const int ny = wrapSpans(m_mapLo.y, size, m_kept.origin.y, n, ys);
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_stillFbo);
+        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_shadowFbo);
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j) {
+                const WrappedSpan &x = xs[static_cast<std::size_t>(i)], &y = ys[static_cast<std::size_t>(j)];
+                const int dx = x.world - m_mapLo.x, dy = y.world - m_mapLo.y;
+                m_gl.BlitFramebuffer(x.texel, y.texel, x.texel + x.length, y.texel + y.length, dx, dy,
+                                     dx + x.length, dy + y.length, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            }
+        m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+        drawCasters(m_shadowBatches, stats);
+        m_sampledShadowTex = m_shadowTex;
     }
     m_gl.Disable(GL_POLYGON_OFFSET_FILL);
     m_gl.Enable(GL_CULL_FACE);
     m_gl.CullFace(GL_BACK);
-    return drawn;
 }
 
 void GlScenePass::drawCasters(const std::vector<Batch>& batches, engine::RenderStats& stats) {
@@ -1237,7 +1187,8 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     useRegistry(meshes);
     if (m_seenReleases != meshes.releaseCount()) dropReleasedMeshes(meshes);
     const glm::mat4 viewProj = frame.camera.projection * frame.camera.view;
-    bool shadows = m_options.shadows && frame.light.castShadows && !frame.items.empty() && !m_shadowsBroken;
+    const bool shadows =
+        m_options.shadows && frame.light.castShadows && !frame.items.empty() && ensureShadowMap();
     if (shadows) placeShadowBoxes(frame);
     const glm::mat4 lightViewProj = shadows ? m_lightViewProj : glm::mat4(1.0f);
     buildBatches(frame, meshes, shadows ? &lightViewProj : nullptr, shadows ? &m_stillViewProj : nullptr, sizePx.y);
@@ -1249,7 +1200,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     m_gl.Disable(GL_BLEND);
 
     if (shadows) {
-        shadows = drawShadows(lightViewProj, stats);
+        drawShadows(lightViewProj, stats);
         mark(GlPassTimer::Shadow);
         m_gl.BindFramebuffer(GL_FRAMEBUFFER, targetFbo);
         m_gl.Viewport(0, 0, sizePx.x, sizePx.y);
@@ -1283,8 +1234,8 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     m_gl.Uniform4fv(lit.uniform("uRay"), 1, glm::value_ptr(ray));
     {
         const ShadowScale sc = shadowScale(frame);
-        m_gl.Uniform2f(lit.uniform("uShadowTexel"), m_shadowTexel, m_shadowTexel);
-        m_gl.Uniform4fv(lit.uniform("uShadowUv"), 1, glm::value_ptr(m_shadowUv));
+        const float texel = 1.0f / static_cast<float>(m_options.shadowMapSizePx);
+        m_gl.Uniform2f(lit.uniform("uShadowTexel"), texel, texel);
         m_gl.Uniform1f(lit.uniform("uShadowNormalOffset"), shadows ? 1.5f * sc.texelM : 0.0f);
         // About 3 cm along the light, in the map's depth units.
         m_gl.Uniform1f(lit.uniform("uShadowBias"), 0.03f / sc.depthRangeM);

@@ -119,7 +119,7 @@ class GlScenePass {
     void drawBatch(const Batch& b);
     bool ensureShadowMap();
     // A depth texture of the shadow map's size with a framebuffer drawing into it.
-    bool makeDepthTarget(GLuint& fbo, GLuint& tex, int size, GLint wrap);
+    bool makeDepthTarget(GLuint& fbo, GLuint& tex, int size);
     struct ShadowScale {
         float radiusM = 0.0f;     // half the side the map covers
         float backM = 0.0f;       // from the light's eye to the covered centre
@@ -130,8 +130,7 @@ class GlScenePass {
     // Sets the shadow map's and the kept still map's light matrices (and moves the kept map's
     // anchor when the shadow map would leave it).
     void placeShadowBoxes(const engine::RenderFrame& frame);
-    // False when there is no map to read (its target could not be made).
-    bool drawShadows(const glm::mat4& lightViewProj, engine::RenderStats& stats);
+    void drawShadows(const glm::mat4& lightViewProj, engine::RenderStats& stats);
     void drawCasters(const std::vector<Batch>& batches, engine::RenderStats& stats);
     // Returns the draw calls it took.
     int drawSky(const engine::RenderFrame& frame);
@@ -153,8 +152,8 @@ class GlScenePass {
     std::size_t m_instanceCapacity = 0;
     GLuint m_shadowFbo = 0, m_shadowTex = 0;
     bool m_shadowsBroken = false;
-    // The shadow of the still casters, kept while they and the light stay put: each frame only
-    // the moving casters are drawn over it, and the lit pass reads it. It wraps round:
+    // The shadow of the still casters alone, kept while they and the light stay put: each frame
+    // it is copied into the shadow map and only the moving casters are drawn. It wraps round:
     // world texel p of the light's grid lives at texel (p - origin) mod its size, so as the
     // camera goes on its window slides by whole texels and only the strips it newly covers
     // are drawn; all of it only when the depths change (the light turns, or the camera goes
@@ -187,28 +186,13 @@ class GlScenePass {
     };
     // The world texels [first, first + size) in the kept map's wrapped texels: the patches to draw.
     void addKeptPatches(glm::ivec2 first, glm::ivec2 size);
-    // Draws the casters into a rectangle of the kept map, cleared first when asked.
+    // Clears a rectangle of the kept map and draws the casters into it.
     void drawKept(glm::ivec4 rect, glm::ivec2 base, const std::vector<Batch>& batches,
-                  engine::RenderStats& stats, bool clear);
-    // World texels [lo, hi) of the light's grid.
-    struct TexelRect {
-        glm::ivec2 lo{0}, hi{0};
-    };
-    // Where a caster's bounding sphere throws its shadow, a texel wider all round.
-    TexelRect footprint(glm::vec3 centre, float radius) const;
-    TexelRect inKeptWindow(TexelRect r) const;
-    void addMovingFootprint(TexelRect r);
+                  engine::RenderStats& stats);
     DepthAnchor m_anchor;
     KeptMap m_kept;
     KeptShadowCounts m_keptCounts;
     GLuint m_sampledShadowTex = 0; // the map the lit pass reads this frame
-    glm::vec4 m_shadowUv{1.0f, 1.0f, 0.0f, 0.0f}; // from the shadow map's square to it
-    float m_shadowTexel = 1.0f;                    // one of its texels
-    // The kept map stays this frame (patched where needed) rather than being drawn whole.
-    bool m_keepKept = false;
-    // Where this frame's moving casters throw shadows, and where those drawn into the kept map
-    // last did (put back before they are drawn again).
-    std::vector<TexelRect> m_movingNow, m_movingDrawn;
     glm::mat4 m_lightViewProj{1.0f};
     glm::ivec2 m_mapLo{0};          // the shadow map's corner, in world texels
     // The kept window this frame needs, and its light matrix (culling, and drawing it whole).
