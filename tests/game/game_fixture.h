@@ -180,13 +180,16 @@ protected:
 
     // The rectangles the screen draws over a shown element, after it and overlapping it, but
     // for its own parts: none when nothing covers it. Fails the test when it draws no rectangle.
+    // Whether the element's own picture is in this frame's drawing.
+    bool isDrawn(const engine::GameObject& element) {
+        engine::UiDrawList drawn;
+        m_engine->buildUiDrawList(drawn);
+        const engine::UiBox box = boxOf(element);
+        return std::any_of(drawn.cmds.begin(), drawn.cmds.end(), [&](const engine::UiDrawCmd& c) {
+            return c.kind == engine::UiDrawCmd::Kind::Rect && same(c.rect, box);
+        });
+    }
     std::vector<engine::UiBox> drawnOver(const engine::GameObject& element) {
-        const auto boxOf = [](const engine::GameObject& go) {
-            return engine::UiSystem::screenBox(*go.getComponent<engine::UiRect>());
-        };
-        const auto same = [](const engine::UiRectCmd& r, const engine::UiBox& b) {
-            return glm::distance(r.minPx, b.min) < 0.5f && glm::distance(r.maxPx, b.max) < 0.5f;
-        };
         std::vector<engine::UiBox> parts;
         const std::function<void(const engine::GameObject&)> collect = [&](const engine::GameObject& go) {
             for (const engine::Transform* child : go.transform().children())
@@ -213,6 +216,13 @@ protected:
                 over.push_back({later->rect.minPx, later->rect.maxPx});
         }
         return over;
+    }
+
+    static engine::UiBox boxOf(const engine::GameObject& go) {
+        return engine::UiSystem::screenBox(*go.getComponent<engine::UiRect>());
+    }
+    static bool same(const engine::UiRectCmd& r, const engine::UiBox& b) {
+        return glm::distance(r.minPx, b.min) < 0.5f && glm::distance(r.maxPx, b.max) < 0.5f;
     }
 
     engine::Engine& engine() { return *m_engine; }

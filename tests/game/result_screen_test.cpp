@@ -12,6 +12,7 @@
 #include "game/driving/Controller_UI_Result_Lesson.h"
 #include "game/lessons/Manager_Lesson.h"
 #include "game/scenes/Scene_Game.h"
+#include "game/ui/Controller_UI_PopupUnder.h"
 #include "game/world/Manager_Mission.h"
 
 namespace Velmora {
@@ -237,6 +238,60 @@ TEST_F(ResultScreenTest, TheResultPanelTextsAreExact) {
                      : "Well done！\nExtend time?  [10min / 1000medal]");
         EXPECT_EQ(r.AcceptResult_Txt->text, ja ? "終了する" : "Finish");
         EXPECT_EQ(r.Extend_Txt->text, ja ? "延長する" : "Extend");
+        stop();
+        std::filesystem::remove_all(dir());
+        std::filesystem::create_directories(dir());
+    }
+}
+
+// A reward card caught mid-animation by a full screen stays out of sight behind it (its
+// animation is frozen with the world) and plays on to its end once the screen closes.
+TEST_F(ResultScreenTest, AHalfPlayedRewardCardHidesBehindAFullScreenAndPlaysOnAfterIt) {
+    struct Case {
+        const char* screen;
+        bool allLessonsDone; // the time-up screen is then the licence
+        std::function<void(Scene_Game&)> open;
+        std::function<void(Scene_Game&)> close;
+    };
+    const auto result = [this](Scene_Game&) { screen().DoFinish(); };
+    const Case cases[] = {
+        {"pause", false, [](Scene_Game& g) { g.SetPause(); }, [](Scene_Game& g) { g.SetPause(); }},
+        {"abort", false, [](Scene_Game& g) { g.Show_Abort(); }, [this](Scene_Game&) { screen().DoResume(); }},
+        {"result", false, [](Scene_Game& g) { g.Finish_CarLesson(); }, result},
+        {"licence", true, [](Scene_Game& g) { g.Finish_CarLesson(); }, result},
+    };
+    for (const Case& c : cases) {
+        Scene_Game& game = enterGame();
+        Manager_Lesson& lessons = *Manager_Lesson::Instance();
+        if (c.allLessonsDone) {
+            for (const auto& row : lessons.LessonList) lessons.SetDoneLesson(row[ProgressTable::ID]);
+            frames(900); // their own cards play out
+        }
+        book(game, 1800.0f);
+        Controller_UI_PopupUnder& under = *Controller_UI_PopupUnder::Instance();
+        under.Show("Lesson", "003");
+        frames(10);
+        ASSERT_TRUE(isDrawn(under.Popup_Img->gameObject())) << c.screen;
+
+        c.open(game);
+        frames(2);
+        EXPECT_EQ(screen().UI_PL->activeSelf(), c.allLessonsDone) << c.screen;
+        EXPECT_FALSE(isDrawn(under.Popup_Img->gameObject())) << c.screen << ": the card shows behind the screen";
+        EXPECT_FALSE(under.Popup_txt->text.empty()) << c.screen;
+        EXPECT_TRUE(under.IsAnimating()) << c.screen << ": the announcement is kept";
+
+        c.close(game);
+        frames(2);
+        if (ads->isInterstitialShowing()) { // an ad after the lesson is a full screen too
+            EXPECT_FALSE(isDrawn(under.Popup_Img->gameObject())) << c.screen;
+            ads->simulateClose();
+            frames(2);
+        }
+        EXPECT_TRUE(isDrawn(under.Popup_Img->gameObject())) << c.screen << ": the card comes back";
+        const std::string message = under.Popup_txt->text;
+        frames(300); // what was left of its 4.5 s
+        // Closing a screen may announce a mission of its own, which follows this card.
+        EXPECT_TRUE(!under.Popup->activeSelf() || under.Popup_txt->text != message) << c.screen << ": the card ends";
         stop();
         std::filesystem::remove_all(dir());
         std::filesystem::create_directories(dir());

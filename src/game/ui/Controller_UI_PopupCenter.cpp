@@ -59,6 +59,12 @@ void ResetPopupLook(engine::GameObject* panel, engine::UiImage* picture, engine:
     if (engine::UiRect* rect = rectOf(label)) rect->alpha = 0.0f;
 }
 
+void HidePopupWhileFrozen(engine::GameObject* panel) {
+    const Manager_Game* gm = Manager_Game::Instance();
+    if (engine::UiRect* rect = panel ? panel->getComponent<engine::UiRect>() : nullptr)
+        rect->alpha = gm && gm->isPause ? 0.0f : 1.0f;
+}
+
 std::string Controller_UI_PopupCenter::MessageFor(const std::string& TYPE, bool isLessonDone,
                                                   bool isJapanese) {
     if (isJapanese) {

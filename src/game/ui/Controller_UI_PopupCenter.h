@@ -46,6 +46,10 @@ PopupSequences PlayPopupAnimation(engine::Component& owner, engine::GameObject& 
 void PlacePopupForDriving(engine::GameObject& panel, glm::vec2 restingPos, glm::vec2 drivingOffset);
 // Back to the resting look: scale 1, picture and label transparent.
 void ResetPopupLook(engine::GameObject* panel, engine::UiImage* picture, engine::UiText* label);
+// A full screen freezes the world and with it a popup's animation: a half-played panel would
+// stand there dimmed, cut by the screen's card. It stays out of sight while play is frozen and
+// goes on from where it stood when play resumes.
+void HidePopupWhileFrozen(engine::GameObject* panel);
 
 class Controller_UI_PopupCenter : public engine::Component,
                                   public engine::SceneSingleton<Controller_UI_PopupCenter> {
@@ -73,6 +77,7 @@ class Controller_UI_PopupCenter : public engine::Component,
 
     void awake() override;
     void start() override;
+    void lateUpdate() override { HidePopupWhileFrozen(Popup); }
 
   private:
     glm::vec2 restingPos{0.0f};

@@ -59,6 +59,7 @@ class Controller_UI_PopupUnder : public engine::Component,
     void awake() override;
     void start() override;
     void update() override;
+    void lateUpdate() override { HidePopupWhileFrozen(Popup); }
 
   private:
     struct Announcement {
