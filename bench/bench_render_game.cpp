@@ -179,11 +179,21 @@ void addPasses(Shot& shot, backend::GlRenderer& timed, int level, float scale, c
     }
 }
 
+constexpr const char* kUsage =
+    "usage: bench_render_game [--frames N] [--levels 0,1,2,3] [--scenes title,walking,driving]\n"
+    "                         [--window WxH] [--scale S] [--no-passes] [--series] [--floor]\n"
+    "Times the drawn frame (median, p99, pass by pass); run it on two cores: scripts/renderer_goals.sh\n";
+
+// A mistyped option must not start a minute-long run on every core, so anything unknown stops.
 Options parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : "";
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
         if (a == "--frames") o.frames = std::max(10, std::atoi(next)), ++i;
         else if (a == "--window") std::sscanf(next, "%dx%d", &o.width, &o.height), ++i;
         else if (a == "--no-passes") o.passes = false;
@@ -196,6 +206,9 @@ Options parse(int argc, char** argv) {
             for (const char* p = next; *p; ++p)
                 if (*p >= '0' && *p <= '9') o.levels.push_back(*p - '0');
             ++i;
+        } else {
+            std::fprintf(stderr, "bench_render_game: unknown option %s\n%s", a.c_str(), kUsage);
+            std::exit(2);
         }
     }
     if (o.floor && !o.scenesGiven) o.scenes.clear();
