@@ -251,7 +251,7 @@ void SdlAudioBackend::feedChannel(int, void* stream, int bytes, void* feed) {
     std::size_t frame = f.playedBytes / 4, i = 0;
     for (; i < frames; ++i) {
         if (frame >= f.monoFrames) {
-            if (!f.loop) break;
+            if (!f.loop || f.monoFrames == 0) break; // an empty clip looped stays silent
             frame = 0; // the loop closes inside the block: no gap, no repeat
         }
         out[2 * i] = out[2 * i + 1] = f.mono[frame++];
