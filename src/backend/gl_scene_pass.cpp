@@ -1084,7 +1084,6 @@ void GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStat
         m_gl.Clear(GL_DEPTH_BUFFER_BIT);
         drawCasters(m_stillShadowBatches, stats);
         drawCasters(m_shadowBatches, stats);
-        m_sampledShadowTex = m_shadowTex;
     } else {
         const bool keep = m_kept.valid && m_kept.anchor == m_anchor &&
                           (m_keptSlid ? m_stillWasWanted == m_kept.key
@@ -1121,7 +1120,6 @@ void GlScenePass::drawShadows(const glm::mat4& lightViewProj, engine::RenderStat
             }
         m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
         drawCasters(m_shadowBatches, stats);
-        m_sampledShadowTex = m_shadowTex;
     }
     m_gl.Disable(GL_POLYGON_OFFSET_FILL);
     m_gl.Enable(GL_CULL_FACE);
@@ -1242,7 +1240,7 @@ void GlScenePass::draw(const engine::RenderFrame& frame, const engine::MeshRegis
     }
     m_gl.Uniform1i(lit.uniform("uShadowMap"), 0);
     m_gl.ActiveTexture(GL_TEXTURE0);
-    m_gl.BindTexture(GL_TEXTURE_2D, shadows ? m_sampledShadowTex : 0);
+    m_gl.BindTexture(GL_TEXTURE_2D, shadows ? m_shadowTex : 0);
 
     const GLint colorLoc = lit.uniform("uColor"), emissiveLoc = lit.uniform("uEmissive"),
                 unlitLoc = lit.uniform("uUnlit");

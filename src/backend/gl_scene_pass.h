@@ -192,7 +192,6 @@ class GlScenePass {
     DepthAnchor m_anchor;
     KeptMap m_kept;
     KeptShadowCounts m_keptCounts;
-    GLuint m_sampledShadowTex = 0; // the map the lit pass reads this frame
     glm::mat4 m_lightViewProj{1.0f};
     glm::ivec2 m_mapLo{0};          // the shadow map's corner, in world texels
     // The kept window this frame needs, and its light matrix (culling, and drawing it whole).
